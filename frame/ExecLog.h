@@ -11,5 +11,14 @@ bool InitExecLog();
 void AddExecLog(const char* name);
 
 // With a folder (engine path ending in '\'), writes folder + "PLLog.txt"; in every case stops
-// tracing and frees the ring. Returns true.
+// tracing and empties the ring (InitExecLog may start it again). Returns true. Called on the main
+// thread, also right after a fault handler has jumped out of a frame that may have been inside
+// AddExecLog: when the calling thread holds the ring's lock it goes on without waiting, and when
+// another thread keeps the lock beyond a short wait it goes on without it. A log that cannot be
+// created is skipped silently.
 bool SaveExecLog(const char* folder);
+
+// Tests of the crash path only: takes the ring's lock on the calling thread and keeps it, as an
+// AddExecLog interrupted by a fault would; ExecLogReleaseLockForTest gives it back.
+void ExecLogHoldLockForTest();
+void ExecLogReleaseLockForTest();

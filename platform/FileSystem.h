@@ -29,17 +29,29 @@ std::optional<std::string> EnginePath(std::string_view nativePath);
 // Returns <0, 0, >0.
 int CompareNoCase(std::string_view a, std::string_view b);
 
+// None: missing, or neither a regular file nor a folder (symbolic links are followed).
 enum class EntryKind { None, File, Directory };
 EntryKind StatPath(std::string_view enginePath);
+
+struct DirEntry {
+    std::string name;  // engine form (Shift-JIS)
+    EntryKind kind = EntryKind::None;
+    uint64_t size = 0;  // files only
+};
+// The entries of a folder ("." and ".." left out) in no particular order. Names that CP932 cannot
+// represent are left out, since the engine could not name them. nullopt when it cannot be read.
+std::optional<std::vector<DirEntry>> ListDirectory(std::string_view enginePath);
 
 // The process's current directory in engine form, nullopt when it cannot be represented.
 std::optional<std::string> CurrentDirectory();
 
 bool RemoveFile(std::string_view enginePath);
+// True when the folder was made or already exists.
 bool MakeDirectory(std::string_view enginePath);
 
 // Writes a whole file through a temporary file and a rename, so that readers see the old or the
-// new contents, never a mix. nativePath is a Linux path (used for the settings stores).
+// new contents, never a mix. nativePath is a Linux path (used for the settings stores). The data
+// is flushed to the disk before the rename. A file made anew gets mode 0644; a replaced file keeps its mode.
 bool WriteFileAtomic(const std::string& nativePath, std::string_view data);
 // Reads a whole native file; nullopt when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& nativePath);
@@ -62,18 +74,20 @@ public:
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
+    // Opening a folder fails. Files are created with mode 0666 less the umask.
     bool Open(std::string_view enginePath, Access access, Disposition disposition);
     bool OpenNative(const std::string& nativePath, Access access, Disposition disposition);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
 
-    // Returns the bytes transferred (short at the end of the file), or -1 on an error.
+    // Returns the bytes transferred (short only at the end of the file), or -1 on an error.
     int64_t Read(void* buffer, size_t count);
     int64_t Write(const void* buffer, size_t count);
     // Positional read that does not move the file position; safe to share one File between threads.
     int64_t ReadAt(void* buffer, size_t count, uint64_t offset) const;
     // Returns the new position, or -1.
     int64_t Seek(int64_t distance, SeekFrom from);
+    // The file's size, or -1.
     int64_t Size() const;
 
 private:

@@ -16,9 +16,13 @@ std::string RegistryStorePath();
 
 // A value, or nullopt when the key or value is missing or the store cannot be read.
 std::optional<std::string> RegistryGetString(RegistryRoot root, std::string_view key, std::string_view name);
+// Creates the key when missing. Values may hold any bytes. False when the store cannot be read or
+// written (a store that exists but cannot be read is never replaced).
 bool RegistrySetString(RegistryRoot root, std::string_view key, std::string_view name, std::string_view value);
+// False when the value is missing or the store cannot be written.
 bool RegistryDeleteValue(RegistryRoot root, std::string_view key, std::string_view name);
-// Deletes the key, its values and every key below it.
+// Deletes the key, its values and every key below it. False when the key is missing or the store
+// cannot be written.
 bool RegistryDeleteKey(RegistryRoot root, std::string_view key);
 
 }  // namespace platform

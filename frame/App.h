@@ -1,0 +1,42 @@
+#pragma once
+// The program: single instance, install folder, settings file, the message loop around the frame
+// function and the crash path.
+#include <cstdint>
+#include <string>
+
+class CMainWindow;
+
+struct GameOptions {
+    // Headless: stop after this many frames by closing the window as the player would (the close
+    // question is answered yes). 0 runs until the window closes.
+    uint32_t frameLimit = 0;
+    // Test support: make frame number faultFrame fail with faultKind ("segv", "fpe", "throw").
+    uint32_t faultFrame = 0;
+    std::string faultKind;
+};
+
+// Runs the game; returns the process exit code. The platform services must be installed.
+int WinMain(const GameOptions& options);
+
+bool InitApp();
+void ReleaseApp();
+
+// Program-wide values set by InitApp (engine paths: Shift-JIS, '\' separators).
+const std::string& GetInstallFolder();
+const std::string& GetIniPath();
+// Adds a backslash unless the text ends with one; the last character is found walking double-byte
+// characters as one, so a trail byte 0x5C is no backslash. Empty text stays empty.
+void AddBackslash(std::string& path);
+// The longest install folder the game accepts, in bytes.
+// The settings file and the crash log beside it must still fit the 259 bytes paths may have.
+constexpr size_t kMaxInstallFolder = 259 - 9;
+
+// The name of the single-instance lock, and the game title shown as the window caption.
+inline constexpr char kInstanceName[] = "MIRAVERU";
+
+// Two settings of "Novel.ini" kept outside the main window: the music player and the back buffer
+// read them.
+bool GetBGMSmallVolume();
+void SetBGMSmallVolume(bool on);
+bool GetAlphaFlip();
+void SetAlphaFlip(bool on);

@@ -1,0 +1,300 @@
+#include "frame/MainWindow.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "frame/App.h"
+#include "frame/ExecLog.h"
+#include "frame/RootFlow.h"
+#include "frame/SystemTexts.h"
+#include "platform/Profile.h"
+#include "platform/Services.h"
+
+namespace {
+
+CMainWindow* gMainWindow = nullptr;
+
+constexpr char kSectionSystem[] = "System";
+constexpr char kSectionMainWindow[] = "MainWindow";
+
+struct SourceDesc {
+    const char* name;
+    const char* ext;
+};
+constexpr SourceDesc kSources[DS_COUNT] = {
+    {"DATA", ".DAT"}, {"PXF", ".PXF"}, {"PXS", ".PXS"}, {"SE", ".OGG"}, {"BGM", ".OGG"}, {"VOICE", ".OGG"},
+};
+
+// Settings are numbers written with "%d". A text that does not start with one does not parse.
+bool ParseInt(const std::string& text, int& value)
+{
+    return std::sscanf(text.c_str(), "%d", &value) == 1;
+}
+
+int ReadIniInt(const char* section, const char* key, const char* def, int fallback)
+{
+    int v = fallback;
+    ParseInt(platform::ProfileGetString(section, key, def, GetIniPath()), v);
+    return v;
+}
+
+bool ReadIniBool(const char* section, const char* key, const char* def)
+{
+    int v = 0;
+    if (!ParseInt(platform::ProfileGetString(section, key, def, GetIniPath()), v)) return false;
+    return v != 0;
+}
+
+void WriteIniInt(const char* section, const char* key, int value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    platform::ProfileSetString(section, key, text, GetIniPath());
+}
+
+}  // namespace
+
+CMainWindow* GetMainWindow() { return gMainWindow; }
+
+CMainWindow::CMainWindow() { gMainWindow = this; }
+
+CMainWindow::~CMainWindow()
+{
+    // The services were deleted when the window was destroyed; a window that never got that far
+    // (start-up failed) leaves its sources to be freed here.
+    delete mpRootFlow;
+    mpRootFlow = nullptr;
+    for (CFileJoin*& source : mpFileJoin) {
+        delete source;
+        source = nullptr;
+    }
+    if (gMainWindow == this) gMainWindow = nullptr;
+}
+
+void CMainWindow::ReadWindowPos(int& x, int& y)
+{
+    AddExecLog("CMainWindow::ReadWindowPos");
+    platform::Rect desktop = platform::Get().window->GetDesktopRect();
+    // The centred position; divisions truncate toward zero.
+    x = (desktop.Width() - 800) / 2 + desktop.left;
+    y = (desktop.Height() - 600) / 2 + desktop.top;
+    std::string pos = platform::ProfileGetString(kSectionMainWindow, "Pos", "", GetIniPath());
+    int px = 0, py = 0;
+    if (std::sscanf(pos.c_str(), "%d,%d", &px, &py) == 2) {
+        x = px;
+        y = py;
+    }
+}
+
+bool CMainWindow::Create()
+{
+    AddExecLog("CMainWindow::Create");
+    platform::Services& services = platform::Get();
+
+    // 1. There is no component system to start here.
+    // 2. Window position.
+    int x = 0, y = 0;
+    ReadWindowPos(x, y);
+    mWindowRect = platform::Rect{x, y, x + 800, y + 600};
+
+    // 3. Settings.
+    ReadSystemIni();
+
+    // 4. The six data sources.
+    for (int i = 0; i < DS_COUNT; ++i) {
+        mpFileJoin[i] = new CFileJoin();
+        if (!mpFileJoin[i]->Initialize(GetInstallFolder().c_str(), kSources[i].name, kSources[i].ext)) {
+            ErrorMsg(kFileJoinError, kSources[i].name);
+            return false;
+        }
+    }
+
+    // 5. The game state comes with the save data; 6. the display probe.
+    if (!ProbeDisplay()) return false;
+
+    // 7. The window, its client area 800x600 with its outer corner at Pos.
+    if (!CreateWnd(kGameTitle, x, y, 800, 600)) return false;
+    mWnd->MoveOuter(x, y);
+    mWindowRect = mWnd->GetOuterRect();
+
+    // 8-16: the image cache, back buffer, input, sound, video and cursors join here as they exist.
+
+    // 17. Full screen when the player chose it.
+    if (mFullScreen) SetDisplayMode(1, 0);
+
+    // 18. The screen manager and the first screen; the outcome does not fail start-up.
+    StartGame();
+
+    // 19. Show the window.
+    mWnd->Show();
+
+    // 20. The debugger plug-in.
+    int attach = ReadIniInt(kSectionMainWindow, "DebugWndAttach", "0", 0);
+    if (mDebugPlugin.Load(GetInstallFolder())) mDebugPlugin.Initialize(attach != 0 ? mWnd : nullptr);
+    (void)services;
+    return true;
+}
+
+bool CMainWindow::ProbeDisplay()
+{
+    AddExecLog("CMainWindow::ProbeDisplay");
+    int width = 0, height = 0, bits = 0, refresh = 0;
+    if (!platform::Get().window->GetDesktopMode(width, height, bits, refresh)) return false;
+    mWindowPlayPossible = width >= 850 && height >= 650 && bits >= 16;
+    // Full screen is an 800x600 picture scaled onto the desktop at its own depth and refresh rate,
+    // so the mode exists whenever the desktop has 16 bits or more.
+    mFullScreenModeFound = bits >= 16;
+    if (!mFullScreenModeFound && !mWindowPlayPossible) return false;
+    if (mOptionFullScreen && !mFullScreenModeFound) mOptionFullScreen = false;
+    if (!mOptionFullScreen && !mWindowPlayPossible) mOptionFullScreen = true;
+    mFullScreen = mOptionFullScreen;
+    return true;
+}
+
+void CMainWindow::StartGame()
+{
+    AddExecLog("CMainWindow::StartGame");
+    mpRootFlow = new CRootFlow();
+    if (!mpRootFlow->Initialize()) {
+        mForcedClose = true;
+        PostMsg(platform::msg::Close);
+        return;
+    }
+    mpRootFlow->ChangeToFirstScreen();
+    mRunning = true;
+    mFrameStart = platform::Get().clock->NowMs();
+}
+
+void CMainWindow::EndGame()
+{
+    AddExecLog("CMainWindow::EndGame");
+    delete mpRootFlow;
+    mpRootFlow = nullptr;
+}
+
+void CMainWindow::PostQuit()
+{
+    AddExecLog("CMainWindow::PostQuit");
+    mForcedClose = true;
+    PostMsg(platform::msg::Close);
+}
+
+void CMainWindow::ReadSystemIni()
+{
+    AddExecLog("CMainWindow::ReadSystemIni");
+    mNoneEffect = ReadIniBool(kSectionSystem, "NoneEffect", "0");
+    mFrameSpeed = ReadIniInt(kSectionSystem, "FrameSpeed", "1", mFrameSpeed);
+    if (mFrameSpeed < 1) mFrameSpeed = 1;
+    mAltAndEnter = ReadIniBool(kSectionSystem, "AltAndEnter", "0");
+    mSystemSE = ReadIniBool(kSectionSystem, "SystemSE", "1");
+    mNonePause = ReadIniBool(kSectionSystem, "NonePause", "0");
+    SetBGMSmallVolume(ReadIniBool(kSectionSystem, "BGMSmallVolume", "0"));
+    SetAlphaFlip(ReadIniBool(kSectionSystem, "AlphaFlip", "0"));
+}
+
+void CMainWindow::WriteSystemIni()
+{
+    AddExecLog("CMainWindow::WriteSystemIni");
+    WriteIniInt(kSectionSystem, "NoneEffect", mNoneEffect ? 1 : 0);
+    WriteIniInt(kSectionSystem, "FrameSpeed", mFrameSpeed);
+    WriteIniInt(kSectionSystem, "AltAndEnter", mAltAndEnter ? 1 : 0);
+    WriteIniInt(kSectionSystem, "SystemSE", mSystemSE ? 1 : 0);
+    WriteIniInt(kSectionSystem, "NonePause", mNonePause ? 1 : 0);
+    WriteIniInt(kSectionSystem, "BGMSmallVolume", GetBGMSmallVolume() ? 1 : 0);
+    WriteIniInt(kSectionSystem, "AlphaFlip", GetAlphaFlip() ? 1 : 0);
+}
+
+void CMainWindow::PlaySysSE(int index)
+{
+    AddExecLog("CMainWindow::PlaySysSE");
+    // The system sounds join with the effect player; until then every id is 0 and nothing plays.
+    if (index < 0 || index > 2 || mSysSEId[index] == 0) return;
+}
+
+intptr_t CMainWindow::WndProc(uint32_t msg, uintptr_t wParam, intptr_t lParam)
+{
+    AddExecLog("CMainWindow::WndProc");
+    if (msg == 0x600) return SetDisplayMode(wParam, lParam);
+    if (msg == 0x601) return 0;
+    return CAppBaseWindow::WndProc(msg, wParam, lParam);
+}
+
+intptr_t CMainWindow::SetDisplayMode(uintptr_t mode, intptr_t)
+{
+    AddExecLog("CMainWindow::SetDisplayMode");
+    mFullScreen = mode == 1;
+    mDisplayState = mFullScreen ? 1 : 0;
+    return 0;
+}
+
+intptr_t CMainWindow::OnClose()
+{
+    AddExecLog("CMainWindow::OnClose");
+    if (!mForcedClose && mpRootFlow && mpRootFlow->HasCurrentScreen()) {
+        PauseGame(true);
+        bool leftFullScreen = false;
+        if (mFullScreen) {
+            SetDisplayMode(0, 0);
+            if (mWnd) mWnd->Minimise();
+            leftFullScreen = true;
+        }
+        platform::BoxAnswer answer = platform::Get().dialogs->MessageBox(
+            kQuitQuestion, kGameTitle, platform::BoxIcon::Question, platform::BoxButtons::YesNo);
+        if (answer != platform::BoxAnswer::Yes) {
+            if (leftFullScreen && mWnd) mWnd->Raise();
+            PauseGame(false);
+            return 0;
+        }
+        EndGame();
+    }
+    return CAppBaseWindow::OnClose();
+}
+
+intptr_t CMainWindow::OnDestroy()
+{
+    AddExecLog("CMainWindow::OnDestroy");
+    // 1. The plug-in goes first.
+    if (mDebugPlugin.IsLoaded()) {
+        mDebugPlugin.Release();
+        mDebugPlugin.Free();
+    }
+    // 2. Any screens left.
+    EndGame();
+    // 3. Window position and settings.
+    char pos[32];
+    std::snprintf(pos, sizeof pos, "%d,%d", mWindowRect.left, mWindowRect.top);
+    platform::ProfileSetString(kSectionMainWindow, "Pos", pos, GetIniPath());
+    WriteSystemIni();
+    // 4-8: the save data and the services are released here, newest first, as they exist.
+    // 7. The data sources, DATA to VOICE.
+    for (CFileJoin*& source : mpFileJoin) {
+        delete source;
+        source = nullptr;
+    }
+    // 9. End the message loop.
+    platform::Get().events->PostQuit(0);
+    return CAppBaseWindow::OnDestroy();
+}
+
+intptr_t CMainWindow::OnMove(uintptr_t wParam, intptr_t lParam)
+{
+    AddExecLog("CMainWindow::OnMove");
+    if (!mFullScreen && mWnd && !mWnd->IsMinimised()) mWindowRect = mWnd->GetOuterRect();
+    return CAppBaseWindow::OnMove(wParam, lParam);
+}
+
+intptr_t CMainWindow::OnSysCommand(uintptr_t wParam, intptr_t lParam)
+{
+    AddExecLog("CMainWindow::OnSysCommand");
+    // No screen saver while the game runs.
+    if (wParam == platform::SysCommandScreenSave) return 0;
+    return CAppBaseWindow::OnSysCommand(wParam, lParam);
+}
+
+intptr_t CMainWindow::OnSysChar(uintptr_t wParam, intptr_t lParam)
+{
+    AddExecLog("CMainWindow::OnSysChar");
+    // Alt+Enter is the display switch's, not the window menu's.
+    if (wParam == 13) return 0;
+    return CAppBaseWindow::OnSysChar(wParam, lParam);
+}

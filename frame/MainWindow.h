@@ -1,0 +1,101 @@
+#pragma once
+// The game's main window: creates and owns every long-lived service, runs the frame function,
+// asks before closing and releases everything in a fixed order. One object, reachable from
+// everywhere through GetMainWindow().
+#include <cstdint>
+#include <memory>
+
+#include "frame/AppBaseWindow.h"
+#include "frame/DebugPlugin.h"
+#include "frame/FileJoin.h"
+
+class CRootFlow;
+
+// The six data sources, in the order they are created.
+enum DataSourceId { DS_DATA = 0, DS_PXF, DS_PXS, DS_SE, DS_BGM, DS_VOICE, DS_COUNT };
+
+class CMainWindow : public CAppBaseWindow {
+public:
+    CMainWindow();
+    ~CMainWindow() override;
+
+    // Start-up: everything the game needs, in its fixed order.
+    bool Create();
+    void StartGame();
+    void EndGame();
+    // Closes the window without the question (a screen that cannot go on).
+    void PostQuit();
+    void ReadSystemIni();
+    void WriteSystemIni();
+    void PlaySysSE(int index);
+
+    // The frame function and its clock.
+    void OnIdle();
+    void PauseGame(bool pause);
+    void ResetLossTime();
+
+    // Display modes.
+    intptr_t SetDisplayMode(uintptr_t mode, intptr_t unused);
+
+    // Error boxes, with the game title as caption. Texts are Shift-JIS.
+    void ErrorMsg(const char* format, ...);
+    void ErrorRead(const char* object, const char* file);
+    void ErrorMemory(const char* object, const char* name);
+    void ErrorETC(const char* object, const char* name);
+
+    intptr_t WndProc(uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
+    intptr_t OnClose() override;
+    intptr_t OnDestroy() override;
+    intptr_t OnPaint(uintptr_t wParam) override;
+    intptr_t OnEraseBkGnd(uintptr_t wParam) override;
+    intptr_t OnMove(uintptr_t wParam, intptr_t lParam) override;
+    intptr_t OnSysCommand(uintptr_t wParam, intptr_t lParam) override;
+    intptr_t OnSysChar(uintptr_t wParam, intptr_t lParam) override;
+
+    int GetFrameTick() const { return mFrameTick; }
+    bool IsFullScreen() const { return mFullScreen; }
+    bool IsForcedClose() const { return mForcedClose; }
+    bool IsPaused() const { return mPaused; }
+    bool IsRunning() const { return mRunning; }
+    bool GetNoneEffect() const { return mNoneEffect; }
+    bool GetNonePause() const { return mNonePause; }
+    bool GetAltAndEnter() const { return mAltAndEnter; }
+    bool GetSystemSE() const { return mSystemSE; }
+    int GetFrameSpeed() const { return mFrameSpeed; }
+    CFileJoin* GetFileJoin(DataSourceId id) const { return mpFileJoin[id]; }
+    CRootFlow* GetRootFlow() const { return mpRootFlow; }
+    CDebugPlugin& GetDebugPlugin() { return mDebugPlugin; }
+    const platform::Rect& GetWindowRect() const { return mWindowRect; }
+    // Frames that were polled, moved and drawn since start-up (headless runs and tests).
+    uint32_t GetFramesRun() const { return mFramesRun; }
+
+private:
+    bool ProbeDisplay();
+    void ReadWindowPos(int& x, int& y);
+
+    bool mFullScreen = false;
+    int mDisplayState = 255;
+    bool mRunning = false;
+    platform::Rect mWindowRect{};
+    bool mForcedClose = false;
+    int mFrameTick = 30;
+    CFileJoin* mpFileJoin[DS_COUNT] = {};
+    CRootFlow* mpRootFlow = nullptr;
+    int mSysSEId[3] = {};
+    bool mPaused = false;
+    int mPauseCount = 0;
+    uint32_t mFrameStart = 0;
+    int mLostTime = 0;
+    bool mNoneEffect = false;
+    int mFrameSpeed = 1;
+    bool mAltAndEnter = false;
+    bool mSystemSE = false;
+    bool mNonePause = false;
+    bool mWindowPlayPossible = false;
+    bool mFullScreenModeFound = false;
+    bool mOptionFullScreen = false;  // the player's choice, until the options record exists
+    uint32_t mFramesRun = 0;
+    CDebugPlugin mDebugPlugin;
+};
+
+CMainWindow* GetMainWindow();

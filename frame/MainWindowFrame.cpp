@@ -1,0 +1,79 @@
+// The frame function of the main window: pacing, the frame tick, pause and the paint handlers.
+#include "frame/ExecLog.h"
+#include "frame/MainWindow.h"
+#include "frame/RootFlow.h"
+#include "platform/Services.h"
+
+namespace {
+constexpr int kFramePeriod = 30;
+// A late frame carries at most this much lateness in its tick; anything later is dropped.
+constexpr int kMaxLostTime = 30;
+}  // namespace
+
+void CMainWindow::OnIdle()
+{
+    AddExecLog("CMainWindow::OnIdle");
+    if (!mpRootFlow) return;
+    platform::Clock& clock = *platform::Get().clock;
+
+    // Signed difference of two wrapping millisecond readings.
+    int32_t elapsed = static_cast<int32_t>(clock.NowMs() - mFrameStart);
+    // A full-screen movie runs a frame on every pass; it comes with the video player.
+    if (elapsed < kFramePeriod) {
+        // Not due yet: sleep the rest of the period (messages still end the sleep) rather than
+        // letting the message loop spin until it is.
+        if (elapsed >= 0) platform::Get().events->Wait(static_cast<uint32_t>(kFramePeriod - elapsed));
+        return;
+    }
+    mLostTime = elapsed - kFramePeriod;
+    if (mLostTime > kMaxLostTime) mLostTime = kMaxLostTime;
+    mFrameTick = kFramePeriod + mLostTime;
+    mFrameStart = clock.NowMs();
+
+    if (!mPaused) {
+        // Input, the back buffer, the players and the video join this sequence as they exist:
+        // poll, Alt+Enter, NextFrame, the players' Move, then the screens.
+        if (mRunning) mpRootFlow->Move();
+        if (mpRootFlow) mpRootFlow->Draw();
+        ++mFramesRun;
+    }
+
+    uint32_t spent = clock.NowMs() - mFrameStart;
+    if (spent < static_cast<uint32_t>(kFramePeriod)) {
+        platform::Get().events->Wait(static_cast<uint32_t>(kFramePeriod) - spent);
+    }
+}
+
+void CMainWindow::PauseGame(bool pause)
+{
+    AddExecLog("CMainWindow::PauseGame");
+    if (pause) {
+        if (++mPauseCount > 1) return;
+    } else {
+        if (--mPauseCount > 0) return;
+    }
+    // The effect, music, voice and movie players take the pause here, in this order, as they exist.
+    mPaused = pause;
+    mFrameStart = platform::Get().clock->NowMs();
+}
+
+void CMainWindow::ResetLossTime()
+{
+    AddExecLog("CMainWindow::ResetLossTime");
+    mLostTime = 0;
+    mFrameStart = platform::Get().clock->NowMs();
+}
+
+intptr_t CMainWindow::OnPaint(uintptr_t wParam)
+{
+    AddExecLog("CMainWindow::OnPaint");
+    // Without a back buffer there is nothing of ours to show.
+    return CAppBaseWindow::OnPaint(wParam);
+}
+
+intptr_t CMainWindow::OnEraseBkGnd(uintptr_t)
+{
+    AddExecLog("CMainWindow::OnEraseBkGnd");
+    // The whole picture is presented again instead of erasing.
+    return 0;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The game's own texts, as the Shift-JIS bytes it shows. The UTF-8 form stands in the comment above each.
+
+// "ミラヴェル"
+inline constexpr char kGameTitle[] = "\x83~\x83\x89\x83\x94\x83""F\x83\x8B";
+// "終了しますか？"
+inline constexpr char kQuitQuestion[] = "\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81H";
+// "MainWindow:FileJoin\n連結ファイル %s を読み込めません。"
+inline constexpr char kFileJoinError[] = "MainWindow:FileJoin\n\x98""A\x8C\x8B\x83t\x83@\x83""C\x83\x8B %s \x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81""B";
+// "予期せぬエラーが発生しました。\nエラーログを出力しました。\n%sPLLog.txt"
+inline constexpr char kCrashMessage[] = "\x97\x5C\x8A\xFA\x82\xB9\x82\xCA\x83G\x83\x89\x81[\x82\xAA\x94\xAD\x90\xB6\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81""B\n\x83G\x83\x89\x81[\x83\x8D\x83O\x82\xF0\x8Fo\x97\xCD\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81""B\n%sPLLog.txt";
+// "読み込みエラー\nOBJECT:%s\nFILE:%s"
+inline constexpr char kErrorReadFormat[] = "\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x83G\x83\x89\x81[\nOBJECT:%s\nFILE:%s";
+// "メモリエラー\nOBJECT:%s\nNAME:%s"
+inline constexpr char kErrorMemoryFormat[] = "\x83\x81\x83\x82\x83\x8A\x83G\x83\x89\x81[\nOBJECT:%s\nNAME:%s";
+// "エラー\nOBJECT:%s\nNAME:%s"
+inline constexpr char kErrorEtcFormat[] = "\x83G\x83\x89\x81[\nOBJECT:%s\nNAME:%s";
+// "インストールフォルダのパスが長すぎます。\n%s"
+inline constexpr char kInstallFolderTooLong[] = "\x83""C\x83\x93\x83X\x83g\x81[\x83\x8B\x83t\x83H\x83\x8B\x83_\x82\xCC\x83p\x83X\x82\xAA\x92\xB7\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81""B\n%s";

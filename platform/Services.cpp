@@ -1,0 +1,75 @@
+#include "platform/Services.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/headless/headless_window.h"
+#include "platform/sdl/sdl_window.h"
+
+namespace platform {
+namespace {
+
+Services gServices;
+bool gSdlStarted = false;
+
+}  // namespace
+
+bool MakeSdlServices(Services& out, std::string& error)
+{
+    // SIGINT and SIGTERM close the window like its close box, through SDL_QUIT.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot open a display: ") + SDL_GetError();
+        return false;
+    }
+    gSdlStarted = true;
+    auto events = std::make_unique<SdlEventLoop>();
+    auto window = std::make_unique<SdlWindow>(*events);
+    events->SetWindow(window.get());
+    out.clock = CreateSystemClock();
+    out.window = std::move(window);
+    out.events = std::move(events);
+    out.dialogs = CreateSdlDialogs();
+    out.headless = false;
+    return true;
+}
+
+Services MakeHeadlessServices(bool drivenClock)
+{
+    Services s;
+    if (drivenClock) {
+        s.clock = std::make_unique<DrivenClock>();
+    } else {
+        s.clock = CreateSystemClock();
+    }
+    s.events = std::make_unique<HeadlessEventLoop>(*s.clock, drivenClock);
+    s.window = std::make_unique<HeadlessWindow>(*s.events);
+    s.dialogs = std::make_unique<RecordingDialogs>();
+    s.headless = true;
+    return s;
+}
+
+void Install(Services services)
+{
+    Uninstall();
+    gServices = std::move(services);
+}
+
+Services& Get() { return gServices; }
+
+void Uninstall()
+{
+    // The window refers to the event loop, and the event loop to the clock: release in that order.
+    gServices.window.reset();
+    gServices.dialogs.reset();
+    gServices.events.reset();
+    gServices.clock.reset();
+    if (gSdlStarted) {
+        SDL_Quit();
+        gSdlStarted = false;
+    }
+}
+
+}  // namespace platform

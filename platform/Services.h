@@ -1,0 +1,36 @@
+#pragma once
+// The platform as the engine sees it: one object per service, assembled before start-up. Tests may
+// replace any member (a driven clock, recording dialogs) and keep the rest real.
+#include <memory>
+#include <string>
+
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/EventLoop.h"
+#include "platform/Window.h"
+
+namespace platform {
+
+struct Services {
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<EventLoop> events;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Dialogs> dialogs;
+    bool headless = false;
+};
+
+// The SDL backend: a real window, real clock, SDL message boxes. Fails loudly (nullptr services and
+// a message on standard error) when no display can be opened.
+bool MakeSdlServices(Services& out, std::string& error);
+
+// The headless backend: a window that keeps its state in memory, recording dialogs, and the system
+// clock, or a driven clock when drivenClock is set.
+Services MakeHeadlessServices(bool drivenClock);
+
+// The services in use. Install before start-up; Get may be called from any thread afterwards.
+void Install(Services services);
+Services& Get();
+// Releases the installed services (the window backend shuts down its library).
+void Uninstall();
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+// The game's one top-level window: an 800x600 client area with caption and icon. The engine's window
+// wrapper owns the window procedure; this object only makes, places and shows the window and turns
+// the system's window events into messages on the event loop. Main thread.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Geometry.h"
+
+namespace platform {
+
+struct WindowDesc {
+    std::string captionSjis;
+    int x = 0;  // outer top-left corner, screen coordinates
+    int y = 0;
+    int clientWidth = 800;
+    int clientHeight = 600;
+    // The icon as 32-bit B,G,R,A rows (may be empty).
+    int iconWidth = 0;
+    int iconHeight = 0;
+    std::vector<uint32_t> iconPixels;
+};
+
+class Window {
+public:
+    virtual ~Window() = default;
+
+    virtual bool Create(const WindowDesc& desc) = 0;
+    virtual void Destroy() = 0;
+    virtual bool Exists() const = 0;
+
+    virtual void Show() = 0;
+    // Brings the window to the front, restoring it when minimised.
+    virtual void Raise() = 0;
+    virtual void Minimise() = 0;
+    virtual bool IsMinimised() const = 0;
+
+    // Outer rectangle in screen coordinates, and how much the frame adds on each side of the client
+    // area (left, top, right, bottom as positive widths).
+    virtual Rect GetOuterRect() const = 0;
+    virtual Rect GetFrameExtents() const = 0;
+    virtual void MoveOuter(int x, int y) = 0;
+
+    // The desktop's usable rectangle and its display mode.
+    virtual Rect GetDesktopRect() const = 0;
+    virtual bool GetDesktopMode(int& width, int& height, int& bitsPerPixel, int& refreshHz) const = 0;
+};
+
+}  // namespace platform

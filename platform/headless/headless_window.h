@@ -1,0 +1,45 @@
+#pragma once
+// A window that exists only in memory: it remembers its caption, place and state so that tests can
+// look at them, and can be told that the player closed it or switched away.
+#include "platform/EventLoop.h"
+#include "platform/Window.h"
+
+namespace platform {
+
+class HeadlessWindow final : public Window {
+public:
+    explicit HeadlessWindow(EventLoop& events) : mEvents(events) {}
+
+    bool Create(const WindowDesc& desc) override;
+    void Destroy() override { mExists = false; mShown = false; }
+    bool Exists() const override { return mExists; }
+    void Show() override { mShown = true; }
+    void Raise() override;
+    void Minimise() override;
+    bool IsMinimised() const override { return mMinimised; }
+    Rect GetOuterRect() const override;
+    Rect GetFrameExtents() const override { return Rect{0, 0, 0, 0}; }
+    void MoveOuter(int x, int y) override;
+    Rect GetDesktopRect() const override { return mDesktop; }
+    bool GetDesktopMode(int& width, int& height, int& bitsPerPixel, int& refreshHz) const override;
+
+    // Test controls.
+    bool IsShown() const { return mShown; }
+    int RaiseCount() const { return mRaises; }
+    const WindowDesc& Desc() const { return mDesc; }
+    void SetDesktop(const Rect& desktop, int bitsPerPixel) { mDesktop = desktop; mBits = bitsPerPixel; }
+    // What the window system would tell the window when the player clicks its close box.
+    void SimulateCloseBox() { mEvents.Post(msg::Close); }
+
+private:
+    EventLoop& mEvents;
+    WindowDesc mDesc;
+    Rect mDesktop{0, 0, 1920, 1080};
+    int mBits = 32;
+    bool mExists = false;
+    bool mShown = false;
+    bool mMinimised = false;
+    int mRaises = 0;
+};
+
+}  // namespace platform

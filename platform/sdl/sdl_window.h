@@ -1,0 +1,55 @@
+#pragma once
+// The SDL window and the SDL side of the event loop.
+#include <SDL.h>
+
+#include "platform/EventLoop.h"
+#include "platform/Window.h"
+
+namespace platform {
+
+class SdlWindow final : public Window {
+public:
+    explicit SdlWindow(EventLoop& events) : mEvents(events) {}
+    ~SdlWindow() override;
+
+    bool Create(const WindowDesc& desc) override;
+    void Destroy() override;
+    bool Exists() const override { return mWindow != nullptr; }
+    void Show() override;
+    void Raise() override;
+    void Minimise() override;
+    bool IsMinimised() const override;
+    Rect GetOuterRect() const override;
+    Rect GetFrameExtents() const override;
+    void MoveOuter(int x, int y) override;
+    Rect GetDesktopRect() const override;
+    bool GetDesktopMode(int& width, int& height, int& bitsPerPixel, int& refreshHz) const override;
+
+    // Turns one SDL event into window messages (main thread).
+    void Translate(const SDL_Event& event);
+    SDL_Window* Handle() const { return mWindow; }
+
+private:
+    EventLoop& mEvents;
+    SDL_Window* mWindow = nullptr;
+    uint32_t mWindowId = 0;
+};
+
+class SdlEventLoop final : public EventLoop {
+public:
+    SdlEventLoop();
+    void SetWindow(SdlWindow* window) { mWindow = window; }
+    void Wait(uint32_t timeoutMs) override;
+
+protected:
+    void PumpSystemEvents() override;
+    void Wake() override;
+
+private:
+    void Dispatch(const SDL_Event& event);
+
+    SdlWindow* mWindow = nullptr;
+    uint32_t mWakeEvent = 0;
+};
+
+}  // namespace platform
