@@ -20,7 +20,9 @@ public:
                                  BoxButtons buttons) = 0;
 };
 
-// Boxes shown over the SDL window when there is one, alone otherwise.
+// Boxes shown over the SDL window when there is one (platform/sdl/sdl_dialogs.h), alone otherwise.
+// A box that cannot be shown (no display) writes its text to standard error and answers OK, or No
+// for a yes/no question, so that nothing is confirmed unseen.
 std::unique_ptr<Dialogs> CreateSdlDialogs();
 
 class RecordingDialogs final : public Dialogs {

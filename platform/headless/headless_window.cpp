@@ -1,5 +1,7 @@
 #include "platform/headless/headless_window.h"
 
+#include <cstdio>
+
 namespace platform {
 
 bool HeadlessWindow::Create(const WindowDesc& desc)
@@ -13,6 +15,7 @@ bool HeadlessWindow::Create(const WindowDesc& desc)
 void HeadlessWindow::Raise()
 {
     ++mRaises;
+    if (mEcho) std::fprintf(stderr, "window raised\n");
     if (mMinimised) {
         mMinimised = false;
         mEvents.Post(msg::Size, SizeRestored, 0);

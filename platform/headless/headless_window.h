@@ -30,6 +30,8 @@ public:
     void SetDesktop(const Rect& desktop, int bitsPerPixel) { mDesktop = desktop; mBits = bitsPerPixel; }
     // What the window system would tell the window when the player clicks its close box.
     void SimulateCloseBox() { mEvents.Post(msg::Close); }
+    // Writes what a person would see happen to the window to standard error.
+    void SetEcho(bool echo) { mEcho = echo; }
 
 private:
     EventLoop& mEvents;
@@ -40,6 +42,7 @@ private:
     bool mShown = false;
     bool mMinimised = false;
     int mRaises = 0;
+    bool mEcho = true;
 };
 
 }  // namespace platform

@@ -1,0 +1,291 @@
+// The main window in-process on the headless platform with a driven clock: start-up from a
+// temporary install folder, frame pacing and the tick, the pause, and the close question.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "frame/App.h"
+#include "frame/MainWindow.h"
+#include "frame/RootFlow.h"
+#include "frame/SystemTexts.h"
+#include "platform/Profile.h"
+#include "platform/Registry.h"
+#include "platform/Services.h"
+#include "support/ArchiveFixture.h"
+
+namespace {
+
+using archive_fixture::TempDir;
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* old = std::getenv("XDG_CONFIG_HOME");
+        hadConfig_ = old != nullptr;
+        if (old) oldConfig_ = old;
+        setenv("XDG_CONFIG_HOME", (dir_.native() + "/config").c_str(), 1);
+        for (const char* s : {"DATA", "PXF", "PXS", "SE", "BGM", "VOICE"}) {
+            archive_fixture::MakeDir(dir_.native() + "/" + s);
+        }
+        platform::RegistrySetString(platform::RegistryRoot::CurrentUser, "SOFTWARE\\pelorus", "InstPath",
+                                    dir_.engine());
+        platform::Install(platform::MakeHeadlessServices(true));
+        Dialogs().SetEcho(false);
+    }
+
+    void TearDown() override
+    {
+        ReleaseApp();
+        platform::Uninstall();
+        if (hadConfig_) {
+            setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
+        } else {
+            unsetenv("XDG_CONFIG_HOME");
+        }
+    }
+
+    static platform::DrivenClock& Clock() { return static_cast<platform::DrivenClock&>(*platform::Get().clock); }
+    static platform::RecordingDialogs& Dialogs()
+    {
+        return static_cast<platform::RecordingDialogs&>(*platform::Get().dialogs);
+    }
+
+    // One pass of the message loop: one message, then the frame function. False after the quit.
+    static bool Pass()
+    {
+        platform::Message m;
+        if (platform::Get().events->Peek(m)) {
+            if (m.id == platform::msg::Quit) return false;
+            if (GetMainWindow()) GetMainWindow()->SendMsg(m.id, m.wParam, m.lParam);
+        }
+        if (GetMainWindow()) GetMainWindow()->OnIdle();
+        return true;
+    }
+
+    // Handles the messages start-up left in the queue (the window's move and paint).
+    static void Settle()
+    {
+        platform::Message m;
+        while (platform::Get().events->Peek(m)) {
+            if (m.id != platform::msg::Quit && GetMainWindow()) GetMainWindow()->SendMsg(m.id, m.wParam, m.lParam);
+        }
+    }
+
+    std::string Ini(const char* section, const char* key)
+    {
+        return platform::ProfileGetString(section, key, "(none)", dir_.engine() + "Novel.ini");
+    }
+
+    TempDir dir_;
+    bool hadConfig_ = false;
+    std::string oldConfig_;
+};
+
+TEST_F(MainWindowTest, StartsFromTheRegistryFolderWithDefaults)
+{
+    ASSERT_TRUE(InitApp());
+    CMainWindow* w = GetMainWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(GetInstallFolder(), dir_.engine());
+    EXPECT_EQ(GetIniPath(), dir_.engine() + "Novel.ini");
+    EXPECT_FALSE(w->GetNoneEffect());
+    EXPECT_EQ(w->GetFrameSpeed(), 1);
+    EXPECT_TRUE(w->GetSystemSE());
+    ASSERT_NE(w->GetWnd(), nullptr);
+    EXPECT_TRUE(w->GetWnd()->Exists());
+    // The headless desktop is 1920x1080: the window is centred.
+    EXPECT_EQ(w->GetWindowRect().left, 560);
+    EXPECT_EQ(w->GetWindowRect().top, 240);
+    for (int i = 0; i < DS_COUNT; ++i) EXPECT_EQ(w->GetFileJoin(DataSourceId(i))->GetMode(), CFileJoin::Mode::Folder);
+}
+
+TEST_F(MainWindowTest, MissingDataSourceFailsStartUpWithItsMessage)
+{
+    ASSERT_EQ(rmdir((dir_.native() + "/VOICE").c_str()), 0);
+    EXPECT_FALSE(InitApp());
+    ASSERT_EQ(Dialogs().Records().size(), 1u);
+    char expected[256];
+    std::snprintf(expected, sizeof expected, kFileJoinError, "VOICE");
+    EXPECT_EQ(Dialogs().Records()[0].text, expected);
+    EXPECT_EQ(Dialogs().Records()[0].caption, kGameTitle);
+}
+
+// The frame function runs a frame once 30 ms have passed; a late frame's tick carries the
+// lateness, at most 30 ms of it.
+TEST_F(MainWindowTest, FramePacingAndTick)
+{
+    ASSERT_TRUE(InitApp());
+    CMainWindow* w = GetMainWindow();
+    struct Case {
+        uint32_t elapsed;
+        bool frame;
+        int tick;
+    };
+    const Case cases[] = {{10, false, 0}, {29, false, 0}, {30, true, 30}, {45, true, 45}, {60, true, 60},
+                          {200, true, 60}};
+    for (const Case& c : cases) {
+        w->ResetLossTime();
+        uint32_t before = w->GetFramesRun();
+        Clock().Advance(c.elapsed);
+        w->OnIdle();
+        EXPECT_EQ(w->GetFramesRun() - before, c.frame ? 1u : 0u) << "elapsed " << c.elapsed;
+        if (c.frame) {
+            EXPECT_EQ(w->GetFrameTick(), c.tick) << "elapsed " << c.elapsed;
+        }
+    }
+}
+
+TEST_F(MainWindowTest, FrameWaitsOutTheRestOfThePeriod)
+{
+    ASSERT_TRUE(InitApp());
+    Settle();
+    CMainWindow* w = GetMainWindow();
+    w->ResetLossTime();
+    uint32_t start = Clock().NowMs();
+    Clock().Advance(30);
+    w->OnIdle();  // a frame at 30 that took no time: it sleeps 30 more
+    EXPECT_EQ(Clock().NowMs() - start, 60u);
+    // The clock wraps: a frame is still due 30 ms after a start just below 2^32.
+    Clock().Set(0xFFFFFFF0u);
+    w->ResetLossTime();
+    Clock().Advance(40);
+    uint32_t before = w->GetFramesRun();
+    w->OnIdle();
+    EXPECT_EQ(w->GetFramesRun(), before + 1);
+    EXPECT_EQ(w->GetFrameTick(), 40);
+}
+
+TEST_F(MainWindowTest, NestedPause)
+{
+    ASSERT_TRUE(InitApp());
+    CMainWindow* w = GetMainWindow();
+    w->PauseGame(true);
+    w->PauseGame(true);
+    w->PauseGame(false);
+    EXPECT_TRUE(w->IsPaused());
+    uint32_t before = w->GetFramesRun();
+    Clock().Advance(100);
+    w->OnIdle();
+    EXPECT_EQ(w->GetFramesRun(), before) << "a paused game moves nothing";
+    w->PauseGame(false);
+    EXPECT_FALSE(w->IsPaused());
+    Clock().Advance(30);
+    w->OnIdle();
+    EXPECT_EQ(w->GetFramesRun(), before + 1);
+}
+
+TEST_F(MainWindowTest, CloseAnsweredNoResumes)
+{
+    ASSERT_TRUE(InitApp());
+    Settle();
+    CMainWindow* w = GetMainWindow();
+    Dialogs().ScriptAnswer(platform::BoxAnswer::No);
+    platform::Get().events->Post(platform::msg::Close);
+    ASSERT_TRUE(Pass());
+    ASSERT_EQ(Dialogs().Records().size(), 1u);
+    EXPECT_EQ(Dialogs().Records()[0].text, kQuitQuestion);
+    EXPECT_EQ(Dialogs().Records()[0].buttons, platform::BoxButtons::YesNo);
+    EXPECT_FALSE(w->IsPaused());
+    EXPECT_TRUE(w->GetWnd() && w->GetWnd()->Exists());
+    uint32_t before = w->GetFramesRun();
+    Clock().Advance(30);
+    w->OnIdle();
+    EXPECT_EQ(w->GetFramesRun(), before + 1);
+}
+
+// A close posted before a frame is due is handled first: no frame runs on a closed game, and the
+// settings are written on the way out.
+TEST_F(MainWindowTest, CloseAnsweredYesEndsBeforeTheNextFrame)
+{
+    ASSERT_TRUE(InitApp());
+    Settle();
+    CMainWindow* w = GetMainWindow();
+    uint32_t before = w->GetFramesRun();
+    Clock().Advance(30);
+    platform::Get().events->Post(platform::msg::Close);
+    ASSERT_TRUE(Pass());
+    EXPECT_EQ(w->GetFramesRun(), before);
+    EXPECT_EQ(w->GetRootFlow(), nullptr);
+    EXPECT_EQ(w->GetWnd(), nullptr);
+    EXPECT_FALSE(Pass()) << "the quit message follows the destruction";
+    EXPECT_EQ(Dialogs().Records().size(), 1u);
+    EXPECT_EQ(Ini("MainWindow", "Pos"), "560,240");
+    for (const char* key : {"NoneEffect", "AltAndEnter", "NonePause", "BGMSmallVolume", "AlphaFlip"}) {
+        EXPECT_EQ(Ini("System", key), "0") << key;
+    }
+    EXPECT_EQ(Ini("System", "FrameSpeed"), "1");
+    EXPECT_EQ(Ini("System", "SystemSE"), "1");
+}
+
+TEST_F(MainWindowTest, ForcedCloseDoesNotAsk)
+{
+    ASSERT_TRUE(InitApp());
+    GetMainWindow()->PostQuit();
+    while (Pass()) {
+    }
+    EXPECT_TRUE(Dialogs().Records().empty());
+}
+
+// Settings as the file gives them: numbers parse with "%d"; a bool that does not parse is off.
+TEST_F(MainWindowTest, SettingsFromNovelIni)
+{
+    struct Case {
+        const char* frameSpeed;
+        int expectSpeed;
+        const char* noneEffect;
+        bool expectNoneEffect;
+        const char* pos;
+        int expectLeft;
+        int expectTop;
+    };
+    const Case cases[] = {
+        {"abc", 1, "1", true, "10", 560, 240},     // Pos with one number falls back to the centre
+        {"0", 1, "abc", false, "10,20", 10, 20},   // FrameSpeed below 1 becomes 1
+        {"-3", 1, "0", false, "x,5", 560, 240},
+        {"4", 4, "7", true, " -5,-7", -5, -7},
+    };
+    for (const Case& c : cases) {
+        std::string ini = dir_.engine() + "Novel.ini";
+        platform::ProfileSetString("System", "FrameSpeed", c.frameSpeed, ini);
+        platform::ProfileSetString("System", "NoneEffect", c.noneEffect, ini);
+        platform::ProfileSetString("MainWindow", "Pos", c.pos, ini);
+        ASSERT_TRUE(InitApp());
+        CMainWindow* w = GetMainWindow();
+        EXPECT_EQ(w->GetFrameSpeed(), c.expectSpeed) << c.frameSpeed;
+        EXPECT_EQ(w->GetNoneEffect(), c.expectNoneEffect) << c.noneEffect;
+        EXPECT_EQ(w->GetWindowRect().left, c.expectLeft) << c.pos;
+        EXPECT_EQ(w->GetWindowRect().top, c.expectTop) << c.pos;
+        w->PostQuit();
+        while (Pass()) {
+        }
+        EXPECT_EQ(Ini("System", "FrameSpeed"), std::to_string(c.expectSpeed));
+        ReleaseApp();
+    }
+}
+
+TEST(AddBackslash, WalksDoubleByteCharacters)
+{
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"\\games\\mira", "\\games\\mira\\"},
+        {"\\games\\mira\\", "\\games\\mira\\"},
+        {"\\games\\\x95\x5C", "\\games\\\x95\x5C\\"},  // "表": its trail byte is no backslash
+        {"\\\x83\x5C\\", "\\\x83\x5C\\"},
+    };
+    for (const Case& c : cases) {
+        std::string s = c.in;
+        AddBackslash(s);
+        EXPECT_EQ(s, c.out);
+    }
+}
+
+}  // namespace

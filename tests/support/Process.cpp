@@ -1,0 +1,144 @@
+#include "support/Process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace test_process {
+namespace {
+
+std::vector<std::string> MergedEnv(const Spec& spec)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string kv = *e;
+        std::string key = kv.substr(0, kv.find('='));
+        bool replaced = false;
+        for (const auto& [k, v] : spec.env) replaced = replaced || k == key;
+        if (!replaced) env.push_back(kv);
+    }
+    for (const auto& [k, v] : spec.env) env.push_back(k + "=" + v);
+    return env;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+std::string TempFile(const char* tag)
+{
+    const char* dir = std::getenv("TMPDIR");
+    std::string t = std::string(dir && *dir ? dir : "/tmp") + "/pelorus-" + tag + "-XXXXXX";
+    std::vector<char> buf(t.begin(), t.end());
+    buf.push_back('\0');
+    int fd = mkstemp(buf.data());
+    if (fd < 0) throw std::runtime_error("mkstemp failed");
+    close(fd);
+    return buf.data();
+}
+
+pid_t Spawn(const Spec& spec, const std::string& in, const std::string& out, const std::string& err)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_TRUNC, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_TRUNC, 0);
+    if (!spec.cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, spec.cwd.c_str());
+    std::vector<char*> argv;
+    for (const auto& a : spec.args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> env = MergedEnv(spec);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) throw std::runtime_error("posix_spawn failed: " + std::string(std::strerror(rc)));
+    return pid;
+}
+
+void Decode(int status, Result& r)
+{
+    if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
+}
+
+}  // namespace
+
+Result Run(const Spec& spec)
+{
+    std::string in = TempFile("in"), out = TempFile("out"), err = TempFile("err");
+    {
+        std::ofstream f(in, std::ios::binary);
+        f << spec.input;
+    }
+    pid_t pid = Spawn(spec, in, out, err);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    Result r;
+    Decode(status, r);
+    r.out = ReadFile(out);
+    r.err = ReadFile(err);
+    unlink(in.c_str());
+    unlink(out.c_str());
+    unlink(err.c_str());
+    return r;
+}
+
+Background::Background(const Spec& spec)
+{
+    outPath_ = TempFile("bgout");
+    errPath_ = TempFile("bgerr");
+    pid_ = Spawn(spec, "/dev/null", outPath_, errPath_);
+}
+
+Background::~Background()
+{
+    if (pid_ > 0) Stop();
+    unlink(outPath_.c_str());
+    unlink(errPath_.c_str());
+}
+
+bool Background::Running()
+{
+    if (pid_ <= 0) return false;
+    int status = 0;
+    return waitpid(pid_, &status, WNOHANG) == 0;
+}
+
+Result Background::Stop()
+{
+    Result r;
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        Decode(status, r);
+        pid_ = -1;
+    }
+    r.out = ReadFile(outPath_);
+    r.err = ReadFile(errPath_);
+    return r;
+}
+
+std::string Background::ReadErr() const { return ReadFile(errPath_); }
+
+}  // namespace test_process

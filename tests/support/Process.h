@@ -1,0 +1,48 @@
+#pragma once
+// Runs a program of ours as a child process, for tests that check whole programs: arguments,
+// extra environment, working folder; captures standard output and standard error.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace test_process {
+
+struct Result {
+    int exitCode = -1;  // 0..255, or -1 when the child did not exit normally
+    int signal = 0;     // the signal that ended it, if any
+    std::string out;
+    std::string err;
+};
+
+struct Spec {
+    std::vector<std::string> args;  // args[0] is the program's path
+    std::vector<std::pair<std::string, std::string>> env;  // set in the child, on top of ours
+    std::string cwd;  // empty: ours
+    std::string input;  // written to the child's standard input
+};
+
+// Runs to completion.
+Result Run(const Spec& spec);
+
+// A child left running; its output goes to files, read with ReadErr.
+class Background {
+public:
+    explicit Background(const Spec& spec);
+    ~Background();  // kills the child if it still runs
+    Background(const Background&) = delete;
+    Background& operator=(const Background&) = delete;
+
+    bool Running();
+    // Sends SIGTERM and waits; returns the result with both outputs.
+    Result Stop();
+    std::string ReadErr() const;
+
+private:
+    pid_t pid_ = -1;
+    std::string outPath_;
+    std::string errPath_;
+};
+
+}  // namespace test_process
