@@ -43,6 +43,18 @@ public:
     virtual Rect GetFrameExtents() const = 0;
     virtual void MoveOuter(int x, int y) = 0;
 
+    // Full screen: the window covers the desktop and shows the 800x600 picture scaled to fit, with
+    // black bars where the aspect differs. Leaving it restores the window's place.
+    virtual bool SetFullScreen(bool on) = 0;
+    virtual bool IsFullScreen() const = 0;
+
+    // Converts window client coordinates to 800x600 picture coordinates (identity in a window;
+    // through the scale and the bars in full screen). Points outside the picture map outside 0..799.
+    virtual void ClientToPicture(int& x, int& y) const = 0;
+
+    // Text input (and with it the input method) on or off.
+    virtual void SetTextInput(bool on) = 0;
+
     // The desktop's usable rectangle and its display mode.
     virtual Rect GetDesktopRect() const = 0;
     virtual bool GetDesktopMode(int& width, int& height, int& bitsPerPixel, int& refreshHz) const = 0;

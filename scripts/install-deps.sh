@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho
   libpng-dev zlib1g-dev libogg-dev libvorbis-dev
   libavformat-dev libavcodec-dev libswscale-dev libpixman-1-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev python3
 )
 
 missing=()

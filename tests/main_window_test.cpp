@@ -9,6 +9,7 @@
 #include <string>
 
 #include "frame/App.h"
+#include "frame/GameRandom.h"
 #include "frame/MainWindow.h"
 #include "frame/RootFlow.h"
 #include "frame/SystemTexts.h"
@@ -266,6 +267,25 @@ TEST_F(MainWindowTest, SettingsFromNovelIni)
         EXPECT_EQ(Ini("System", "FrameSpeed"), std::to_string(c.expectSpeed));
         ReleaseApp();
     }
+}
+
+// The seed is taken from the local time in 32-bit arithmetic; the end of the year overflows it.
+TEST_F(MainWindowTest, SeedsTheGeneratorFromTheLocalTime)
+{
+    Clock().SetLocal(platform::LocalTime{2026, 12, 31, 23, 59, 59, 999});
+    ASSERT_TRUE(InitApp());
+    // ((((12*30+31)*24+23)*60+59)*60+59)*1000+999 = 33868799999, modulo 2^32.
+    EXPECT_EQ(GameRandSeed(), 3804028927u);
+}
+
+TEST_F(MainWindowTest, OverlongInstallFolderFailsWithAMessage)
+{
+    std::string folder = "\\" + std::string(300, 'a') + "\\";
+    platform::RegistrySetString(platform::RegistryRoot::CurrentUser, "SOFTWARE\\pelorus", "InstPath", folder);
+    EXPECT_FALSE(InitApp());
+    ASSERT_EQ(Dialogs().Records().size(), 1u);
+    EXPECT_EQ(Dialogs().Records()[0].icon, platform::BoxIcon::Error);
+    EXPECT_EQ(GetMainWindow(), nullptr);
 }
 
 TEST(AddBackslash, WalksDoubleByteCharacters)

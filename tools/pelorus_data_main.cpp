@@ -1,1 +1,40 @@
-int main() { return 0; }
+// pelorus-data: looks into and builds the game's data sources.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tools/DataCommand.h"
+
+namespace {
+
+const DataCommand kCommands[] = {
+    {"list", "SOURCE", "list the members of a folder or archive with their sizes", RunListCommand},
+    {"cat", "[--ext EXT] SOURCE NAME", "write one member to standard output", RunCatCommand},
+    {"pack", "--layout qvpak|vx2arc10|pxcfile OUT FILE...", "join files into an archive", RunPackCommand},
+};
+
+void PrintUsage(std::FILE* to)
+{
+    std::fprintf(to, "usage: pelorus-data COMMAND ARGS...\n\ncommands:\n");
+    for (const DataCommand& c : kCommands) std::fprintf(to, "  %s %s\n      %s\n", c.name, c.usage, c.summary);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        PrintUsage(stderr);
+        return 2;
+    }
+    if (std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        PrintUsage(stdout);
+        return 0;
+    }
+    for (const DataCommand& c : kCommands) {
+        if (std::strcmp(argv[1], c.name) == 0) return c.run(DataCommandArgs(argv + 2, argv + argc));
+    }
+    std::fprintf(stderr, "pelorus-data: unknown command \"%s\"\n", argv[1]);
+    PrintUsage(stderr);
+    return 2;
+}

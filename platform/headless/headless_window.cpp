@@ -50,4 +50,18 @@ bool HeadlessWindow::GetDesktopMode(int& width, int& height, int& bitsPerPixel, 
     return true;
 }
 
+bool HeadlessWindow::SetFullScreen(bool on)
+{
+    if (!mExists) return false;
+    mFullScreen = on;
+    return true;
+}
+
+void HeadlessWindow::ClientToPicture(int& x, int& y) const
+{
+    // In full screen the client area is the desktop, as on a real display.
+    if (!mFullScreen) return;
+    PictureViewport::Fit(mDesktop.Width(), mDesktop.Height()).ToPicture(x, y);
+}
+
 }  // namespace platform

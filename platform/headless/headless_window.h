@@ -20,11 +20,16 @@ public:
     Rect GetOuterRect() const override;
     Rect GetFrameExtents() const override { return Rect{0, 0, 0, 0}; }
     void MoveOuter(int x, int y) override;
+    bool SetFullScreen(bool on) override;
+    bool IsFullScreen() const override { return mFullScreen; }
+    void ClientToPicture(int& x, int& y) const override;
+    void SetTextInput(bool on) override { mTextInput = on; }
     Rect GetDesktopRect() const override { return mDesktop; }
     bool GetDesktopMode(int& width, int& height, int& bitsPerPixel, int& refreshHz) const override;
 
     // Test controls.
     bool IsShown() const { return mShown; }
+    bool IsTextInputOn() const { return mTextInput; }
     int RaiseCount() const { return mRaises; }
     const WindowDesc& Desc() const { return mDesc; }
     void SetDesktop(const Rect& desktop, int bitsPerPixel) { mDesktop = desktop; mBits = bitsPerPixel; }
@@ -41,6 +46,8 @@ private:
     bool mExists = false;
     bool mShown = false;
     bool mMinimised = false;
+    bool mFullScreen = false;
+    bool mTextInput = true;
     int mRaises = 0;
     bool mEcho = true;
 };

@@ -34,6 +34,8 @@ bool SdlWindow::Create(const WindowDesc& desc)
 void SdlWindow::Destroy()
 {
     if (!mWindow) return;
+    // The desktop gets its own mode back even when the game ends from full screen.
+    SDL_SetWindowFullscreen(mWindow, 0);
     SetSdlDialogParent(nullptr);
     SDL_DestroyWindow(mWindow);
     mWindow = nullptr;
@@ -88,6 +90,39 @@ void SdlWindow::MoveOuter(int x, int y)
     if (!mWindow) return;
     Rect f = GetFrameExtents();
     SDL_SetWindowPosition(mWindow, x + f.left, y + f.top);
+}
+
+bool SdlWindow::SetFullScreen(bool on)
+{
+    if (!mWindow) return false;
+    return SDL_SetWindowFullscreen(mWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+bool SdlWindow::IsFullScreen() const
+{
+    return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+PictureViewport SdlWindow::Viewport() const
+{
+    if (!IsFullScreen()) return PictureViewport{};
+    int w = 0, h = 0;
+    SDL_GetWindowSize(mWindow, &w, &h);
+    return PictureViewport::Fit(w, h);
+}
+
+void SdlWindow::ClientToPicture(int& x, int& y) const
+{
+    if (IsFullScreen()) Viewport().ToPicture(x, y);
+}
+
+void SdlWindow::SetTextInput(bool on)
+{
+    if (on) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
 }
 
 Rect SdlWindow::GetDesktopRect() const

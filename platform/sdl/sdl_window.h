@@ -22,7 +22,13 @@ public:
     Rect GetOuterRect() const override;
     Rect GetFrameExtents() const override;
     void MoveOuter(int x, int y) override;
+    bool SetFullScreen(bool on) override;
+    bool IsFullScreen() const override;
+    void ClientToPicture(int& x, int& y) const override;
+    void SetTextInput(bool on) override;
     Rect GetDesktopRect() const override;
+    // Where the picture lies in the client area now.
+    PictureViewport Viewport() const;
     bool GetDesktopMode(int& width, int& height, int& bitsPerPixel, int& refreshHz) const override;
 
     // Turns one SDL event into window messages (main thread).
