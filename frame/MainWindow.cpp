@@ -219,14 +219,6 @@ intptr_t CMainWindow::WndProc(uint32_t msg, uintptr_t wParam, intptr_t lParam)
     return CAppBaseWindow::WndProc(msg, wParam, lParam);
 }
 
-intptr_t CMainWindow::SetDisplayMode(uintptr_t mode, intptr_t)
-{
-    AddExecLog("CMainWindow::SetDisplayMode");
-    mFullScreen = mode == 1;
-    mDisplayState = mFullScreen ? 1 : 0;
-    return 0;
-}
-
 intptr_t CMainWindow::OnClose()
 {
     AddExecLog("CMainWindow::OnClose");
@@ -234,13 +226,13 @@ intptr_t CMainWindow::OnClose()
         PauseGame(true);
         bool leftFullScreen = false;
         if (mFullScreen) {
-            SetDisplayMode(0, 0);
-            if (mWnd) mWnd->Minimise();
+            ChangeActivate(false);
             leftFullScreen = true;
         }
         platform::BoxAnswer answer = platform::Get().dialogs->MessageBox(
             kQuitQuestion, kGameTitle, platform::BoxIcon::Question, platform::BoxButtons::YesNo);
         if (answer != platform::BoxAnswer::Yes) {
+            // Shown again, the window is activated and returns to full screen.
             if (leftFullScreen && mWnd) mWnd->Raise();
             PauseGame(false);
             return 0;

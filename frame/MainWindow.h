@@ -34,8 +34,9 @@ public:
     void PauseGame(bool pause);
     void ResetLossTime();
 
-    // Display modes.
+    // Display modes and activation.
     intptr_t SetDisplayMode(uintptr_t mode, intptr_t unused);
+    void ChangeActivate(bool active);
 
     // Error boxes, with the game title as caption. Texts are Shift-JIS.
     void ErrorMsg(const char* format, ...);
@@ -51,6 +52,8 @@ public:
     intptr_t OnMove(uintptr_t wParam, intptr_t lParam) override;
     intptr_t OnSysCommand(uintptr_t wParam, intptr_t lParam) override;
     intptr_t OnSysChar(uintptr_t wParam, intptr_t lParam) override;
+    intptr_t OnActivate(uintptr_t wParam, intptr_t lParam) override;
+    intptr_t OnActivateApp(uintptr_t wParam, intptr_t lParam) override;
 
     int GetFrameTick() const { return mFrameTick; }
     bool IsFullScreen() const { return mFullScreen; }
@@ -71,10 +74,17 @@ public:
 
 private:
     bool ProbeDisplay();
+    // Pauses or resumes the players when the window loses or gains the focus.
+    void PauseServices(bool pause);
     void ReadWindowPos(int& x, int& y);
 
     bool mFullScreen = false;
-    int mDisplayState = 255;
+    int mDisplayState = 255;  // 255 not yet set, 0 window, 1 full screen
+    bool mWindowActive = false;
+    bool mAppActive = false;
+    bool mLeftFullScreen = false;   // full screen was left when the game was deactivated
+    uint8_t mActivationApplied = 255;  // 255 not yet set, 0 active, 1 inactive
+    bool mLastActive = false;
     bool mRunning = false;
     platform::Rect mWindowRect{};
     bool mForcedClose = false;

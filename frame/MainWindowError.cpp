@@ -18,15 +18,12 @@ void CMainWindow::ErrorMsg(const char* format, ...)
 
     bool leftFullScreen = false;
     if (mFullScreen) {
-        SetDisplayMode(0, 0);
-        if (mWnd) mWnd->Minimise();
+        ChangeActivate(false);
         leftFullScreen = true;
     }
     platform::Get().dialogs->MessageBox(text, kGameTitle, platform::BoxIcon::Error, platform::BoxButtons::Ok);
-    if (leftFullScreen && mWnd) {
-        mWnd->Raise();
-        SetDisplayMode(1, 0);
-    }
+    // Shown again, the window is activated and returns to full screen.
+    if (leftFullScreen && mWnd) mWnd->Raise();
 }
 
 void CMainWindow::ErrorRead(const char* object, const char* file)

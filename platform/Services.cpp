@@ -32,6 +32,7 @@ bool MakeSdlServices(Services& out, std::string& error)
     out.window = std::move(window);
     out.events = std::move(events);
     out.dialogs = CreateSdlDialogs();
+    out.cursors = CreateSdlCursors();
     out.headless = false;
     return true;
 }
@@ -47,13 +48,28 @@ Services MakeHeadlessServices(bool drivenClock)
     s.events = std::make_unique<HeadlessEventLoop>(*s.clock, drivenClock);
     s.window = std::make_unique<HeadlessWindow>(*s.events);
     s.dialogs = std::make_unique<RecordingDialogs>();
+    s.cursors = std::make_unique<RecordingCursors>();
     s.headless = true;
     return s;
 }
 
+namespace {
+void ReleaseServices()
+{
+    // The window refers to the event loop, and the event loop to the clock: release in that order.
+    // Cursors live on the window backend's library.
+    gServices.cursors.reset();
+    gServices.window.reset();
+    gServices.dialogs.reset();
+    gServices.events.reset();
+    gServices.clock.reset();
+}
+}  // namespace
+
 void Install(Services services)
 {
-    Uninstall();
+    // The backend's library stays up: the new services may be made on it.
+    ReleaseServices();
     gServices = std::move(services);
 }
 
@@ -61,11 +77,7 @@ Services& Get() { return gServices; }
 
 void Uninstall()
 {
-    // The window refers to the event loop, and the event loop to the clock: release in that order.
-    gServices.window.reset();
-    gServices.dialogs.reset();
-    gServices.events.reset();
-    gServices.clock.reset();
+    ReleaseServices();
     if (gSdlStarted) {
         SDL_Quit();
         gSdlStarted = false;
