@@ -6,6 +6,7 @@
 #include "frame/App.h"
 #include "frame/ExecLog.h"
 #include "frame/RootFlow.h"
+#include "frame/ScreenSurface.h"
 #include "frame/SystemTexts.h"
 #include "platform/Profile.h"
 #include "platform/Services.h"
@@ -64,6 +65,8 @@ CMainWindow::~CMainWindow()
     // (start-up failed) leaves its sources to be freed here.
     delete mpRootFlow;
     mpRootFlow = nullptr;
+    delete mpScreenSurface;
+    mpScreenSurface = nullptr;
     for (CFileJoin*& source : mpFileJoin) {
         delete source;
         source = nullptr;
@@ -117,7 +120,11 @@ bool CMainWindow::Create()
     mWnd->MoveOuter(x, y);
     mWindowRect = mWnd->GetOuterRect();
 
-    // 8-16: the image cache, back buffer, input, sound, video and cursors join here as they exist.
+    // 8. The image cache joins here.
+    // 9. The back buffer.
+    mpScreenSurface = new CScreenSurface();
+    if (!mpScreenSurface->Initialize()) return false;
+    // 10-16: input, sound, video and cursors join here as they exist.
 
     // 17. Full screen when the player chose it.
     if (mFullScreen) SetDisplayMode(1, 0);
@@ -257,8 +264,10 @@ intptr_t CMainWindow::OnDestroy()
     std::snprintf(pos, sizeof pos, "%d,%d", mWindowRect.left, mWindowRect.top);
     platform::ProfileSetString(kSectionMainWindow, "Pos", pos, GetIniPath());
     WriteSystemIni();
-    // 4-8: the save data and the services are released here, newest first, as they exist.
-    // 7. The data sources, DATA to VOICE.
+    // 4-6: the save data and the players are released here, newest first, as they exist.
+    // 7. Input, the back buffer, the image cache, then the data sources, DATA to VOICE.
+    delete mpScreenSurface;
+    mpScreenSurface = nullptr;
     for (CFileJoin*& source : mpFileJoin) {
         delete source;
         source = nullptr;

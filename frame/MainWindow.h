@@ -10,6 +10,7 @@
 #include "frame/FileJoin.h"
 
 class CRootFlow;
+class CScreenSurface;
 
 // The six data sources, in the order they are created.
 enum DataSourceId { DS_DATA = 0, DS_PXF, DS_PXS, DS_SE, DS_BGM, DS_VOICE, DS_COUNT };
@@ -67,6 +68,7 @@ public:
     int GetFrameSpeed() const { return mFrameSpeed; }
     CFileJoin* GetFileJoin(DataSourceId id) const { return mpFileJoin[id]; }
     CRootFlow* GetRootFlow() const { return mpRootFlow; }
+    CScreenSurface* GetScreenSurface() const { return mpScreenSurface; }
     CDebugPlugin& GetDebugPlugin() { return mDebugPlugin; }
     const platform::Rect& GetWindowRect() const { return mWindowRect; }
     // Frames that were polled, moved and drawn since start-up (headless runs and tests).
@@ -91,6 +93,7 @@ private:
     int mFrameTick = 30;
     CFileJoin* mpFileJoin[DS_COUNT] = {};
     CRootFlow* mpRootFlow = nullptr;
+    CScreenSurface* mpScreenSurface = nullptr;
     int mSysSEId[3] = {};
     bool mPaused = false;
     int mPauseCount = 0;

@@ -3,6 +3,7 @@
 // restoring; the window system's taskbar and other windows are left as they are.
 #include "frame/ExecLog.h"
 #include "frame/MainWindow.h"
+#include "frame/ScreenSurface.h"
 #include "platform/Services.h"
 
 intptr_t CMainWindow::SetDisplayMode(uintptr_t mode, intptr_t)
@@ -55,6 +56,7 @@ intptr_t CMainWindow::OnActivate(uintptr_t wParam, intptr_t lParam)
     if (active != mLastActive) {
         // Input forgets what it saw and ignores the first moments after activation; the whole picture
         // is presented again; the players pause or resume unless NonePause keeps them going.
+        if (mpScreenSurface) mpScreenSurface->AddAll();
         if (!mNonePause) PauseServices(!active);
     }
     if (state == platform::ActiveNone) {

@@ -2,6 +2,7 @@
 #include "frame/ExecLog.h"
 #include "frame/MainWindow.h"
 #include "frame/RootFlow.h"
+#include "frame/ScreenSurface.h"
 #include "platform/Services.h"
 
 namespace {
@@ -31,10 +32,15 @@ void CMainWindow::OnIdle()
     mFrameStart = clock.NowMs();
 
     if (!mPaused) {
-        // Input, the back buffer, the players and the video join this sequence as they exist:
-        // poll, Alt+Enter, NextFrame, the players' Move, then the screens.
-        if (mRunning) mpRootFlow->Move();
+        // Input polling and Alt+Enter come first, as input exists.
+        mpScreenSurface->NextFrame(mFrameTick);
+        // The effect, music and voice players and the video advance here, as they exist.
+        if (mRunning) {
+            mpRootFlow->Move();
+            if (mRunning && mpRootFlow) mpScreenSurface->BuildRgnData();
+        }
         if (mpRootFlow) mpRootFlow->Draw();
+        mpScreenSurface->Present();
         ++mFramesRun;
     }
 
@@ -67,13 +73,15 @@ void CMainWindow::ResetLossTime()
 intptr_t CMainWindow::OnPaint(uintptr_t wParam)
 {
     AddExecLog("CMainWindow::OnPaint");
-    // Without a back buffer there is nothing of ours to show.
-    return CAppBaseWindow::OnPaint(wParam);
+    if (!mpScreenSurface) return CAppBaseWindow::OnPaint(wParam);
+    mpScreenSurface->Present();
+    return 0;
 }
 
 intptr_t CMainWindow::OnEraseBkGnd(uintptr_t)
 {
     AddExecLog("CMainWindow::OnEraseBkGnd");
     // The whole picture is presented again instead of erasing.
+    if (mpScreenSurface) mpScreenSurface->AddAll();
     return 0;
 }

@@ -15,6 +15,7 @@
 
 #include "frame/App.h"
 #include "platform/Services.h"
+#include "platform/headless/headless_window.h"
 
 namespace {
 
@@ -63,9 +64,14 @@ int main(int argc, char** argv)
         }
     }
 
+    if (!dumpDir.empty() && !headless) {
+        std::fprintf(stderr, "game: --dump-frames needs --headless\n");
+        return 2;
+    }
     platform::Services services;
     if (headless) {
         services = platform::MakeHeadlessServices(true);
+        if (!dumpDir.empty()) static_cast<platform::HeadlessWindow&>(*services.window).SetDumpFolder(dumpDir);
     } else {
         std::string error;
         if (!platform::MakeSdlServices(services, error)) {

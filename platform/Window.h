@@ -52,6 +52,11 @@ public:
     // through the scale and the bars in full screen). Points outside the picture map outside 0..799.
     virtual void ClientToPicture(int& x, int& y) const = 0;
 
+    // Shows the picture: pixels is width x height B,G,R,A rows (pitch width x 4). Only the clip
+    // rectangles need to be new; the rest of what the window shows is kept from earlier presents.
+    // The first present after the window was made or uncovered gets a clip of the whole picture.
+    virtual void Present(const uint32_t* pixels, int width, int height, const std::vector<Rect>& clip) = 0;
+
     // Text input (and with it the input method) on or off.
     virtual void SetTextInput(bool on) = 0;
 

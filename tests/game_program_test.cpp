@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <thread>
 
@@ -51,6 +52,23 @@ TEST_F(GameProgramTest, RunsFramesAsksAndWritesNovelIni)
     for (const char* line : {"[System]", "NoneEffect=0", "FrameSpeed=1", "AltAndEnter=0", "SystemSE=1",
                              "NonePause=0", "BGMSmallVolume=0", "AlphaFlip=0", "[MainWindow]", "Pos=560,240"}) {
         EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
+    }
+}
+
+TEST_F(GameProgramTest, DumpsEveryPresentedFrame)
+{
+    std::string frames = dir_.native() + "/frames";
+    archive_fixture::MakeDir(frames);
+    test_process::Result r = test_process::Run(Game({"--frames", "4", "--dump-frames", frames}));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    for (int i = 1; i <= 4; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%06d.png", i);
+        std::string png = archive_fixture::ReadBytes(frames + name);
+        ASSERT_GE(png.size(), 24u) << name;
+        EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+        // IHDR: 800 x 600.
+        EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x03\x20\0\0\x02\x58", 8));
     }
 }
 

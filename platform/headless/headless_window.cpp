@@ -1,6 +1,9 @@
 #include "platform/headless/headless_window.h"
 
+#include <algorithm>
 #include <cstdio>
+
+#include "platform/PngWriter.h"
 
 namespace platform {
 
@@ -62,6 +65,29 @@ void HeadlessWindow::ClientToPicture(int& x, int& y) const
     // In full screen the client area is the desktop, as on a real display.
     if (!mFullScreen) return;
     PictureViewport::Fit(mDesktop.Width(), mDesktop.Height()).ToPicture(x, y);
+}
+
+void HeadlessWindow::Present(const uint32_t* pixels, int width, int height, const std::vector<Rect>& clip)
+{
+    if (!mExists || !pixels || width != 800 || height != 600) return;
+    for (const Rect& r : clip) {
+        int left = std::max(r.left, 0), right = std::min(r.right, 800);
+        int top = std::max(r.top, 0), bottom = std::min(r.bottom, 600);
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                // A window shows no alpha: what reaches the display is the colour.
+                mFrame[static_cast<size_t>(y) * 800 + x] = pixels[static_cast<size_t>(y) * 800 + x] | 0xFF000000u;
+            }
+        }
+    }
+    ++mPresents;
+    if (!mDumpDir.empty()) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%06d.png", mPresents);
+        if (!WritePng(mDumpDir + name, mFrame.data(), 800, 600)) {
+            std::fprintf(stderr, "cannot write %s%s\n", mDumpDir.c_str(), name);
+        }
+    }
 }
 
 }  // namespace platform

@@ -1,6 +1,9 @@
 #pragma once
 // A window that exists only in memory: it remembers its caption, place and state so that tests can
 // look at them, and can be told that the player closed it or switched away.
+#include <string>
+#include <vector>
+
 #include "platform/EventLoop.h"
 #include "platform/Window.h"
 
@@ -24,12 +27,18 @@ public:
     bool IsFullScreen() const override { return mFullScreen; }
     void ClientToPicture(int& x, int& y) const override;
     void SetTextInput(bool on) override { mTextInput = on; }
+    void Present(const uint32_t* pixels, int width, int height, const std::vector<Rect>& clip) override;
     Rect GetDesktopRect() const override { return mDesktop; }
     bool GetDesktopMode(int& width, int& height, int& bitsPerPixel, int& refreshHz) const override;
 
     // Test controls.
     bool IsShown() const { return mShown; }
     bool IsTextInputOn() const { return mTextInput; }
+    // The picture as presented so far (800x600 B,G,R,A, black before the first present).
+    const std::vector<uint32_t>& Frame() const { return mFrame; }
+    int PresentCount() const { return mPresents; }
+    // Writes every presented frame to dir as frame-NNNNNN.png (numbered from 1). Empty: none.
+    void SetDumpFolder(const std::string& nativeDir) { mDumpDir = nativeDir; }
     int RaiseCount() const { return mRaises; }
     const WindowDesc& Desc() const { return mDesc; }
     void SetDesktop(const Rect& desktop, int bitsPerPixel) { mDesktop = desktop; mBits = bitsPerPixel; }
@@ -48,6 +57,9 @@ private:
     bool mMinimised = false;
     bool mFullScreen = false;
     bool mTextInput = true;
+    std::vector<uint32_t> mFrame = std::vector<uint32_t>(800 * 600, 0xFF000000u);
+    int mPresents = 0;
+    std::string mDumpDir;
     int mRaises = 0;
     bool mEcho = true;
 };

@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_window.h"
 
+#include <algorithm>
+
 #include "platform/Encoding.h"
 #include "platform/sdl/sdl_dialogs.h"
 
@@ -15,6 +17,17 @@ bool SdlWindow::Create(const WindowDesc& desc)
                                desc.clientHeight, SDL_WINDOW_HIDDEN);
     if (!mWindow) return false;
     mWindowId = SDL_GetWindowID(mWindow);
+    mRenderer = SDL_CreateRenderer(mWindow, -1, 0);
+    if (!mRenderer) mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
+    if (mRenderer) {
+        // B,G,R,A bytes are ARGB8888 read as 32-bit values; the alpha byte is not shown.
+        mTexture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 800, 600);
+        if (mTexture) SDL_SetTextureBlendMode(mTexture, SDL_BLENDMODE_NONE);
+    }
+    if (!mTexture) {
+        Destroy();
+        return false;
+    }
     if (desc.iconWidth > 0 && desc.iconHeight > 0 &&
         desc.iconPixels.size() >= static_cast<size_t>(desc.iconWidth) * static_cast<size_t>(desc.iconHeight)) {
         // B,G,R,A bytes read as little-endian 32-bit values are 0xAARRGGBB.
@@ -37,6 +50,10 @@ void SdlWindow::Destroy()
     // The desktop gets its own mode back even when the game ends from full screen.
     SDL_SetWindowFullscreen(mWindow, 0);
     SetSdlDialogParent(nullptr);
+    if (mTexture) SDL_DestroyTexture(mTexture);
+    if (mRenderer) SDL_DestroyRenderer(mRenderer);
+    mTexture = nullptr;
+    mRenderer = nullptr;
     SDL_DestroyWindow(mWindow);
     mWindow = nullptr;
     mWindowId = 0;
@@ -123,6 +140,27 @@ void SdlWindow::SetTextInput(bool on)
     } else {
         SDL_StopTextInput();
     }
+}
+
+void SdlWindow::Present(const uint32_t* pixels, int width, int height, const std::vector<Rect>& clip)
+{
+    if (!mTexture || !pixels || width != 800 || height != 600) return;
+    // Only the changed rectangles travel to the texture; the texture keeps the rest.
+    for (const Rect& r : clip) {
+        SDL_Rect area{std::max(r.left, 0), std::max(r.top, 0), 0, 0};
+        area.w = std::min(r.right, 800) - area.x;
+        area.h = std::min(r.bottom, 600) - area.y;
+        if (area.w <= 0 || area.h <= 0) continue;
+        SDL_UpdateTexture(mTexture, &area, pixels + static_cast<size_t>(area.y) * 800 + area.x, 800 * 4);
+    }
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(mRenderer, &outW, &outH);
+    PictureViewport v = PictureViewport::Fit(outW, outH);
+    SDL_Rect dest{v.x, v.y, v.width, v.height};
+    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(mRenderer);
+    SDL_RenderCopy(mRenderer, mTexture, nullptr, &dest);
+    SDL_RenderPresent(mRenderer);
 }
 
 Rect SdlWindow::GetDesktopRect() const

@@ -26,6 +26,7 @@ public:
     bool IsFullScreen() const override;
     void ClientToPicture(int& x, int& y) const override;
     void SetTextInput(bool on) override;
+    void Present(const uint32_t* pixels, int width, int height, const std::vector<Rect>& clip) override;
     Rect GetDesktopRect() const override;
     // Where the picture lies in the client area now.
     PictureViewport Viewport() const;
@@ -38,6 +39,8 @@ public:
 private:
     EventLoop& mEvents;
     SDL_Window* mWindow = nullptr;
+    SDL_Renderer* mRenderer = nullptr;
+    SDL_Texture* mTexture = nullptr;  // the picture as last presented
     uint32_t mWindowId = 0;
 };
 
