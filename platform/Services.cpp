@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "platform/headless/headless_window.h"
+#include "platform/headless/scripted_input.h"
+#include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace platform {
@@ -28,6 +30,7 @@ bool MakeSdlServices(Services& out, std::string& error)
     auto events = std::make_unique<SdlEventLoop>();
     auto window = std::make_unique<SdlWindow>(*events);
     events->SetWindow(window.get());
+    out.input = std::make_unique<SdlInput>(*window);
     out.clock = CreateSystemClock();
     out.window = std::move(window);
     out.events = std::move(events);
@@ -47,6 +50,7 @@ Services MakeHeadlessServices(bool drivenClock)
     }
     s.events = std::make_unique<HeadlessEventLoop>(*s.clock, drivenClock);
     s.window = std::make_unique<HeadlessWindow>(*s.events);
+    s.input = std::make_unique<ScriptedInput>(*s.events, *s.window);
     s.dialogs = std::make_unique<RecordingDialogs>();
     s.cursors = std::make_unique<RecordingCursors>();
     s.headless = true;
@@ -59,6 +63,8 @@ void ReleaseServices()
     // The window refers to the event loop, and the event loop to the clock: release in that order.
     // Cursors live on the window backend's library.
     gServices.cursors.reset();
+    // The input refers to the window.
+    gServices.input.reset();
     gServices.window.reset();
     gServices.dialogs.reset();
     gServices.events.reset();

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "platform/Clock.h"
+#include "platform/Cursors.h"
 #include "platform/Dialogs.h"
 #include "platform/EventLoop.h"
+#include "platform/Input.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -15,7 +17,9 @@ struct Services {
     std::unique_ptr<Clock> clock;
     std::unique_ptr<EventLoop> events;
     std::unique_ptr<Window> window;
+    std::unique_ptr<InputDevice> input;
     std::unique_ptr<Dialogs> dialogs;
+    std::unique_ptr<Cursors> cursors;
     bool headless = false;
 };
 

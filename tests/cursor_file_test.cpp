@@ -150,7 +150,8 @@ void PutChunk(Bytes& b, const char* id, const Bytes& data)
     if (data.size() & 1) b.push_back(0);
 }
 
-// An .ani file: "anih", an odd-sized "INFO" list, then the "fram" list with one "icon" per frame.
+// An .ani file: "anih", an "INFO" list, a chunk of odd size (so a padding byte follows), then the
+// "fram" list with one "icon" per frame.
 Bytes EncodeAni(const std::vector<Bytes>& frames)
 {
     Bytes anih;
@@ -171,6 +172,7 @@ Bytes EncodeAni(const std::vector<Bytes>& frames)
     PutId(body, "ACON");
     PutChunk(body, "anih", anih);
     PutChunk(body, "LIST", info);
+    PutChunk(body, "note", Bytes{1, 2, 3});
     PutChunk(body, "LIST", fram);
     Bytes b;
     PutId(b, "RIFF");
@@ -332,10 +334,8 @@ TEST(CursorFile, AniTakesTheFirstFrameWithItsHotspot)
     EXPECT_EQ(img.pixels[6 * 32 + 4], Cursor32Expected(4, 6));
     EXPECT_EQ(img.pixels[0], 0u);
 
-    // A PNG frame, and an odd-sized first frame whose padding byte must be skipped.
-    Bytes odd = EncodeCur({{3, 2, 0, 1, Bytes(std::begin(kPngRgba), std::end(kPngRgba))}});
-    if (odd.size() % 2 == 0) odd.push_back(0);
-    ASSERT_TRUE(Parse(EncodeAni({odd, first}), img));
+    const Bytes png = EncodeCur({{3, 2, 0, 1, Bytes(std::begin(kPngRgba), std::end(kPngRgba))}});
+    ASSERT_TRUE(Parse(EncodeAni({png, first}), img));
     EXPECT_EQ(img.width, 3);
     EXPECT_EQ(img.hotY, 1);
 }
@@ -397,33 +397,37 @@ TEST(CursorFile, DamagedFilesFail)
     edit("16 bits", good, [&](Bytes& b) { b[bmp + 14] = 16; });
     edit("compressed", good, [&](Bytes& b) { Set32(b, bmp + 16, 1); });
     edit("palette larger than the depth", good, [&](Bytes& b) { Set32(b, bmp + 32, 3); });
-    edit("palette huge", good, [&](Bytes& b) { Set32(b, bmp + 32, 0x40000001); });
     edit("hotspot x outside", good, [](Bytes& b) { b[10] = 32; });
     edit("hotspot y outside", good, [](Bytes& b) { b[12] = 0xFF; b[13] = 0xFF; });
-    edit("png crc", pngFile, [](Bytes& b) { b[22 + 40] ^= 0x01; });  // a byte of the IDAT data
+    edit("png crc", pngFile, [](Bytes& b) { b[22 + 45] ^= 0x01; });  // a byte of the IDAT data
     edit("png signature only", pngFile, [](Bytes& b) { b.resize(22 + 8); Set32(b, 14, 8); });
     {
         // Index 2 in a bitmap whose palette holds two colours.
         Dib d{2, 1, 4, {0x000000, 0xFFFFFF}, {1, 2}, {}, 2};
         cases.push_back({"index outside the palette", EncodeCur({{2, 1, 0, 0, Encode(d)}})});
     }
+    {
+        // A palette hint on a 24-bit bitmap that reaches far past the data.
+        Dib d{2, 1, 24, {}, {0, 0}, {}, 0x40000001};
+        cases.push_back({"24-bit palette huge", EncodeCur({{2, 1, 0, 0, Encode(d)}})});
+    }
     cases.push_back({"png too wide", EncodeCur({{0, 1, 0, 0, Bytes(std::begin(kPngTooWide), std::end(kPngTooWide))}})});
     cases.push_back({"empty", Bytes{}});
 
     const Bytes ani = EncodeAni({good});
     const size_t riffEnd = ani.size();
-    // Offsets in the .ani: 12 anih chunk, 12 + 8 + 36 = 56 INFO list, its size 4 + 8 + 3 + 1 = 16,
-    // so the fram list is at 80 and its first icon at 92.
-    ASSERT_EQ(ani[80], 'L');
-    ASSERT_EQ(ani[92], 'i');
+    // Offsets in the .ani: 12 anih chunk, 12 + 8 + 36 = 56 INFO list of size 4 + 8 + 3 + 1 = 16,
+    // 80 the odd chunk (8 + 3 + 1), so the fram list is at 92 and its first icon at 104.
+    ASSERT_EQ(ani[92], 'L');
+    ASSERT_EQ(ani[104], 'i');
     edit("ani not ACON", ani, [](Bytes& b) { b[8] = 'X'; });
     edit("ani chunk past the end", ani, [](Bytes& b) { Set32(b, 16, 0x7FFFFFF0); });
-    edit("ani list past the end", ani, [&](Bytes& b) { Set32(b, 84, static_cast<uint32_t>(riffEnd)); });
-    edit("ani icon past the list", ani, [&](Bytes& b) { Set32(b, 96, static_cast<uint32_t>(riffEnd)); });
-    edit("ani icon damaged", ani, [](Bytes& b) { b[100 + 2] = 1; });
-    edit("ani without frames", ani, [](Bytes& b) { std::memcpy(&b[92], "junk", 4); });
-    edit("ani without a frame list", ani, [](Bytes& b) { std::memcpy(&b[88], "xxxx", 4); });
-    edit("ani RIFF size short of the frames", ani, [](Bytes& b) { Set32(b, 4, 80); });
+    edit("ani list past the end", ani, [&](Bytes& b) { Set32(b, 96, static_cast<uint32_t>(riffEnd)); });
+    edit("ani icon past the list", ani, [&](Bytes& b) { Set32(b, 108, static_cast<uint32_t>(riffEnd)); });
+    edit("ani icon damaged", ani, [](Bytes& b) { b[112 + 2] = 1; });
+    edit("ani without frames", ani, [](Bytes& b) { std::memcpy(&b[104], "junk", 4); });
+    edit("ani without a frame list", ani, [](Bytes& b) { std::memcpy(&b[100], "xxxx", 4); });
+    edit("ani RIFF size short of the frames", ani, [](Bytes& b) { Set32(b, 4, 92); });
 
     for (const Case& c : cases) {
         CursorImage img;
