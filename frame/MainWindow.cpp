@@ -67,6 +67,7 @@ CMainWindow::~CMainWindow()
     mpRootFlow = nullptr;
     delete mpScreenSurface;
     mpScreenSurface = nullptr;
+    ForgetCursors();
     for (CFileJoin*& source : mpFileJoin) {
         delete source;
         source = nullptr;
@@ -124,7 +125,9 @@ bool CMainWindow::Create()
     // 9. The back buffer.
     mpScreenSurface = new CScreenSurface();
     if (!mpScreenSurface->Initialize()) return false;
-    // 10-16: input, sound, video and cursors join here as they exist.
+    // 10-15: input, sound and video join here as they exist.
+    // 16. Every cursor entry the system arrow; cursor 0 selected.
+    InitCursors();
 
     // 17. Full screen when the player chose it.
     if (mFullScreen) SetDisplayMode(1, 0);
@@ -211,6 +214,12 @@ void CMainWindow::WriteSystemIni()
     WriteIniInt(kSectionSystem, "AlphaFlip", GetAlphaFlip() ? 1 : 0);
 }
 
+bool CMainWindow::MouseOutsidePicture() const
+{
+    // Input joins here: the mouse position of its last poll.
+    return false;
+}
+
 void CMainWindow::PlaySysSE(int index)
 {
     AddExecLog("CMainWindow::PlaySysSE");
@@ -222,7 +231,7 @@ intptr_t CMainWindow::WndProc(uint32_t msg, uintptr_t wParam, intptr_t lParam)
 {
     AddExecLog("CMainWindow::WndProc");
     if (msg == 0x600) return SetDisplayMode(wParam, lParam);
-    if (msg == 0x601) return 0;
+    if (msg == 0x601) return OnShowCursor(wParam);
     return CAppBaseWindow::WndProc(msg, wParam, lParam);
 }
 
@@ -272,6 +281,8 @@ intptr_t CMainWindow::OnDestroy()
         delete source;
         source = nullptr;
     }
+    // 8. The cursors.
+    ForgetCursors();
     // 9. End the message loop.
     platform::Get().events->PostQuit(0);
     return CAppBaseWindow::OnDestroy();

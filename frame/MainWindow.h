@@ -8,6 +8,7 @@
 #include "frame/AppBaseWindow.h"
 #include "frame/DebugPlugin.h"
 #include "frame/FileJoin.h"
+#include "platform/Cursors.h"
 
 class CRootFlow;
 class CScreenSurface;
@@ -38,6 +39,18 @@ public:
     // Display modes and activation.
     intptr_t SetDisplayMode(uintptr_t mode, intptr_t unused);
     void ChangeActivate(bool active);
+
+    // The cursor table. Entries 0..255; other indices are ignored. Sources are a cursor file of the
+    // DATA source, a system cursor id, or an index 0..15 of the system cursor list.
+    static constexpr int kCursorCount = 256;
+    std::unique_ptr<platform::Cursor> ReadCursor(const char* fileName);
+    std::unique_ptr<platform::Cursor> ReadCursor(uint32_t systemId);
+    bool SetCursorList(int index, const char* fileName);
+    bool SetCursorListId(int index, uint32_t systemId);
+    bool SetCursorListSystem(int index, int listIndex);
+    void ChangeCursor(int index);
+    intptr_t OnSetCursor(uintptr_t wParam, intptr_t lParam) override;
+    int GetCurrentCursor() const { return mCurrentCursor; }
 
     // Error boxes, with the game title as caption. Texts are Shift-JIS.
     void ErrorMsg(const char* format, ...);
@@ -76,6 +89,20 @@ public:
 
 private:
     bool ProbeDisplay();
+    struct CursorEntry {
+        std::unique_ptr<platform::Cursor> cursor;
+        bool system = true;
+        uint32_t systemId = 0;
+        char fileName[64] = {};
+    };
+    bool StoreCursor(int index, std::unique_ptr<platform::Cursor> cursor, bool system, uint32_t systemId,
+                     const char* fileName);
+    void ShowCursorNow(const platform::Cursor* cursor);
+    intptr_t OnShowCursor(uintptr_t wParam);
+    void InitCursors();
+    void ForgetCursors();
+    // The mouse of the last poll lies outside the 800x600 picture.
+    bool MouseOutsidePicture() const;
     // Pauses or resumes the players when the window loses or gains the focus.
     void PauseServices(bool pause);
     void ReadWindowPos(int& x, int& y);
@@ -109,6 +136,8 @@ private:
     bool mOptionFullScreen = false;  // the player's choice, until the options record exists
     uint32_t mFramesRun = 0;
     CDebugPlugin mDebugPlugin;
+    CursorEntry mCursors[kCursorCount];
+    int mCurrentCursor = 0;
 };
 
 CMainWindow* GetMainWindow();

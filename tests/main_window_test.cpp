@@ -13,6 +13,7 @@
 #include "frame/MainWindow.h"
 #include "frame/RootFlow.h"
 #include "frame/SystemTexts.h"
+#include "platform/Cursors.h"
 #include "platform/Profile.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
@@ -267,6 +268,41 @@ TEST_F(MainWindowTest, SettingsFromNovelIni)
         EXPECT_EQ(Ini("System", "FrameSpeed"), std::to_string(c.expectSpeed));
         ReleaseApp();
     }
+}
+
+// The cursor table: entries 0..255, the pointer follows the selected entry, an entry set while it is
+// selected shows at once, and an entry without a cursor hides the pointer until one with a cursor
+// is selected again.
+TEST_F(MainWindowTest, CursorTable)
+{
+    ASSERT_TRUE(InitApp());
+    CMainWindow* w = GetMainWindow();
+    auto& cursors = static_cast<platform::RecordingCursors&>(*platform::Get().cursors);
+    auto shownSystem = [&]() -> int {
+        const auto* r = platform::RecordingCursors::Describe(cursors.Shown());
+        return r && r->system ? static_cast<int>(r->systemId) : -1;
+    };
+    EXPECT_EQ(shownSystem(), static_cast<int>(platform::SystemCursor::Arrow));
+
+    const uint32_t cross = platform::SystemCursorId(platform::SystemCursor::Cross);
+    w->SetCursorListId(3, cross);
+    EXPECT_EQ(shownSystem(), static_cast<int>(platform::SystemCursor::Arrow)) << "entry 3 is not selected";
+    w->ChangeCursor(3);
+    EXPECT_EQ(shownSystem(), static_cast<int>(platform::SystemCursor::Cross));
+    w->SetCursorListSystem(3, 5);  // the hand, while selected: shows at once
+    EXPECT_EQ(shownSystem(), static_cast<int>(platform::SystemCursor::Hand));
+
+    w->SetCursorList(4, "NOSUCH.CUR");  // cannot be read: no cursor
+    w->ChangeCursor(4);
+    EXPECT_FALSE(cursors.PointerVisible());
+    w->ChangeCursor(3);
+    EXPECT_TRUE(cursors.PointerVisible()) << "a hidden pointer comes back";
+    EXPECT_EQ(w->GetCurrentCursor(), 3);
+
+    w->ChangeCursor(256);
+    w->ChangeCursor(-1);
+    EXPECT_EQ(w->GetCurrentCursor(), 3);
+    EXPECT_TRUE(w->SetCursorListId(300, cross));
 }
 
 // The seed is taken from the local time in 32-bit arithmetic; the end of the year overflows it.
