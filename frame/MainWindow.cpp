@@ -5,6 +5,7 @@
 
 #include "frame/App.h"
 #include "frame/ExecLog.h"
+#include "frame/Input.h"
 #include "frame/RootFlow.h"
 #include "frame/ScreenSurface.h"
 #include "frame/SystemTexts.h"
@@ -65,6 +66,8 @@ CMainWindow::~CMainWindow()
     // (start-up failed) leaves its sources to be freed here.
     delete mpRootFlow;
     mpRootFlow = nullptr;
+    delete mpInput;
+    mpInput = nullptr;
     delete mpScreenSurface;
     mpScreenSurface = nullptr;
     ForgetCursors();
@@ -125,7 +128,10 @@ bool CMainWindow::Create()
     // 9. The back buffer.
     mpScreenSurface = new CScreenSurface();
     if (!mpScreenSurface->Initialize()) return false;
-    // 10-15: input, sound and video join here as they exist.
+    // 10. Input.
+    mpInput = new CInput();
+    if (!mpInput->Initialize(mWnd, mpFileJoin[DS_DATA])) return false;
+    // 11-15: sound and video join here as they exist.
     // 16. Every cursor entry the system arrow; cursor 0 selected.
     InitCursors();
 
@@ -216,8 +222,9 @@ void CMainWindow::WriteSystemIni()
 
 bool CMainWindow::MouseOutsidePicture() const
 {
-    // Input joins here: the mouse position of its last poll.
-    return false;
+    if (!mpInput) return false;
+    int x = mpInput->GetMouseX(), y = mpInput->GetMouseY();
+    return x < 0 || y < 0 || x > 800 || y > 600;
 }
 
 void CMainWindow::PlaySysSE(int index)
@@ -275,6 +282,8 @@ intptr_t CMainWindow::OnDestroy()
     WriteSystemIni();
     // 4-6: the save data and the players are released here, newest first, as they exist.
     // 7. Input, the back buffer, the image cache, then the data sources, DATA to VOICE.
+    delete mpInput;
+    mpInput = nullptr;
     delete mpScreenSurface;
     mpScreenSurface = nullptr;
     for (CFileJoin*& source : mpFileJoin) {
@@ -293,6 +302,17 @@ intptr_t CMainWindow::OnMove(uintptr_t wParam, intptr_t lParam)
     AddExecLog("CMainWindow::OnMove");
     if (!mFullScreen && mWnd && !mWnd->IsMinimised()) mWindowRect = mWnd->GetOuterRect();
     return CAppBaseWindow::OnMove(wParam, lParam);
+}
+
+intptr_t CMainWindow::OnMouseWheel(uintptr_t wParam, intptr_t lParam)
+{
+    AddExecLog("CMainWindow::OnMouseWheel");
+    if (mpInput) {
+        mpInput->OnMouseWheel(static_cast<uint16_t>(wParam & 0xFFFF),
+                              static_cast<int16_t>(static_cast<uint16_t>((wParam >> 16) & 0xFFFF)),
+                              platform::Point{platform::PointX(lParam), platform::PointY(lParam)});
+    }
+    return CAppBaseWindow::OnMouseWheel(wParam, lParam);
 }
 
 intptr_t CMainWindow::OnSysCommand(uintptr_t wParam, intptr_t lParam)

@@ -12,6 +12,7 @@
 
 class CRootFlow;
 class CScreenSurface;
+class CInput;
 
 // The six data sources, in the order they are created.
 enum DataSourceId { DS_DATA = 0, DS_PXF, DS_PXS, DS_SE, DS_BGM, DS_VOICE, DS_COUNT };
@@ -68,6 +69,7 @@ public:
     intptr_t OnSysChar(uintptr_t wParam, intptr_t lParam) override;
     intptr_t OnActivate(uintptr_t wParam, intptr_t lParam) override;
     intptr_t OnActivateApp(uintptr_t wParam, intptr_t lParam) override;
+    intptr_t OnMouseWheel(uintptr_t wParam, intptr_t lParam) override;
 
     int GetFrameTick() const { return mFrameTick; }
     bool IsFullScreen() const { return mFullScreen; }
@@ -82,6 +84,7 @@ public:
     CFileJoin* GetFileJoin(DataSourceId id) const { return mpFileJoin[id]; }
     CRootFlow* GetRootFlow() const { return mpRootFlow; }
     CScreenSurface* GetScreenSurface() const { return mpScreenSurface; }
+    CInput* GetInput() const { return mpInput; }
     CDebugPlugin& GetDebugPlugin() { return mDebugPlugin; }
     const platform::Rect& GetWindowRect() const { return mWindowRect; }
     // Frames that were polled, moved and drawn since start-up (headless runs and tests).
@@ -89,6 +92,8 @@ public:
 
 private:
     bool ProbeDisplay();
+    // Sleeps until 30 ms after the frame's start; posted and paint messages end the sleep early.
+    void WaitForNextFrame();
     struct CursorEntry {
         std::unique_ptr<platform::Cursor> cursor;
         bool system = true;
@@ -121,6 +126,7 @@ private:
     CFileJoin* mpFileJoin[DS_COUNT] = {};
     CRootFlow* mpRootFlow = nullptr;
     CScreenSurface* mpScreenSurface = nullptr;
+    CInput* mpInput = nullptr;
     int mSysSEId[3] = {};
     bool mPaused = false;
     int mPauseCount = 0;

@@ -2,6 +2,7 @@
 // 800x600 picture scaled onto it, so no display mode is ever changed and the desktop needs no
 // restoring; the window system's taskbar and other windows are left as they are.
 #include "frame/ExecLog.h"
+#include "frame/Input.h"
 #include "frame/MainWindow.h"
 #include "frame/ScreenSurface.h"
 #include "platform/Services.h"
@@ -56,6 +57,11 @@ intptr_t CMainWindow::OnActivate(uintptr_t wParam, intptr_t lParam)
     if (active != mLastActive) {
         // Input forgets what it saw and ignores the first moments after activation; the whole picture
         // is presented again; the players pause or resume unless NonePause keeps them going.
+        if (mpInput) {
+            mpInput->Clear();
+            mpInput->SetActive(active);
+            if (active) mpInput->SetActivateTime(platform::Get().clock->NowMs());
+        }
         if (mpScreenSurface) mpScreenSurface->AddAll();
         if (!mNonePause) PauseServices(!active);
     }

@@ -1,5 +1,6 @@
 // The frame function of the main window: pacing, the frame tick, pause and the paint handlers.
 #include "frame/ExecLog.h"
+#include "frame/Input.h"
 #include "frame/MainWindow.h"
 #include "frame/RootFlow.h"
 #include "frame/ScreenSurface.h"
@@ -32,7 +33,17 @@ void CMainWindow::OnIdle()
     mFrameStart = clock.NowMs();
 
     if (!mPaused) {
-        // Input polling and Alt+Enter come first, as input exists.
+        mpInput->Poll();
+        const bool alt = mpInput->GetKey(platform::key::LMenu).down || mpInput->GetKey(platform::key::RMenu).down;
+        if (mAltAndEnter && alt && mpInput->GetKey(platform::key::Return).pressed) {
+            // The frame that sees Alt+Enter switches the display and moves nothing. The player's
+            // options record takes the new mode when it exists.
+            SendMsg(0x600, mFullScreen ? 0 : 1, 0);
+            mOptionFullScreen = mFullScreen;
+            ++mFramesRun;
+            WaitForNextFrame();
+            return;
+        }
         mpScreenSurface->NextFrame(mFrameTick);
         // The effect, music and voice players and the video advance here, as they exist.
         if (mRunning) {
@@ -43,8 +54,12 @@ void CMainWindow::OnIdle()
         mpScreenSurface->Present();
         ++mFramesRun;
     }
+    WaitForNextFrame();
+}
 
-    uint32_t spent = clock.NowMs() - mFrameStart;
+void CMainWindow::WaitForNextFrame()
+{
+    uint32_t spent = platform::Get().clock->NowMs() - mFrameStart;
     if (spent < static_cast<uint32_t>(kFramePeriod)) {
         platform::Get().events->Wait(static_cast<uint32_t>(kFramePeriod) - spent);
     }

@@ -1,12 +1,13 @@
 // The game program: chooses the platform backend from the command line and runs the game.
 //
-//   game [--headless] [--frames N] [--dump-frames DIR]
+//   game [--headless] [--frames N] [--dump-frames DIR] [--input FILE]
 //
 // --headless     no display: an in-memory window, a driven clock, message boxes on standard error
 //                (yes/no questions answer yes).
 // --frames N     after N frames, close the window as the player would.
 // --dump-frames DIR
 //                write every presented frame to DIR as PNG (once the game presents frames).
+// --input FILE   with --headless: what the player does, frame by frame (see frame/InputScript.h).
 // The test-only variable PELORUS_TEST_FAULT=N:KIND makes frame N fail with KIND (segv, fpe, throw).
 #include <cstdio>
 #include <cstdlib>
@@ -14,14 +15,16 @@
 #include <string>
 
 #include "frame/App.h"
+#include "frame/InputScript.h"
 #include "platform/Services.h"
 #include "platform/headless/headless_window.h"
+#include "platform/headless/scripted_input.h"
 
 namespace {
 
 void Usage()
 {
-    std::fprintf(stderr, "usage: game [--headless] [--frames N] [--dump-frames DIR]\n");
+    std::fprintf(stderr, "usage: game [--headless] [--frames N] [--dump-frames DIR] [--input FILE]\n");
 }
 
 bool ParseCount(const char* text, uint32_t& out)
@@ -40,6 +43,7 @@ int main(int argc, char** argv)
     bool headless = false;
     GameOptions options;
     std::string dumpDir;
+    std::string inputFile;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--headless") {
@@ -51,6 +55,8 @@ int main(int argc, char** argv)
             }
         } else if (a == "--dump-frames" && i + 1 < argc) {
             dumpDir = argv[++i];
+        } else if (a == "--input" && i + 1 < argc) {
+            inputFile = argv[++i];
         } else {
             Usage();
             return 2;
@@ -64,14 +70,20 @@ int main(int argc, char** argv)
         }
     }
 
-    if (!dumpDir.empty() && !headless) {
-        std::fprintf(stderr, "game: --dump-frames needs --headless\n");
+    if ((!dumpDir.empty() || !inputFile.empty()) && !headless) {
+        std::fprintf(stderr, "game: --dump-frames and --input need --headless\n");
+        return 2;
+    }
+    CInputScript script;
+    if (!inputFile.empty() && !script.Read(inputFile)) {
+        std::fprintf(stderr, "game: input script: %s\n", script.GetError().c_str());
         return 2;
     }
     platform::Services services;
     if (headless) {
         services = platform::MakeHeadlessServices(true);
         if (!dumpDir.empty()) static_cast<platform::HeadlessWindow&>(*services.window).SetDumpFolder(dumpDir);
+        static_cast<platform::ScriptedInput&>(*services.input).Load(script.GetEvents());
     } else {
         std::string error;
         if (!platform::MakeSdlServices(services, error)) {

@@ -72,6 +72,19 @@ TEST_F(GameProgramTest, DumpsEveryPresentedFrame)
     }
 }
 
+TEST_F(GameProgramTest, PlaysAnInputScript)
+{
+    std::string script = dir_.native() + "/input.txt";
+    ASSERT_TRUE(archive_fixture::WriteBytes(script, "# a click in the middle of the picture\n20 mouse 400 300\n20 tap LBUTTON\n"));
+    test_process::Result r = test_process::Run(Game({"--frames", "30", "--input", script}));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+
+    ASSERT_TRUE(archive_fixture::WriteBytes(script, "20 mouse 400 300\n21 press NOSUCHKEY\n"));
+    r = test_process::Run(Game({"--frames", "30", "--input", script}));
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("line 2:"), std::string::npos) << r.err;
+}
+
 TEST_F(GameProgramTest, MissingSourceEndsWithItsMessage)
 {
     ASSERT_EQ(rmdir((install_ + "/SE").c_str()), 0);

@@ -13,7 +13,10 @@
 #include "frame/MainWindow.h"
 #include "frame/RootFlow.h"
 #include "frame/SystemTexts.h"
+#include "frame/Input.h"
 #include "platform/Cursors.h"
+#include "platform/headless/headless_window.h"
+#include "platform/headless/scripted_input.h"
 #include "platform/Profile.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
@@ -37,7 +40,13 @@ protected:
         platform::RegistrySetString(platform::RegistryRoot::CurrentUser, "SOFTWARE\\pelorus", "InstPath",
                                     dir_.engine());
         platform::Install(platform::MakeHeadlessServices(true));
+        Quiet();
+    }
+
+    static void Quiet()
+    {
         Dialogs().SetEcho(false);
+        static_cast<platform::HeadlessWindow&>(*platform::Get().window).SetEcho(false);
     }
 
     void TearDown() override
@@ -303,6 +312,117 @@ TEST_F(MainWindowTest, CursorTable)
     w->ChangeCursor(-1);
     EXPECT_EQ(w->GetCurrentCursor(), 3);
     EXPECT_TRUE(w->SetCursorListId(300, cross));
+}
+
+// Window play needs a desktop of 850x650 at 16 bits or more; full screen is the desktop's own mode
+// with the picture scaled onto it, so it exists at 16 bits or more.
+TEST_F(MainWindowTest, DisplayProbe)
+{
+    struct Case {
+        int width, height, bits;
+        bool starts;
+        bool fullScreen;
+    };
+    const Case cases[] = {
+        {1920, 1080, 32, true, false}, {850, 650, 16, true, false}, {849, 650, 32, true, true},
+        {800, 600, 24, true, true},    {1024, 768, 8, false, false},
+    };
+    for (const Case& c : cases) {
+        auto& window = static_cast<platform::HeadlessWindow&>(*platform::Get().window);
+        window.SetDesktop(platform::Rect{0, 0, c.width, c.height}, c.bits);
+        ASSERT_EQ(InitApp(), c.starts) << c.width << "x" << c.height << "x" << c.bits;
+        if (c.starts) {
+            EXPECT_EQ(GetMainWindow()->IsFullScreen(), c.fullScreen) << c.width << "x" << c.height;
+            EXPECT_EQ(window.IsFullScreen(), c.fullScreen);
+            GetMainWindow()->PostQuit();
+            while (Pass()) {
+            }
+        }
+        ReleaseApp();
+    }
+}
+
+// Message 0x600 switches the display; the mouse maps to the picture in both modes.
+TEST_F(MainWindowTest, DisplaySwitchAndMouseMapping)
+{
+    ASSERT_TRUE(InitApp());
+    Settle();
+    CMainWindow* w = GetMainWindow();
+    auto& input = static_cast<platform::ScriptedInput&>(*platform::Get().input);
+    Clock().Advance(600);  // past the dead time after start-up
+    auto pollAt = [&](int cx, int cy) {
+        input.SetPointerClient(cx, cy);
+        w->GetInput()->Poll();
+        return std::make_pair(w->GetInput()->GetMouseX(), w->GetInput()->GetMouseY());
+    };
+    EXPECT_EQ(pollAt(100, 200), std::make_pair(100, 200));
+    w->SendMsg(0x600, 1, 0);
+    EXPECT_TRUE(w->IsFullScreen());
+    // The 1920x1080 desktop shows the picture 1440x1080 wide, from x = 240.
+    EXPECT_EQ(pollAt(960, 540), std::make_pair(400, 300));
+    EXPECT_EQ(pollAt(240, 0), std::make_pair(0, 0));
+    EXPECT_EQ(pollAt(1679, 1079), std::make_pair(799, 599));
+    EXPECT_LT(pollAt(100, 540).first, 0) << "the bar left of the picture is outside it";
+    w->SendMsg(0x600, 0, 0);
+    EXPECT_FALSE(w->IsFullScreen());
+    EXPECT_EQ(pollAt(960, 540), std::make_pair(960, 540));
+}
+
+// Alt+Enter switches the display only when AltAndEnter is on, and that frame moves nothing.
+TEST_F(MainWindowTest, AltEnter)
+{
+    for (bool enabled : {false, true}) {
+        platform::ProfileSetString("System", "AltAndEnter", enabled ? "1" : "0", dir_.engine() + "Novel.ini");
+        ASSERT_TRUE(InitApp());
+        Settle();
+        CMainWindow* w = GetMainWindow();
+        auto& input = static_cast<platform::ScriptedInput&>(*platform::Get().input);
+        Clock().Advance(600);  // past the dead time after start-up
+        w->ResetLossTime();
+        Clock().Advance(30);
+        w->OnIdle();
+        input.SetKey(platform::key::Menu, true);
+        input.SetKey(platform::key::LMenu, true);
+        input.SetKey(platform::key::Return, true);
+        Clock().Advance(30);
+        w->OnIdle();
+        EXPECT_EQ(w->IsFullScreen(), enabled);
+        input.SetKey(platform::key::Return, false);
+        input.SetKey(platform::key::Menu, false);
+        input.SetKey(platform::key::LMenu, false);
+        w->PostQuit();
+        while (Pass()) {
+        }
+        ReleaseApp();
+        platform::Install(platform::MakeHeadlessServices(true));
+        Quiet();
+    }
+}
+
+// Losing the focus in full screen leaves it and minimises; the next activation returns to it.
+// Without NonePause an inactive game draws but does not move.
+TEST_F(MainWindowTest, ActivationLeavesAndRestoresFullScreen)
+{
+    ASSERT_TRUE(InitApp());
+    Settle();
+    CMainWindow* w = GetMainWindow();
+    auto& window = static_cast<platform::HeadlessWindow&>(*platform::Get().window);
+    w->SendMsg(platform::msg::ActivateApp, 1, 0);
+    w->SendMsg(platform::msg::Activate, platform::ActiveOn, 0);
+    EXPECT_TRUE(w->IsRunning());
+    EXPECT_FALSE(window.IsTextInputOn()) << "no input method while the game is active";
+    w->SendMsg(0x600, 1, 0);
+    w->SendMsg(platform::msg::Activate, platform::ActiveNone, 0);
+    w->SendMsg(platform::msg::ActivateApp, 0, 0);
+    EXPECT_FALSE(w->IsFullScreen());
+    EXPECT_TRUE(window.IsMinimised());
+    EXPECT_FALSE(w->IsRunning());
+    EXPECT_TRUE(window.IsTextInputOn());
+    window.Raise();
+    w->SendMsg(platform::msg::ActivateApp, 1, 0);
+    w->SendMsg(platform::msg::Activate, platform::ActiveOn, 0);
+    EXPECT_TRUE(w->IsFullScreen());
+    EXPECT_TRUE(w->IsRunning());
 }
 
 // The seed is taken from the local time in 32-bit arithmetic; the end of the year overflows it.
