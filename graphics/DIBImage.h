@@ -140,8 +140,10 @@ protected:
         int32_t qmax;
     };
 
-    // The span scratch: one table for every image (all drawing is on the main thread), grown to the
-    // destination's height so that no quad operation allocates once the tallest image has been seen.
+    // The span scratch: one table for every image (all drawing is on the main thread), at least
+    // rows entries. A quad operation asks for the destination rows its quad covers, never more than
+    // the destination's height nor than the 65536 rows 16-bit corners can span; the table only
+    // grows, so once the tallest destination has been seen no quad operation allocates.
     static DIBSPAN* SpanTable(int32_t rows);
 
     // (a * b) >> 16 for the left clip of a row. The 16.16 values of the rasteriser are 64-bit: a

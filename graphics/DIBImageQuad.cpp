@@ -333,20 +333,38 @@ struct CDIBImage::QuadRaster {
             return;
         }
         const quad::Texture tex{src.m_pixels, src.m_width, src.m_height};
+        const quad::SpanKernels* k = FastKernels(&src, &dst);
         const uint32_t col = quad.color;
         uint32_t* pixels = dst.m_pixels;
         const int64_t pitch = dst.m_width;
+        const auto blendShaded = [col](uint32_t& d, uint32_t t, int64_t q) {
+            if ((t >> 24) != 0) {
+                const uint32_t c = ShadeColor(col, static_cast<uint32_t>(q >> 16));
+                d = kMMX ? blend::BlendMMX(d, t, c) : blend::BlendPlain(d, t, c);
+            }
+        };
         ForEachRun(rows, clip, StepRule::kWide, [&](const Run& run) {
             uint32_t* d = pixels + run.y * pitch + run.x;
-            int64_t u = run.walk.u;
-            int64_t v = run.walk.v;
             int64_t q = run.q;
-            for (int32_t i = 0; i < run.n; ++i, u += run.walk.du, v += run.walk.dv, q += run.dq) {
-                const uint32_t t = smooth ? quad::SmoothOrNearest(tex, u, v) : quad::NearestTexel(tex, u, v);
-                if ((t >> 24) != 0) {
-                    const uint32_t c = ShadeColor(col, static_cast<uint32_t>(q >> 16));
-                    d[i] = kMMX ? blend::BlendMMX(d[i], t, c) : blend::BlendPlain(d[i], t, c);
+            if (k == nullptr) {
+                int64_t u = run.walk.u;
+                int64_t v = run.walk.v;
+                for (int32_t i = 0; i < run.n; ++i, u += run.walk.du, v += run.walk.dv, q += run.dq) {
+                    blendShaded(d[i], smooth ? quad::SmoothOrNearest(tex, u, v) : quad::NearestTexel(tex, u, v), q);
                 }
+                return;
+            }
+            // The texels come from the kernels a chunk at a time; the shade changes every pixel.
+            alignas(32) uint32_t buf[kChunk];
+            quad::Walk w = run.walk;
+            for (int32_t off = 0; off < run.n; off += kChunk) {
+                const int32_t c = std::min(kChunk, run.n - off);
+                (smooth ? k->fetchSmooth : k->fetchNearest)(tex, w, c, buf);
+                for (int32_t i = 0; i < c; ++i, q += run.dq) {
+                    blendShaded(d[off + i], buf[i], q);
+                }
+                w.u += c * w.du;
+                w.v += c * w.dv;
             }
         });
     }

@@ -1,8 +1,9 @@
 // The span loops of the quad rasteriser with AVX2, eight pixels a step.
 //
 // Positions run in 32-bit lanes (the caller's walk is checked to fit, else the scalar loop runs);
-// lane coordinates are clamped to the image before the texels are gathered, so no lane reads
-// outside it. Channels are widened to 16-bit lanes; divisions by 255 are the exact multiply-high
+// lane coordinates are clamped to the image before any texel is loaded, so no lane reads outside
+// it. Where all eight lanes interpolate inside the image, each lane's four texels are loaded as two
+// 64-bit pairs. Channels are widened to 16-bit lanes; divisions by 255 are the exact multiply-high
 // (x * 0x8081) >> 23. The unpacks work within 128-bit halves, and so do the weights spread to
 // match them; the final pack restores the pixel order.
 //
@@ -59,10 +60,28 @@ struct Lanes {
     }
 };
 
-inline __m256i Gather(const quad::Texture& t, __m256i col, __m256i row)
+// Row-major indices of (col, row); both are clamped to the image.
+inline __m256i Index(const quad::Texture& t, __m256i col, __m256i row)
 {
-    const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(row, _mm256_set1_epi32(t.width)), col);
-    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(t.pixels), index, 4);
+    return _mm256_add_epi32(_mm256_mullo_epi32(row, _mm256_set1_epi32(t.width)), col);
+}
+
+// Eight texels by index. Loads one by one: where gathers are microcoded (or slowed by the
+// mitigations of some processors) they lose to scalar loads from vector-made indices.
+inline void LoadTexels(const quad::Texture& t, __m256i index, uint32_t* out)
+{
+    alignas(32) int32_t ix[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(ix), index);
+    for (int j = 0; j < 8; ++j) {
+        out[j] = t.pixels[ix[j]];
+    }
+}
+
+inline __m256i Texels(const quad::Texture& t, __m256i index)
+{
+    alignas(32) uint32_t p[8];
+    LoadTexels(t, index, p);
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
 }
 
 void FetchNearest(const quad::Texture& t, const quad::Walk& w, int32_t n, uint32_t* out)
@@ -78,7 +97,7 @@ void FetchNearest(const quad::Texture& t, const quad::Walk& w, int32_t n, uint32
     for (; i + 8 <= n; i += 8) {
         const __m256i col = Clamp32(_mm256_srai_epi32(l.u, 16), maxCol);
         const __m256i row = Clamp32(_mm256_srai_epi32(l.v, 16), maxRow);
-        Store(out + i, Gather(t, col, row));
+        LoadTexels(t, Index(t, col, row), out + i);
         l.Advance();
     }
     const quad::Walk rest{w.u + i * w.du, w.v + i * w.dv, w.du, w.dv};
@@ -124,6 +143,17 @@ inline __m256i Bilinear8(__m256i p00, __m256i p01, __m256i p10, __m256i p11, __m
     return _mm256_packus_epi16(lo, hi);
 }
 
+// Two horizontally adjacent texels as one 64-bit value in each 64-bit half of a 128-bit lane:
+// pixels a, b in the low lane and c, d in the high one.
+inline __m256i Pairs(const uint32_t* a, const uint32_t* b, const uint32_t* c, const uint32_t* d)
+{
+    const auto pair = [](const uint32_t* p, const uint32_t* q) {
+        const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(lo), reinterpret_cast<const double*>(q)));
+    };
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(pair(a, b)), pair(c, d), 1);
+}
+
 void FetchSmooth(const quad::Texture& t, const quad::Walk& w, int32_t n, uint32_t* out)
 {
     if (!quad::FitsLanes(w, n)) {
@@ -133,26 +163,51 @@ void FetchSmooth(const quad::Texture& t, const quad::Walk& w, int32_t n, uint32_
     Lanes l(w);
     const __m256i maxCol = _mm256_set1_epi32(t.width - 1);
     const __m256i maxRow = _mm256_set1_epi32(t.height - 1);
+    const __m256i minusOne = _mm256_set1_epi32(-1);
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i byte = _mm256_set1_epi32(0xFF);
+    const int64_t pitch = t.width;
     int32_t i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i col = _mm256_srai_epi32(l.u, 16);
         const __m256i row = _mm256_srai_epi32(l.v, 16);
+        const __m256i fu = _mm256_and_si256(_mm256_srli_epi32(l.u, 8), byte);
+        const __m256i fv = _mm256_and_si256(_mm256_srli_epi32(l.v, 8), byte);
         // Smoothed where col < width - 1 and row < height - 1; elsewhere the nearest texel p00.
         const __m256i smooth = _mm256_and_si256(_mm256_cmpgt_epi32(maxCol, col), _mm256_cmpgt_epi32(maxRow, row));
-        const __m256i c0 = Clamp32(col, maxCol);
-        const __m256i r0 = Clamp32(row, maxRow);
-        const __m256i p00 = Gather(t, c0, r0);
-        if (_mm256_testz_si256(smooth, smooth)) {
-            Store(out + i, p00);
+        const __m256i inside = _mm256_and_si256(
+            smooth, _mm256_and_si256(_mm256_cmpgt_epi32(col, minusOne), _mm256_cmpgt_epi32(row, minusOne)));
+        if (_mm256_movemask_epi8(inside) == -1) {
+            // Every lane interpolates inside the image: its four texels are two pairs, one above
+            // the other. Pairs of lanes 0, 1, 4, 5 and of 2, 3, 6, 7 are split into their first
+            // and second texels in lane order.
+            alignas(32) int32_t ix[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(ix), Index(t, col, row));
+            const uint32_t* p = t.pixels;
+            const __m256 top0 = _mm256_castsi256_ps(Pairs(p + ix[0], p + ix[1], p + ix[4], p + ix[5]));
+            const __m256 top1 = _mm256_castsi256_ps(Pairs(p + ix[2], p + ix[3], p + ix[6], p + ix[7]));
+            const __m256 bot0 =
+                _mm256_castsi256_ps(Pairs(p + ix[0] + pitch, p + ix[1] + pitch, p + ix[4] + pitch, p + ix[5] + pitch));
+            const __m256 bot1 =
+                _mm256_castsi256_ps(Pairs(p + ix[2] + pitch, p + ix[3] + pitch, p + ix[6] + pitch, p + ix[7] + pitch));
+            const __m256i p00 = _mm256_castps_si256(_mm256_shuffle_ps(top0, top1, _MM_SHUFFLE(2, 0, 2, 0)));
+            const __m256i p01 = _mm256_castps_si256(_mm256_shuffle_ps(top0, top1, _MM_SHUFFLE(3, 1, 3, 1)));
+            const __m256i p10 = _mm256_castps_si256(_mm256_shuffle_ps(bot0, bot1, _MM_SHUFFLE(2, 0, 2, 0)));
+            const __m256i p11 = _mm256_castps_si256(_mm256_shuffle_ps(bot0, bot1, _MM_SHUFFLE(3, 1, 3, 1)));
+            Store(out + i, Bilinear8(p00, p01, p10, p11, fu, fv));
         } else {
-            const __m256i c1 = Clamp32(_mm256_add_epi32(col, one), maxCol);
-            const __m256i r1 = Clamp32(_mm256_add_epi32(row, one), maxRow);
-            const __m256i fu = _mm256_and_si256(_mm256_srli_epi32(l.u, 8), byte);
-            const __m256i fv = _mm256_and_si256(_mm256_srli_epi32(l.v, 8), byte);
-            const __m256i s = Bilinear8(p00, Gather(t, c1, r0), Gather(t, c0, r1), Gather(t, c1, r1), fu, fv);
-            Store(out + i, _mm256_blendv_epi8(p00, s, smooth));
+            const __m256i c0 = Clamp32(col, maxCol);
+            const __m256i r0 = Clamp32(row, maxRow);
+            const __m256i p00 = Texels(t, Index(t, c0, r0));
+            if (_mm256_testz_si256(smooth, smooth)) {
+                Store(out + i, p00);
+            } else {
+                const __m256i c1 = Clamp32(_mm256_add_epi32(col, one), maxCol);
+                const __m256i r1 = Clamp32(_mm256_add_epi32(row, one), maxRow);
+                const __m256i s = Bilinear8(p00, Texels(t, Index(t, c1, r0)), Texels(t, Index(t, c0, r1)),
+                                            Texels(t, Index(t, c1, r1)), fu, fv);
+                Store(out + i, _mm256_blendv_epi8(p00, s, smooth));
+            }
         }
         l.Advance();
     }

@@ -135,6 +135,13 @@ inline __m128i Bilinear4(__m128i p00, __m128i p01, __m128i p10, __m128i p11, __m
     return _mm_packus_epi16(lo, hi);
 }
 
+// Two horizontally adjacent texels, p[0] and p[1] and then q[0] and q[1].
+inline __m128 Pairs(const uint32_t* p, const uint32_t* q)
+{
+    const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    return _mm_castpd_ps(_mm_loadh_pd(_mm_castsi128_pd(lo), reinterpret_cast<const double*>(q)));
+}
+
 void FetchSmooth(const quad::Texture& t, const quad::Walk& w, int32_t n, uint32_t* out)
 {
     if (!quad::FitsLanes(w, n)) {
@@ -144,8 +151,10 @@ void FetchSmooth(const quad::Texture& t, const quad::Walk& w, int32_t n, uint32_
     Lanes l(w);
     const __m128i maxCol = _mm_set1_epi32(t.width - 1);
     const __m128i maxRow = _mm_set1_epi32(t.height - 1);
+    const __m128i minusOne = _mm_set1_epi32(-1);
     const __m128i one = _mm_set1_epi32(1);
     const __m128i byte = _mm_set1_epi32(0xFF);
+    const int64_t pitch = t.width;
     alignas(16) int32_t c0[4];
     alignas(16) int32_t c1[4];
     alignas(16) int32_t r0[4];
@@ -155,25 +164,45 @@ void FetchSmooth(const quad::Texture& t, const quad::Walk& w, int32_t n, uint32_
     for (; i + 4 <= n; i += 4) {
         const __m128i col = _mm_srai_epi32(l.u, 16);
         const __m128i row = _mm_srai_epi32(l.v, 16);
-        // Smoothed where col < width - 1 and row < height - 1; elsewhere the nearest texel p00.
-        const __m128i smooth = _mm_and_si128(_mm_cmplt_epi32(col, maxCol), _mm_cmplt_epi32(row, maxRow));
-        _mm_store_si128(reinterpret_cast<__m128i*>(c0), Clamp32(col, maxCol));
-        _mm_store_si128(reinterpret_cast<__m128i*>(c1), Clamp32(_mm_add_epi32(col, one), maxCol));
-        _mm_store_si128(reinterpret_cast<__m128i*>(r0), Clamp32(row, maxRow));
-        _mm_store_si128(reinterpret_cast<__m128i*>(r1), Clamp32(_mm_add_epi32(row, one), maxRow));
-        for (int j = 0; j < 4; ++j) {
-            p[0][j] = At(t, c0[j], r0[j]);
-            p[1][j] = At(t, c1[j], r0[j]);
-            p[2][j] = At(t, c0[j], r1[j]);
-            p[3][j] = At(t, c1[j], r1[j]);
-        }
-        const __m128i p00 = _mm_load_si128(reinterpret_cast<const __m128i*>(p[0]));
         const __m128i fu = _mm_and_si128(_mm_srli_epi32(l.u, 8), byte);
         const __m128i fv = _mm_and_si128(_mm_srli_epi32(l.v, 8), byte);
-        const __m128i s = Bilinear4(p00, _mm_load_si128(reinterpret_cast<const __m128i*>(p[1])),
-                                    _mm_load_si128(reinterpret_cast<const __m128i*>(p[2])),
-                                    _mm_load_si128(reinterpret_cast<const __m128i*>(p[3])), fu, fv);
-        Store(out + i, Select(smooth, s, p00));
+        // Smoothed where col < width - 1 and row < height - 1; elsewhere the nearest texel p00.
+        const __m128i smooth = _mm_and_si128(_mm_cmplt_epi32(col, maxCol), _mm_cmplt_epi32(row, maxRow));
+        const __m128i inside =
+            _mm_and_si128(smooth, _mm_and_si128(_mm_cmpgt_epi32(col, minusOne), _mm_cmpgt_epi32(row, minusOne)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(c0), Clamp32(col, maxCol));
+        _mm_store_si128(reinterpret_cast<__m128i*>(r0), Clamp32(row, maxRow));
+        if (_mm_movemask_epi8(inside) == 0xFFFF) {
+            // Every lane interpolates inside the image: its four texels are two pairs, one above
+            // the other, split into first and second texels.
+            const uint32_t* a[4];
+            for (int j = 0; j < 4; ++j) {
+                a[j] = t.pixels + static_cast<int64_t>(r0[j]) * pitch + c0[j];
+            }
+            const __m128 top0 = Pairs(a[0], a[1]);
+            const __m128 top1 = Pairs(a[2], a[3]);
+            const __m128 bot0 = Pairs(a[0] + pitch, a[1] + pitch);
+            const __m128 bot1 = Pairs(a[2] + pitch, a[3] + pitch);
+            const __m128i p00 = _mm_castps_si128(_mm_shuffle_ps(top0, top1, _MM_SHUFFLE(2, 0, 2, 0)));
+            const __m128i p01 = _mm_castps_si128(_mm_shuffle_ps(top0, top1, _MM_SHUFFLE(3, 1, 3, 1)));
+            const __m128i p10 = _mm_castps_si128(_mm_shuffle_ps(bot0, bot1, _MM_SHUFFLE(2, 0, 2, 0)));
+            const __m128i p11 = _mm_castps_si128(_mm_shuffle_ps(bot0, bot1, _MM_SHUFFLE(3, 1, 3, 1)));
+            Store(out + i, Bilinear4(p00, p01, p10, p11, fu, fv));
+        } else {
+            _mm_store_si128(reinterpret_cast<__m128i*>(c1), Clamp32(_mm_add_epi32(col, one), maxCol));
+            _mm_store_si128(reinterpret_cast<__m128i*>(r1), Clamp32(_mm_add_epi32(row, one), maxRow));
+            for (int j = 0; j < 4; ++j) {
+                p[0][j] = At(t, c0[j], r0[j]);
+                p[1][j] = At(t, c1[j], r0[j]);
+                p[2][j] = At(t, c0[j], r1[j]);
+                p[3][j] = At(t, c1[j], r1[j]);
+            }
+            const __m128i p00 = _mm_load_si128(reinterpret_cast<const __m128i*>(p[0]));
+            const __m128i s = Bilinear4(p00, _mm_load_si128(reinterpret_cast<const __m128i*>(p[1])),
+                                        _mm_load_si128(reinterpret_cast<const __m128i*>(p[2])),
+                                        _mm_load_si128(reinterpret_cast<const __m128i*>(p[3])), fu, fv);
+            Store(out + i, Select(smooth, s, p00));
+        }
         l.Advance();
     }
     const quad::Walk rest{w.u + i * w.du, w.v + i * w.dv, w.du, w.dv};

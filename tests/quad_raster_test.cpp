@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -211,20 +212,28 @@ std::vector<RefSample> ReferenceSamples(const DIBVERTEX& quad, int32_t width, in
     return out;
 }
 
+// A picture as the reference reads it.
+struct RefPicture {
+    const uint32_t* pixels;
+    int32_t width;
+    int32_t height;
+};
+RefPicture Picture(const CDIBImage& img) { return {img.GetPixels(), img.GetWidth(), img.GetHeight()}; }
+
 // The texel fetch with the coordinates clamped to the image.
-uint32_t RefTexel(const CDIBImage& src, int64_t col, int64_t row)
+uint32_t RefTexel(const RefPicture& src, int64_t col, int64_t row)
 {
-    col = std::clamp<int64_t>(col, 0, src.GetWidth() - 1);
-    row = std::clamp<int64_t>(row, 0, src.GetHeight() - 1);
-    return At(src, static_cast<int32_t>(col), static_cast<int32_t>(row));
+    col = std::clamp<int64_t>(col, 0, src.width - 1);
+    row = std::clamp<int64_t>(row, 0, src.height - 1);
+    return src.pixels[row * src.width + col];
 }
 
 // The four-weight bilinear sample, or the nearest texel on the last column and row.
-uint32_t RefTexelAt(const CDIBImage& src, int64_t u, int64_t v, bool smooth)
+uint32_t RefTexelAt(const RefPicture& src, int64_t u, int64_t v, bool smooth)
 {
     const int64_t col = u >> 16;
     const int64_t row = v >> 16;
-    if (!smooth || col >= src.GetWidth() - 1 || row >= src.GetHeight() - 1) {
+    if (!smooth || col >= src.width - 1 || row >= src.height - 1) {
         return RefTexel(src, col, row);
     }
     const uint32_t fu = static_cast<uint32_t>((u >> 8) & 0xFF);
@@ -243,6 +252,11 @@ uint32_t RefTexelAt(const CDIBImage& src, int64_t u, int64_t v, bool smooth)
     return out;
 }
 
+uint32_t RefTexelAt(const CDIBImage& src, int64_t u, int64_t v, bool smooth)
+{
+    return RefTexelAt(Picture(src), u, v, smooth);
+}
+
 // ---- paths ----
 
 struct Path {
@@ -250,6 +264,8 @@ struct Path {
     bool plain;
     SimdLevel simd;
 };
+
+void PrintTo(const Path& path, std::ostream* os) { *os << path.name; }
 
 std::vector<Path> AvailablePaths()
 {
@@ -769,6 +785,22 @@ TEST_P(QuadRaster, SimdLevelsMatchTheScalarLoops)
         }
         const Unsmoothed op = unsmoothed[c % 4];
         ASSERT_EQ(run([&](CDIBImage* d) { ((*src).*op)(d, &q); }), "") << "case " << c;
+    }
+}
+
+// An image drawn onto itself reads, pixel by pixel, what the same row has just written.
+TEST_P(QuadRaster, DrawingOntoItselfReadsWhatItHasWritten)
+{
+    for (bool smooth : {false, true}) {
+        auto img = RandomImage(64, 40, 15);
+        std::vector<uint32_t> want = PixelsOf(*img);
+        const DIBVERTEX q = Quad({5, 3, 60, 8, 50, 37, 2, 30}, {40, 30, 0, 28, 3, 0, 44, 2});
+        const RefPicture live{want.data(), 64, 40};
+        for (const RefSample& s : ReferenceSamples(q, 64, 40, true)) {
+            want[s.y * 64 + s.x] = RefTexelAt(live, s.u, s.v, smooth);
+        }
+        img->StretchBltCopy(img.get(), &q, smooth);
+        EXPECT_EQ(FirstDifference(*img, want), "") << (smooth ? "smooth" : "nearest");
     }
 }
 
