@@ -8,6 +8,7 @@
 #include "frame/Input.h"
 #include "frame/RootFlow.h"
 #include "frame/ScreenSurface.h"
+#include "screens/DIBBlankScreen.h"
 #include "frame/SystemTexts.h"
 #include "platform/Profile.h"
 #include "platform/Services.h"
@@ -167,6 +168,19 @@ bool CMainWindow::ProbeDisplay()
     return true;
 }
 
+CDIBBaseScreen* GetStartGameScreen()
+{
+    AddExecLog("GetStartGameScreen");
+    // The screens' setup readers run here, then the title screen is made; until the game has its
+    // own title screen an empty one stands first.
+    CDIBBaseScreen* screen = new CDIBBlankScreen();
+    if (!screen->Initialize()) {
+        delete screen;
+        return nullptr;
+    }
+    return screen;
+}
+
 void CMainWindow::StartGame()
 {
     AddExecLog("CMainWindow::StartGame");
@@ -176,7 +190,19 @@ void CMainWindow::StartGame()
         PostMsg(platform::msg::Close);
         return;
     }
-    mpRootFlow->ChangeToFirstScreen();
+    CDIBBaseScreen* first = GetStartGameScreen();
+    if (!first) {
+        mForcedClose = true;
+        PostMsg(platform::msg::Close);
+        return;
+    }
+    OverlapParam effect;
+    first->GetCallEffectParam(&effect);
+    if (effect.type == 0) {
+        effect.type = 1;
+        effect.timed.duration = 1;
+    }
+    mpRootFlow->ChangeScreen(&effect, nullptr, nullptr, first, false);
     mRunning = true;
     mFrameStart = platform::Get().clock->NowMs();
 }

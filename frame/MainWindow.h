@@ -13,6 +13,7 @@
 class CRootFlow;
 class CScreenSurface;
 class CInput;
+class CDIBBaseScreen;
 
 // The six data sources, in the order they are created.
 enum DataSourceId { DS_DATA = 0, DS_PXF, DS_PXS, DS_SE, DS_BGM, DS_VOICE, DS_COUNT };
@@ -147,3 +148,5 @@ private:
 };
 
 CMainWindow* GetMainWindow();
+// Runs the screens' setup readers and makes the first screen; null when it cannot be made.
+CDIBBaseScreen* GetStartGameScreen();

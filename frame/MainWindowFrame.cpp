@@ -50,7 +50,7 @@ void CMainWindow::OnIdle()
             mpRootFlow->Move();
             if (mRunning && mpRootFlow) mpScreenSurface->BuildRgnData();
         }
-        if (mpRootFlow) mpRootFlow->Draw();
+        if (mpRootFlow) mpRootFlow->Draw(mpScreenSurface->GetImage());
         mpScreenSurface->Present();
         ++mFramesRun;
     }

@@ -1,30 +1,91 @@
 #pragma once
-// The screen manager: owns the current screen and the suspended ones, and runs screen changes.
-// This is its frame-facing side; the screens themselves and their changes build on it.
+// The screen manager: owns the current screen and a stack of up to 256 suspended screens, and runs
+// screen changes: one or two transitions between pictures of the old and the new screen, with an
+// optional music change beside them. Each frame the main window calls Move and Draw. Main thread.
+#include <cstdint>
+#include <memory>
+
+#include "frame/FlowMusic.h"
+#include "graphics/Overlap.h"
+
+class CDIBBaseScreen;
+class CDIBImage;
+
+// The music change that rides along a screen change.
+struct FlowBGMParam {
+    enum : uint32_t {
+        kPlay = 1,     // play the named music
+        kFadeOut = 2,  // fade the playing music out first
+        kForce = 4,    // restart the named music even when it already plays
+    };
+    char name[256] = {};
+    uint32_t flags = 0;
+    uint32_t wait = 0;  // ms before the music steps start
+    uint32_t fadeIn = 0;
+    uint32_t fadeOut = 0;
+};
 
 class CRootFlow {
 public:
+    static constexpr int kStackSize = 256;
+
     CRootFlow();
     virtual ~CRootFlow();
 
-    // Prepares the manager. False when the game cannot start.
-    bool Initialize();
-    void Release();
+    // Checks that the game's first scenario can be read and makes the transition and its two
+    // pictures. False, after an error box, when one of them cannot be had.
+    virtual bool Initialize();
+    // Deletes every screen, the transition and its pictures.
+    virtual void Release();
 
-    // Once per frame: moves the current screen or the running change.
+    // Changes to next (none: the game ends once the transition has run). keep pushes the current
+    // screen to return to it later; otherwise it and every stacked screen are deleted. Takes
+    // ownership of next even when it refuses: a request while a change is pending deletes next and
+    // returns false.
+    bool ChangeScreen(const OverlapParam* effect, const OverlapParam* second, const FlowBGMParam* music,
+                      CDIBBaseScreen* next, bool keep);
+    // Returns to the screen count levels down the stack, deleting the ones above it and the current
+    // one. False when a change is pending or the stack is empty.
+    bool ReturnScreen(const OverlapParam* effect, const OverlapParam* second, const FlowBGMParam* music,
+                      int count);
+
     void Move();
-    // Once per frame: draws the current picture.
-    void Draw();
+    void Draw(CDIBImage* target);
 
-    // The game has a screen to show. Without one a close ends the game at once, without asking.
-    bool HasCurrentScreen() const { return mHasScreen; }
+    CDIBBaseScreen* GetCurrentScreen() const { return mpCurrent; }
+    bool HasCurrentScreen() const { return mpCurrent != nullptr; }
+    // A change (a transition, a second stage or a music step) is outstanding.
+    bool IsChanging() const;
+    int GetStackDepth() const { return mDepth; }
+    CDIBBaseScreen* GetStackedScreen(int i) const { return i >= 0 && i < mDepth ? mpStack[i] : nullptr; }
+    int GetMusicState() const { return mMusicState; }
 
-    // Makes the first screen current. Until the game's own screens exist the first screen is an
-    // empty picture.
-    void ChangeToFirstScreen() { mHasScreen = true; }
-    // Changes to no screen: the game has ended itself.
-    void ChangeToNoScreen() { mHasScreen = false; }
+    // The music player the changes use; the silent one until the game has music. Not owned.
+    void SetMusic(IFlowMusic* music) { mpMusic = music ? music : &mSilentMusic; }
 
 private:
-    bool mHasScreen = false;
+    void StartMusic(const FlowBGMParam* music);
+    bool StepMusic(int tick);
+    void DeleteStack();
+    void Push(CDIBBaseScreen* screen);
+
+    CDIBBaseScreen* mpCurrent = nullptr;
+    CDIBBaseScreen* mpNext = nullptr;
+    bool mNextPending = false;  // a change is under way (its next screen may be none)
+    bool mKeep = false;
+    CDIBBaseScreen* mpStack[kStackSize] = {};
+    int mDepth = 0;
+    CDIBOverlap* mpOverlap = nullptr;
+    CDIBImage* mpFromImage = nullptr;
+    CDIBImage* mpToImage = nullptr;
+    bool mSecondPending = false;
+    uint32_t mSecondColor = 0;
+    OverlapParam mSecond;
+    bool mMusicPending = false;
+    FlowBGMParam mMusic;
+    int mWaitElapsed = 0;
+    bool mSkipped = false;
+    int mMusicState = 0;
+    CSilentFlowMusic mSilentMusic;
+    IFlowMusic* mpMusic = &mSilentMusic;
 };

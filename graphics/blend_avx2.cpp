@@ -14,6 +14,7 @@
 // in place of the baseline one.
 #include <immintrin.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "graphics/BlendRows.h"
@@ -21,6 +22,10 @@
 namespace {
 
 using V = __m256i;
+// Pixels ahead of the loop to prefetch: frames of 800 x 600 come from the outer caches, and the
+// prefetch (which never faults) runs on into the next row when rows are contiguous.
+constexpr int kPrefetch = 128;
+constexpr int kLine = 16;
 constexpr int kStep = 8;
 
 inline V Load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const V*>(p)); }
@@ -59,11 +64,11 @@ struct Color16 {
     }
 };
 
-// Steps 2 and 3 of the MMX blend on eight pixels, no alpha test: m = (s * col) >> 8, k = m.A,
+// Steps 2 and 3 of the MMX blend on one step of pixels, no alpha test: m = (s * col) >> 8, k = m.A,
 // d = (d * (255 - k) + m * k) >> 8. With colour 0xFFFFFFFF, (s * 255) >> 8 is s - 1 saturated
 // at 0, which saves the multiply.
 template <bool kWhite>
-inline V BlendMMX8(V d, V s, const Color16& col)
+inline V BlendStep(V d, V s, const Color16& col)
 {
     V mE;
     V mO;
@@ -83,14 +88,26 @@ inline V BlendMMX8(V d, V s, const Color16& col)
     return _mm256_or_si256(_mm256_srli_epi16(e, 8), _mm256_andnot_si256(LowBytes(), o));
 }
 
+// The address is formed as an integer: it may lie past the end of the picture.
+inline void Prefetch(const uint32_t* p)
+{
+    _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p) + kPrefetch * 4), _MM_HINT_T0);
+}
+
 // Runs op over whole steps of the row, then once over a padded copy of the rest.
 template <class Op>
 inline void ForRow(uint32_t* d, const uint32_t* s, int32_t n, const Op& op)
 {
     int32_t i = 0;
+    // One prefetch of each picture per 64-byte line.
+    for (; i + kLine <= n; i += kLine) {
+        Prefetch(s + i);
+        Prefetch(d + i);
+        for (int32_t j = 0; j < kLine; j += kStep) {
+            op(d + i + j, s + i + j);
+        }
+    }
     for (; i + kStep <= n; i += kStep) {
-        _mm_prefetch(reinterpret_cast<const char*>(s + i + 64), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char*>(d + i + 64), _MM_HINT_T0);
         op(d + i, s + i);
     }
     if (i < n) {
@@ -119,7 +136,7 @@ void RectBlendMMXRow(uint32_t* d, const uint32_t* s, int32_t n, uint32_t col)
             return;
         }
         const V dv = Load(pd);
-        const V r = BlendMMX8<kWhite>(dv, sv, c);
+        const V r = BlendStep<kWhite>(dv, sv, c);
         Store(pd, skip == 0 ? r : _mm256_blendv_epi8(r, dv, pairZ));
     });
 }

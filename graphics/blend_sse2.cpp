@@ -1,5 +1,10 @@
-// The rectangle row loops with SSE2, four pixels a step. Channels are widened to 16-bit lanes as the
-// MMX code did; divisions by 255 are the exact multiply-high (x * 0x8081) >> 23.
+// The rectangle row loops with SSE2, four pixels a step.
+//
+// The 16-bit lanes of the MMX code are formed without unpacking: the even bytes of a pixel (B, R)
+// are masked in place and the odd bytes (G, A) shifted down, each channel in the low byte of its
+// own 16-bit lane; the two halves are joined again with a shift and an OR. Each lane holds exactly
+// the value the MMX lane held, so every product and shift is the MMX one, and the loop leaves the
+// shuffle port almost idle. Divisions by 255 are the exact multiply-high (x * 0x8081) >> 23.
 //
 // A row's last 1 to 3 pixels are run through the same code on a padded copy whose extra texels are
 // fully transparent: in the MMX blend a last odd pixel then forms a pair with a transparent texel,
@@ -9,74 +14,85 @@
 // in place of the baseline one.
 #include <emmintrin.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "graphics/BlendRows.h"
 
 namespace {
 
+using V = __m128i;
+// Pixels ahead of the loop to prefetch: frames of 800 x 600 come from the outer caches, and the
+// prefetch (which never faults) runs on into the next row when rows are contiguous.
+constexpr int kPrefetch = 128;
+constexpr int kLine = 16;
 constexpr int kStep = 4;
 
-inline __m128i Zero() { return _mm_setzero_si128(); }
-inline __m128i AlphaMask() { return _mm_set1_epi32(static_cast<int>(0xFF000000u)); }
+inline V Load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const V*>(p)); }
+inline void Store(uint32_t* p, V v) { _mm_storeu_si128(reinterpret_cast<V*>(p), v); }
 
-// The colour in 16-bit lanes, B G R A B G R A.
-inline __m128i Color16(uint32_t col)
+inline V LowBytes() { return _mm_set1_epi16(0x00FF); }
+inline V AlphaMask() { return _mm_set1_epi32(static_cast<int>(0xFF000000u)); }
+inline V Even(V x) { return _mm_and_si128(x, LowBytes()); }  // B, R
+inline V Odd(V x) { return _mm_srli_epi16(x, 8); }           // G, A
+
+// Low bytes of even lanes and of odd lanes back into pixels.
+inline V Join(V even, V odd) { return _mm_or_si128(even, _mm_slli_epi16(odd, 8)); }
+
+inline V Div255(V x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7); }
+
+// The alpha lane of the odd half copied to both lanes of its pixel.
+inline V SpreadAlpha(V odd)
 {
-    return _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(col)), Zero());
+    odd = _mm_shufflelo_epi16(odd, _MM_SHUFFLE(3, 3, 1, 1));
+    return _mm_shufflehi_epi16(odd, _MM_SHUFFLE(3, 3, 1, 1));
 }
 
-inline __m128i Div255(__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7); }
+// All ones in the 32 bits of each pixel whose texel has alpha 0.
+inline V TransparentMask(V s) { return _mm_cmpeq_epi32(_mm_and_si128(s, AlphaMask()), _mm_setzero_si128()); }
 
-// Each pixel's alpha lane copied to its four lanes.
-inline __m128i SpreadAlpha(__m128i x)
-{
-    x = _mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3));
-    return _mm_shufflehi_epi16(x, _MM_SHUFFLE(3, 3, 3, 3));
-}
+inline V Select(V mask, V ifSet, V ifClear) { return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear)); }
 
-// Lanes that are all ones where the texel's alpha is 0.
-inline __m128i TransparentMask(__m128i s) { return _mm_cmpeq_epi32(_mm_and_si128(s, AlphaMask()), Zero()); }
-
-inline __m128i Select(__m128i mask, __m128i ifSet, __m128i ifClear)
-{
-    return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
-}
-
-// d = (d * (255 - k) + m * k) >> 8 on two widened pixels, k = m.A.
-inline __m128i Lerp256(__m128i d16, __m128i m16)
-{
-    const __m128i k = SpreadAlpha(m16);
-    const __m128i inv = _mm_sub_epi16(_mm_set1_epi16(255), k);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(d16, inv), _mm_mullo_epi16(m16, k)), 8);
-}
-
-// d = (d * (255 - k) + m * k) / 255 on two widened pixels, k = m.A.
-inline __m128i Lerp255(__m128i d16, __m128i m16)
-{
-    const __m128i k = SpreadAlpha(m16);
-    const __m128i inv = _mm_sub_epi16(_mm_set1_epi16(255), k);
-    return Div255(_mm_add_epi16(_mm_mullo_epi16(d16, inv), _mm_mullo_epi16(m16, k)));
-}
-
-// Steps 2 and 3 of the MMX blend on four pixels, no alpha test. With colour 0xFFFFFFFF,
-// (s * 255) >> 8 is s - 1 saturated at 0, which saves the multiply.
-template <bool kWhite>
-inline __m128i BlendMMX4(__m128i d, __m128i s, __m128i col16)
-{
-    __m128i mlo;
-    __m128i mhi;
-    if (kWhite) {
-        const __m128i m = _mm_subs_epu8(s, _mm_set1_epi8(1));
-        mlo = _mm_unpacklo_epi8(m, Zero());
-        mhi = _mm_unpackhi_epi8(m, Zero());
-    } else {
-        mlo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, Zero()), col16), 8);
-        mhi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, Zero()), col16), 8);
+// The colour split like a pixel.
+struct Color16 {
+    V even;
+    V odd;
+    explicit Color16(uint32_t col)
+    {
+        const V c = _mm_set1_epi32(static_cast<int>(col));
+        even = Even(c);
+        odd = Odd(c);
     }
-    const __m128i lo = Lerp256(_mm_unpacklo_epi8(d, Zero()), mlo);
-    const __m128i hi = Lerp256(_mm_unpackhi_epi8(d, Zero()), mhi);
-    return _mm_packus_epi16(lo, hi);
+};
+
+// Steps 2 and 3 of the MMX blend on one step of pixels, no alpha test: m = (s * col) >> 8, k = m.A,
+// d = (d * (255 - k) + m * k) >> 8. With colour 0xFFFFFFFF, (s * 255) >> 8 is s - 1 saturated
+// at 0, which saves the multiply.
+template <bool kWhite>
+inline V BlendStep(V d, V s, const Color16& col)
+{
+    V mE;
+    V mO;
+    if (kWhite) {
+        const V m = _mm_subs_epu8(s, _mm_set1_epi8(1));
+        mE = Even(m);
+        mO = Odd(m);
+    } else {
+        mE = _mm_srli_epi16(_mm_mullo_epi16(Even(s), col.even), 8);
+        mO = _mm_srli_epi16(_mm_mullo_epi16(Odd(s), col.odd), 8);
+    }
+    const V k = SpreadAlpha(mO);
+    const V inv = _mm_xor_si128(k, LowBytes());  // 255 - k
+    const V e = _mm_add_epi16(_mm_mullo_epi16(Even(d), inv), _mm_mullo_epi16(mE, k));
+    const V o = _mm_add_epi16(_mm_mullo_epi16(Odd(d), inv), _mm_mullo_epi16(mO, k));
+    // e >> 8 into the even bytes, the high byte of o (o >> 8, shifted back) into the odd bytes.
+    return _mm_or_si128(_mm_srli_epi16(e, 8), _mm_andnot_si128(LowBytes(), o));
+}
+
+// The address is formed as an integer: it may lie past the end of the picture.
+inline void Prefetch(const uint32_t* p)
+{
+    _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p) + kPrefetch * 4), _MM_HINT_T0);
 }
 
 // Runs op over whole steps of the row, then once over a padded copy of the rest.
@@ -84,6 +100,14 @@ template <class Op>
 inline void ForRow(uint32_t* d, const uint32_t* s, int32_t n, const Op& op)
 {
     int32_t i = 0;
+    // One prefetch of each picture per 64-byte line.
+    for (; i + kLine <= n; i += kLine) {
+        Prefetch(s + i);
+        Prefetch(d + i);
+        for (int32_t j = 0; j < kLine; j += kStep) {
+            op(d + i + j, s + i + j);
+        }
+    }
     for (; i + kStep <= n; i += kStep) {
         op(d + i, s + i);
     }
@@ -98,24 +122,21 @@ inline void ForRow(uint32_t* d, const uint32_t* s, int32_t n, const Op& op)
     }
 }
 
-inline __m128i Load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void Store(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-
 template <bool kWhite>
 void RectBlendMMXRow(uint32_t* d, const uint32_t* s, int32_t n, uint32_t col)
 {
-    const __m128i col16 = Color16(col);
-    ForRow(d, s, n, [col16](uint32_t* pd, const uint32_t* ps) {
-        const __m128i sv = Load(ps);
-        const __m128i z = TransparentMask(sv);
+    const Color16 c(col);
+    ForRow(d, s, n, [&c](uint32_t* pd, const uint32_t* ps) {
+        const V sv = Load(ps);
         // A pair is left alone only when both of its texels are transparent.
-        const __m128i pairZ = _mm_and_si128(z, _mm_shuffle_epi32(z, _MM_SHUFFLE(2, 3, 0, 1)));
+        const V z = TransparentMask(sv);
+        const V pairZ = _mm_and_si128(z, _mm_shuffle_epi32(z, _MM_SHUFFLE(2, 3, 0, 1)));
         const int skip = _mm_movemask_epi8(pairZ);
         if (skip == 0xFFFF) {
             return;
         }
-        const __m128i dv = Load(pd);
-        const __m128i r = BlendMMX4<kWhite>(dv, sv, col16);
+        const V dv = Load(pd);
+        const V r = BlendStep<kWhite>(dv, sv, c);
         Store(pd, skip == 0 ? r : Select(pairZ, dv, r));
     });
 }
@@ -129,27 +150,31 @@ void RectBlendRowMMX(uint32_t* d, const uint32_t* s, int32_t n, uint32_t col)
     }
 }
 
+// The plain rectangle blend: m = s (colour 0xFFFFFFFF) or s * col / 255, k = m.A,
+// d = (d * (255 - k) + m * k) / 255 in all four channels; nothing under a transparent texel.
 template <bool kWhite>
 void RectBlendPlainRow(uint32_t* d, const uint32_t* s, int32_t n, uint32_t col)
 {
-    const __m128i col16 = Color16(col);
-    ForRow(d, s, n, [col16](uint32_t* pd, const uint32_t* ps) {
-        const __m128i sv = Load(ps);
-        const __m128i z = TransparentMask(sv);
+    const Color16 c(col);
+    ForRow(d, s, n, [&c](uint32_t* pd, const uint32_t* ps) {
+        const V sv = Load(ps);
+        const V z = TransparentMask(sv);
         const int skip = _mm_movemask_epi8(z);
         if (skip == 0xFFFF) {
             return;
         }
-        const __m128i dv = Load(pd);
-        __m128i mlo = _mm_unpacklo_epi8(sv, Zero());
-        __m128i mhi = _mm_unpackhi_epi8(sv, Zero());
+        const V dv = Load(pd);
+        V mE = Even(sv);
+        V mO = Odd(sv);
         if (!kWhite) {
-            mlo = Div255(_mm_mullo_epi16(mlo, col16));
-            mhi = Div255(_mm_mullo_epi16(mhi, col16));
+            mE = Div255(_mm_mullo_epi16(mE, c.even));
+            mO = Div255(_mm_mullo_epi16(mO, c.odd));
         }
-        const __m128i lo = Lerp255(_mm_unpacklo_epi8(dv, Zero()), mlo);
-        const __m128i hi = Lerp255(_mm_unpackhi_epi8(dv, Zero()), mhi);
-        const __m128i r = _mm_packus_epi16(lo, hi);
+        const V k = SpreadAlpha(mO);
+        const V inv = _mm_xor_si128(k, LowBytes());
+        const V e = Div255(_mm_add_epi16(_mm_mullo_epi16(Even(dv), inv), _mm_mullo_epi16(mE, k)));
+        const V o = Div255(_mm_add_epi16(_mm_mullo_epi16(Odd(dv), inv), _mm_mullo_epi16(mO, k)));
+        const V r = Join(e, o);
         Store(pd, skip == 0 ? r : Select(z, dv, r));
     });
 }
@@ -168,40 +193,40 @@ void RectBlendRowPlain(uint32_t* d, const uint32_t* s, int32_t n, uint32_t col)
 
 void RectFastRowMMX(uint32_t* d, const uint32_t* s, int32_t n, uint32_t col)
 {
-    const __m128i col16 = Color16(col);
     if ((col & 0x00FFFFFFu) == 0x00FFFFFFu) {
         ForRow(d, s, n, [](uint32_t* pd, const uint32_t* ps) {
             Store(pd, _mm_or_si128(_mm_subs_epu8(Load(ps), _mm_set1_epi8(1)), AlphaMask()));
         });
         return;
     }
-    ForRow(d, s, n, [col16](uint32_t* pd, const uint32_t* ps) {
-        const __m128i sv = Load(ps);
-        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, Zero()), col16), 8);
-        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, Zero()), col16), 8);
-        Store(pd, _mm_or_si128(_mm_packus_epi16(lo, hi), AlphaMask()));
+    const Color16 c(col);
+    ForRow(d, s, n, [&c](uint32_t* pd, const uint32_t* ps) {
+        const V sv = Load(ps);
+        const V e = _mm_srli_epi16(_mm_mullo_epi16(Even(sv), c.even), 8);
+        const V o = _mm_andnot_si128(LowBytes(), _mm_mullo_epi16(Odd(sv), c.odd));
+        Store(pd, _mm_or_si128(_mm_or_si128(e, o), AlphaMask()));
     });
 }
 
 void RectFastRowPlain(uint32_t* d, const uint32_t* s, int32_t n, uint32_t col)
 {
-    const __m128i col16 = Color16(col);
-    ForRow(d, s, n, [col, col16](uint32_t* pd, const uint32_t* ps) {
-        const __m128i sv = Load(ps);
-        const __m128i z = TransparentMask(sv);
+    const Color16 c(col);
+    ForRow(d, s, n, [col, &c](uint32_t* pd, const uint32_t* ps) {
+        const V sv = Load(ps);
+        const V z = TransparentMask(sv);
         const int skip = _mm_movemask_epi8(z);
         if (skip == 0xFFFF) {
             return;
         }
-        __m128i r;
+        V r;
         if (col == 0) {
             r = AlphaMask();
         } else if (col == 0xFFFFFFFFu) {
             r = _mm_or_si128(sv, AlphaMask());
         } else {
-            const __m128i lo = Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, Zero()), col16));
-            const __m128i hi = Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, Zero()), col16));
-            r = _mm_or_si128(_mm_packus_epi16(lo, hi), AlphaMask());
+            const V e = Div255(_mm_mullo_epi16(Even(sv), c.even));
+            const V o = Div255(_mm_mullo_epi16(Odd(sv), c.odd));
+            r = _mm_or_si128(Join(e, o), AlphaMask());
         }
         Store(pd, skip == 0 ? r : Select(z, Load(pd), r));
     });

@@ -87,6 +87,18 @@ protected:
         }
     }
 
+    // Runs frames until the first screen has come in (its entry transition takes two).
+    static void EnterFirstScreen()
+    {
+        Settle();
+        for (int i = 0; i < 3; ++i) {
+            GetMainWindow()->ResetLossTime();
+            Clock().Advance(30);
+            GetMainWindow()->OnIdle();
+        }
+        ASSERT_TRUE(GetMainWindow()->GetRootFlow()->HasCurrentScreen());
+    }
+
     std::string Ini(const char* section, const char* key)
     {
         return platform::ProfileGetString(section, key, "(none)", dir_.engine() + "Novel.ini");
@@ -193,7 +205,7 @@ TEST_F(MainWindowTest, NestedPause)
 TEST_F(MainWindowTest, CloseAnsweredNoResumes)
 {
     ASSERT_TRUE(InitApp());
-    Settle();
+    EnterFirstScreen();
     CMainWindow* w = GetMainWindow();
     Dialogs().ScriptAnswer(platform::BoxAnswer::No);
     platform::Get().events->Post(platform::msg::Close);
@@ -214,8 +226,9 @@ TEST_F(MainWindowTest, CloseAnsweredNoResumes)
 TEST_F(MainWindowTest, CloseAnsweredYesEndsBeforeTheNextFrame)
 {
     ASSERT_TRUE(InitApp());
-    Settle();
+    EnterFirstScreen();
     CMainWindow* w = GetMainWindow();
+    w->ResetLossTime();
     uint32_t before = w->GetFramesRun();
     Clock().Advance(30);
     platform::Get().events->Post(platform::msg::Close);
@@ -236,6 +249,7 @@ TEST_F(MainWindowTest, CloseAnsweredYesEndsBeforeTheNextFrame)
 TEST_F(MainWindowTest, ForcedCloseDoesNotAsk)
 {
     ASSERT_TRUE(InitApp());
+    EnterFirstScreen();
     GetMainWindow()->PostQuit();
     while (Pass()) {
     }

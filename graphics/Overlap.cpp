@@ -1,0 +1,532 @@
+// The transition engine: starting a kind, the timing, the dispatch by kind and the release.
+// The kinds' own drawing lives beside it (OverlapBasic.cpp for Blt, Fade, Alpha and Wipe).
+#include "graphics/Overlap.h"
+
+#include <algorithm>
+
+#include "frame/ExecLog.h"
+#include "frame/MainWindow.h"
+#include "graphics/DIBImage.h"
+#include "graphics/SpriteCache.h"
+
+CDIBOverlap::CDIBOverlap(CSpriteCache* cache) : m_cache(cache)
+{
+    AddExecLog("CDIBOverlap::CDIBOverlap");
+}
+
+CDIBOverlap::~CDIBOverlap()
+{
+    AddExecLog("CDIBOverlap::~CDIBOverlap");
+    CDIBOverlap::Release();
+}
+
+CSpriteCache* CDIBOverlap::Cache() const
+{
+    return m_cache;
+}
+
+CDIBImage* CDIBOverlap::TakeImage(const char* name)
+{
+    AddExecLog("CDIBOverlap::TakeImage");
+    CSpriteCache* cache = Cache();
+    if (cache == nullptr || name == nullptr) {
+        return nullptr;
+    }
+    return cache->Read(name);
+}
+
+void CDIBOverlap::GiveBack(CDIBImage*& image)
+{
+    AddExecLog("CDIBOverlap::GiveBack");
+    if (image != nullptr) {
+        if (CSpriteCache* cache = Cache()) {
+            cache->Free(image);
+        }
+        image = nullptr;
+    }
+}
+
+CDIBImage* CDIBOverlap::TakePictureSizedImage(const char* name)
+{
+    AddExecLog("CDIBOverlap::TakePictureSizedImage");
+    CDIBImage* image = TakeImage(name);
+    // Each target pixel reads the image at its own place, so the image must cover both pictures
+    // (the target is as large as they are).
+    if (image != nullptr) {
+        const int32_t w = std::max(m_from ? m_from->GetWidth() : 0, m_to ? m_to->GetWidth() : 0);
+        const int32_t h = std::max(m_from ? m_from->GetHeight() : 0, m_to ? m_to->GetHeight() : 0);
+        if (image->GetWidth() < w || image->GetHeight() < h) {
+            GiveBack(image);
+        }
+    }
+    if (image == nullptr) {
+        if (CMainWindow* window = GetMainWindow()) {
+            window->ErrorRead("CDIBOverlap", name != nullptr ? name : "");
+        }
+    }
+    return image;
+}
+
+// ---- start ----
+
+void CDIBOverlap::Start(CDIBImage* from, CDIBImage* to, int32_t type, int32_t duration)
+{
+    AddExecLog("CDIBOverlap::Start");
+    // A kind still held (an owner that did not wait for the end) gives its images back first.
+    if (m_type != 0 || HasEffect()) {
+        Release();
+    }
+    m_from = from;
+    m_to = to;
+    m_type = type;
+    m_elapsed = 0;
+    m_skip = false;
+    // Progress divides by the duration.
+    m_duration = std::max(duration, 1);
+    m_active = true;
+}
+
+void CDIBOverlap::InitEffect(CDIBImage* from, CDIBImage* to, const OverlapParam& param)
+{
+    AddExecLog("CDIBOverlap::InitEffect");
+    switch (param.type) {
+    case kOverlapBlt:
+        InitBlt(from, to, param.timed.duration);
+        break;
+    case kOverlapFade:
+        InitFade(from, to, param.timed.duration);
+        break;
+    case kOverlapAlpha:
+        InitAlpha(from, to, param.alpha.duration, param.alpha.mode, param.alpha.rule, param.alpha.vague);
+        break;
+    case kOverlapWipe:
+        InitWipe(from, to, param.wipe.duration, param.wipe.mode, param.wipe.mask);
+        break;
+    case kOverlapRotate:
+        InitRotate(from, to, param.moded.duration, param.moded.mode);
+        break;
+    case kOverlapLensFlare:
+        InitLensFlare(from, to, param.lensFlare.duration, param.lensFlare.sprite, param.lensFlare.start,
+                      param.lensFlare.end, param.lensFlare.mode);
+        break;
+    case kOverlapTwist:
+        InitTwist(from, to, param.moded.duration, param.moded.mode);
+        break;
+    case kOverlapBound:
+        InitBound(from, to, param.bound.duration, param.bound.mode, param.bound.count, param.bound.dx,
+                  param.bound.dy);
+        break;
+    case kOverlapKacchin:
+        InitKacchin(from, to, param.moded.duration, param.moded.mode);
+        break;
+    case kOverlapGlass:
+        InitGlass(from, to, param.moded.duration, param.moded.mode);
+        break;
+    case kOverlapFire:
+        InitFire(from, to, param.timed.duration);
+        break;
+    case kOverlapWater:
+        InitWater(from, to, param.timed.duration);
+        break;
+    case kOverlapFilm:
+        InitFilm(from, to, param.film.overlay, param.film.scratch, param.film.fadeIn, param.film.hold,
+                 param.film.fadeOut);
+        break;
+    case kOverlapRotDoor:
+        InitRotDoor(from, to, param.moded.duration, param.moded.mode);
+        break;
+    case kOverlapBlur:
+        InitBlur(from, to, param.moded.duration, param.moded.mode);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- timing ----
+
+void CDIBOverlap::Move(int32_t ms)
+{
+    AddExecLog("CDIBOverlap::Move");
+    if (!m_active) {
+        return;
+    }
+    if (m_elapsed >= m_duration) {
+        // The end state was drawn after the previous Move.
+        Release();
+        m_active = false;
+        return;
+    }
+    const int64_t next = int64_t{m_elapsed} + std::max(ms, 0);
+    m_elapsed = static_cast<int32_t>(std::min<int64_t>(next, m_duration));
+    if (m_skip) {
+        m_elapsed = m_duration;
+    }
+    switch (m_type) {
+    case kOverlapGlass:
+        MoveGlass(ms);
+        break;
+    case kOverlapFire:
+        MoveFire(ms);
+        break;
+    case kOverlapWater:
+        MoveWater(ms);
+        break;
+    case kOverlapFilm:
+        MoveFilm(ms);
+        break;
+    case kOverlapRotDoor:
+        MoveRotDoor(ms);
+        break;
+    case kOverlapBlur:
+        MoveBlur(ms);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- drawing ----
+
+void CDIBOverlap::Draw(CDIBImage* target)
+{
+    AddExecLog("CDIBOverlap::Draw");
+    if (!m_active || target == nullptr || target->GetPixels() == nullptr) {
+        return;
+    }
+    switch (m_type) {
+    case kOverlapBlt:
+        DrawBlt(target);
+        break;
+    case kOverlapFade:
+        DrawFade(target);
+        break;
+    case kOverlapAlpha:
+        DrawAlpha(target);
+        break;
+    case kOverlapWipe:
+        DrawWipe(target);
+        break;
+    case kOverlapRotate:
+        DrawRotate(target);
+        break;
+    case kOverlapLensFlare:
+        DrawLensFlare(target);
+        break;
+    case kOverlapTwist:
+        DrawTwist(target);
+        break;
+    case kOverlapBound:
+        DrawBound(target);
+        break;
+    case kOverlapKacchin:
+        DrawKacchin(target);
+        break;
+    case kOverlapGlass:
+        DrawGlass(target);
+        break;
+    case kOverlapFire:
+        DrawFire(target);
+        break;
+    case kOverlapWater:
+        DrawWater(target);
+        break;
+    case kOverlapFilm:
+        DrawFilm(target);
+        break;
+    case kOverlapRotDoor:
+        DrawRotDoor(target);
+        break;
+    case kOverlapBlur:
+        DrawBlur(target);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- release ----
+
+void CDIBOverlap::Release()
+{
+    AddExecLog("CDIBOverlap::Release");
+    switch (m_type) {
+    case kOverlapBlt:
+        ReleaseBlt();
+        break;
+    case kOverlapFade:
+        ReleaseFade();
+        break;
+    case kOverlapAlpha:
+        ReleaseAlpha();
+        break;
+    case kOverlapWipe:
+        ReleaseWipe();
+        break;
+    case kOverlapRotate:
+        ReleaseRotate();
+        break;
+    case kOverlapLensFlare:
+        ReleaseLensFlare();
+        break;
+    case kOverlapTwist:
+        ReleaseTwist();
+        break;
+    case kOverlapBound:
+        ReleaseBound();
+        break;
+    case kOverlapKacchin:
+        ReleaseKacchin();
+        break;
+    case kOverlapGlass:
+        ReleaseGlass();
+        break;
+    case kOverlapFire:
+        ReleaseFire();
+        break;
+    case kOverlapWater:
+        ReleaseWater();
+        break;
+    case kOverlapFilm:
+        ReleaseFilm();
+        break;
+    case kOverlapRotDoor:
+        ReleaseRotDoor();
+        break;
+    case kOverlapBlur:
+        ReleaseBlur();
+        break;
+    default:
+        break;
+    }
+    m_type = 0;
+    // Work images held by unique_ptr go with the state.
+    m_effect.emplace<std::monostate>();
+}
+
+// ---- kinds whose own drawing is not built yet ----
+// Their starts keep their fields and take their images from the cache, so that the release path
+// is the final one; they draw as Blt and their per-frame steps do nothing.
+
+void CDIBOverlap::InitRotate(CDIBImage* from, CDIBImage* to, int32_t duration, int32_t mode)
+{
+    AddExecLog("CDIBOverlap::InitRotate");
+    Start(from, to, kOverlapRotate, duration);
+    m_effect.emplace<RotateEffect>().mode = mode;
+}
+
+void CDIBOverlap::InitLensFlare(CDIBImage* from, CDIBImage* to, int32_t duration, const char* sprite,
+                                int32_t start, int32_t end, int32_t mode)
+{
+    AddExecLog("CDIBOverlap::InitLensFlare");
+    Start(from, to, kOverlapLensFlare, duration);
+    LensFlareEffect& e = m_effect.emplace<LensFlareEffect>();
+    e.sprite = TakeImage(sprite);
+    e.start = start;
+    e.end = end;
+    e.mode = mode;
+}
+
+void CDIBOverlap::InitTwist(CDIBImage* from, CDIBImage* to, int32_t duration, int32_t mode)
+{
+    AddExecLog("CDIBOverlap::InitTwist");
+    Start(from, to, kOverlapTwist, duration);
+    m_effect.emplace<TwistEffect>().mode = mode;
+}
+
+void CDIBOverlap::InitBound(CDIBImage* from, CDIBImage* to, int32_t duration, int32_t mode, int32_t count,
+                            int32_t dx, int32_t dy)
+{
+    AddExecLog("CDIBOverlap::InitBound");
+    Start(from, to, kOverlapBound, duration);
+    BoundEffect& e = m_effect.emplace<BoundEffect>();
+    e.mode = mode;
+    e.count = count;
+    e.dx = dx;
+    e.dy = dy;
+}
+
+void CDIBOverlap::InitKacchin(CDIBImage* from, CDIBImage* to, int32_t duration, int32_t mode)
+{
+    AddExecLog("CDIBOverlap::InitKacchin");
+    Start(from, to, kOverlapKacchin, duration);
+    m_effect.emplace<KacchinEffect>().mode = mode;
+}
+
+void CDIBOverlap::InitGlass(CDIBImage* from, CDIBImage* to, int32_t duration, int32_t mode)
+{
+    AddExecLog("CDIBOverlap::InitGlass");
+    Start(from, to, kOverlapGlass, duration);
+    m_effect.emplace<GlassEffect>().mode = mode;
+}
+
+void CDIBOverlap::InitFire(CDIBImage* from, CDIBImage* to, int32_t duration)
+{
+    AddExecLog("CDIBOverlap::InitFire");
+    Start(from, to, kOverlapFire, duration);
+    m_effect.emplace<FireEffect>();
+}
+
+void CDIBOverlap::InitWater(CDIBImage* from, CDIBImage* to, int32_t duration)
+{
+    AddExecLog("CDIBOverlap::InitWater");
+    Start(from, to, kOverlapWater, duration);
+    m_effect.emplace<WaterEffect>();
+}
+
+void CDIBOverlap::InitFilm(CDIBImage* from, CDIBImage* to, const char* overlay, const char* scratch,
+                           int32_t fadeIn, int32_t hold, int32_t fadeOut)
+{
+    AddExecLog("CDIBOverlap::InitFilm");
+    // The three times summed in 64 bits: the sum of scenario values must not wrap.
+    const int64_t duration = int64_t{fadeIn} + hold + fadeOut;
+    Start(from, to, kOverlapFilm, static_cast<int32_t>(std::clamp<int64_t>(duration, 1, INT32_MAX)));
+    FilmEffect& e = m_effect.emplace<FilmEffect>();
+    // Empty names leave the film without that sprite.
+    if (overlay != nullptr && overlay[0] != '\0') {
+        e.overlay = TakeImage(overlay);
+    }
+    if (scratch != nullptr && scratch[0] != '\0') {
+        e.scratch = TakeImage(scratch);
+    }
+    e.fadeIn = fadeIn;
+    e.hold = hold;
+    e.fadeOut = fadeOut;
+}
+
+void CDIBOverlap::InitRotDoor(CDIBImage* from, CDIBImage* to, int32_t duration, int32_t mode)
+{
+    AddExecLog("CDIBOverlap::InitRotDoor");
+    Start(from, to, kOverlapRotDoor, duration);
+    m_effect.emplace<RotDoorEffect>().mode = mode;
+}
+
+void CDIBOverlap::InitBlur(CDIBImage* from, CDIBImage* to, int32_t duration, int32_t mode)
+{
+    AddExecLog("CDIBOverlap::InitBlur");
+    Start(from, to, kOverlapBlur, duration);
+    m_effect.emplace<BlurEffect>().mode = mode;
+}
+
+void CDIBOverlap::DrawRotate(CDIBImage* target)
+{
+    AddExecLog("CDIBOverlap::DrawRotate");
+    DrawBlt(target);
+}
+
+void CDIBOverlap::DrawLensFlare(CDIBImage* target)
+{
+    AddExecLog("CDIBOverlap::DrawLensFlare");
+    DrawBlt(target);
+}
+
+void CDIBOverlap::DrawTwist(CDIBImage* target)
+{
+    AddExecLog("CDIBOverlap::DrawTwist");
+    DrawBlt(target);
+}
+
+void CDIBOverlap::DrawBound(CDIBImage* target)
+{
+    AddExecLog("CDIBOverlap::DrawBound");
+    DrawBlt(target);
+}
+
+void CDIBOverlap::DrawKacchin(CDIBImage* target)
+{
+    AddExecLog("CDIBOverlap::DrawKacchin");
+    DrawBlt(target);
+}
+
+void CDIBOverlap::DrawGlass(CDIBImage* target)
+{
+    AddExecLog("CDIBOverlap::DrawGlass");
+    DrawBlt(target);
+}
+
+void CDIBOverlap::DrawFire(CDIBImage* target)
+{
+    AddExecLog("CDIBOverlap::DrawFire");
+    DrawBlt(target);
+}
+
+void CDIBOverlap::DrawWater(CDIBImage* target)
+{
+    AddExecLog("CDIBOverlap::DrawWater");
+    DrawBlt(target);
+}
+
+void CDIBOverlap::DrawFilm(CDIBImage* target)
+{
+    AddExecLog("CDIBOverlap::DrawFilm");
+    DrawBlt(target);
+}
+
+void CDIBOverlap::DrawRotDoor(CDIBImage* target)
+{
+    AddExecLog("CDIBOverlap::DrawRotDoor");
+    DrawBlt(target);
+}
+
+void CDIBOverlap::DrawBlur(CDIBImage* target)
+{
+    AddExecLog("CDIBOverlap::DrawBlur");
+    DrawBlt(target);
+}
+
+void CDIBOverlap::MoveGlass(int32_t)
+{
+    AddExecLog("CDIBOverlap::MoveGlass");
+}
+
+void CDIBOverlap::MoveFire(int32_t)
+{
+    AddExecLog("CDIBOverlap::MoveFire");
+}
+
+void CDIBOverlap::MoveWater(int32_t)
+{
+    AddExecLog("CDIBOverlap::MoveWater");
+}
+
+void CDIBOverlap::MoveFilm(int32_t)
+{
+    AddExecLog("CDIBOverlap::MoveFilm");
+}
+
+void CDIBOverlap::MoveRotDoor(int32_t)
+{
+    AddExecLog("CDIBOverlap::MoveRotDoor");
+}
+
+void CDIBOverlap::MoveBlur(int32_t)
+{
+    AddExecLog("CDIBOverlap::MoveBlur");
+}
+
+void CDIBOverlap::ReleaseRotate() { AddExecLog("CDIBOverlap::ReleaseRotate"); }
+void CDIBOverlap::ReleaseTwist() { AddExecLog("CDIBOverlap::ReleaseTwist"); }
+void CDIBOverlap::ReleaseBound() { AddExecLog("CDIBOverlap::ReleaseBound"); }
+void CDIBOverlap::ReleaseKacchin() { AddExecLog("CDIBOverlap::ReleaseKacchin"); }
+void CDIBOverlap::ReleaseGlass() { AddExecLog("CDIBOverlap::ReleaseGlass"); }
+void CDIBOverlap::ReleaseFire() { AddExecLog("CDIBOverlap::ReleaseFire"); }
+void CDIBOverlap::ReleaseWater() { AddExecLog("CDIBOverlap::ReleaseWater"); }
+void CDIBOverlap::ReleaseRotDoor() { AddExecLog("CDIBOverlap::ReleaseRotDoor"); }
+void CDIBOverlap::ReleaseBlur() { AddExecLog("CDIBOverlap::ReleaseBlur"); }
+
+void CDIBOverlap::ReleaseLensFlare()
+{
+    AddExecLog("CDIBOverlap::ReleaseLensFlare");
+    if (auto* e = std::get_if<LensFlareEffect>(&m_effect)) {
+        GiveBack(e->sprite);
+    }
+}
+
+void CDIBOverlap::ReleaseFilm()
+{
+    AddExecLog("CDIBOverlap::ReleaseFilm");
+    if (auto* e = std::get_if<FilmEffect>(&m_effect)) {
+        GiveBack(e->overlay);
+        GiveBack(e->scratch);
+    }
+}

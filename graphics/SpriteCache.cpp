@@ -1,0 +1,212 @@
+#include "graphics/SpriteCache.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "frame/ExecLog.h"
+#include "graphics/DIBSprite.h"
+#include "platform/Encoding.h"
+
+namespace {
+
+CSpriteCache::MovieImageFactory gMovieFactory = nullptr;
+
+inline uint32_t KeyWord(const uint8_t* k)
+{
+    return static_cast<uint32_t>(k[0]) | (static_cast<uint32_t>(k[1]) << 8) | (static_cast<uint32_t>(k[2]) << 16) |
+           (static_cast<uint32_t>(k[3]) << 24);
+}
+
+// CmpDWORD8 without its trace line: a lookup compares up to 256 keys, which would fill the ring.
+inline int CompareKeys(const uint8_t* a, const uint8_t* b)
+{
+    for (int i = 0; i < 8; ++i) {
+        const uint32_t x = KeyWord(a + i * 4);
+        const uint32_t y = KeyWord(b + i * 4);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void CSpriteCache::SetMovieImageFactory(MovieImageFactory factory)
+{
+    AddExecLog("CSpriteCache::SetMovieImageFactory");
+    gMovieFactory = factory;
+}
+
+CSpriteCache::CSpriteCache() = default;
+
+CSpriteCache::~CSpriteCache()
+{
+    AddExecLog("CSpriteCache::~CSpriteCache");
+    Release();
+}
+
+bool CSpriteCache::Initialize(CFileJoin* source)
+{
+    AddExecLog("CSpriteCache::Initialize");
+    m_source = source;
+    return true;
+}
+
+int CSpriteCache::CmpDWORD8(const uint8_t* a, const uint8_t* b)
+{
+    AddExecLog("CSpriteCache::CmpDWORD8");
+    return CompareKeys(a, b);
+}
+
+void CSpriteCache::MakeKey(const char* name, uint8_t* key)
+{
+    std::memset(key, 0, 32);
+    std::memcpy(key, name, strnlen(name, 32));
+}
+
+int CSpriteCache::FindEntry(const uint8_t* key, const char* name) const
+{
+    AddExecLog("CSpriteCache::FindEntry");
+    for (int i = 0; i < kEntryCount; ++i) {
+        const Entry& e = m_entries[i];
+        if (e.image != nullptr && CompareKeys(e.key, key) == 0 && e.name == name) return i;
+    }
+    return -1;
+}
+
+int CSpriteCache::FirstEmpty() const
+{
+    AddExecLog("CSpriteCache::FirstEmpty");
+    for (int i = 0; i < kEntryCount; ++i)
+        if (m_entries[i].image == nullptr) return i;
+    return -1;
+}
+
+void CSpriteCache::MoveToFront(int i)
+{
+    AddExecLog("CSpriteCache::MoveToFront");
+    std::rotate(m_entries, m_entries + i, m_entries + i + 1);
+}
+
+bool CSpriteCache::IsMovieName(const char* name)
+{
+    AddExecLog("CSpriteCache::IsMovieName");
+    // The extension runs from the last dot of the file-name part. Shift-JIS trail bytes may be
+    // 0x5C or 0x2F, so the scan steps over double-byte characters.
+    const char* dot = nullptr;
+    for (const char* p = name; *p != '\0'; ++p) {
+        const auto c = static_cast<uint8_t>(*p);
+        if (platform::IsSjisLeadByte(c)) {
+            if (p[1] == '\0') break;
+            ++p;
+        } else if (c == '\\' || c == '/') {
+            dot = nullptr;
+        } else if (c == '.') {
+            dot = p;
+        }
+    }
+    if (dot == nullptr) return false;
+    static const char kMpg[] = ".mpg";
+    for (int i = 0; i < 4; ++i) {
+        const char c = dot[i];
+        if (c == '\0') return false;
+        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        if (lower != kMpg[i]) return false;
+    }
+    return true;
+}
+
+CDIBImage* CSpriteCache::Read(const char* name)
+{
+    AddExecLog("CSpriteCache::Read");
+    if (name == nullptr) return nullptr;
+    uint8_t key[32];
+    MakeKey(name, key);
+    int i = FindEntry(key, name);
+    if (i < 0) {
+        i = FirstEmpty();
+        if (i < 0) return nullptr;
+        CDIBImage* image = nullptr;
+        if (IsMovieName(name)) {
+            image = gMovieFactory != nullptr ? gMovieFactory(name) : nullptr;
+        } else {
+            auto* sprite = new (std::nothrow) CDIBSprite;
+            if (sprite != nullptr && !sprite->Read(m_source, name)) {
+                delete sprite;
+                sprite = nullptr;
+            }
+            image = sprite;
+        }
+        if (image == nullptr) return nullptr;
+        Entry& e = m_entries[i];
+        e.image = image;
+        std::memcpy(e.key, key, sizeof key);
+        e.name = name;
+        e.count = 0;
+        m_total += image->GetSize();
+    }
+    m_entries[i].count += 1;
+    MoveToFront(i);
+    return m_entries[0].image;
+}
+
+void CSpriteCache::Free(CDIBImage* image)
+{
+    AddExecLog("CSpriteCache::Free");
+    if (image != nullptr) {
+        for (Entry& e : m_entries) {
+            if (e.image == image) {
+                e.count -= 1;
+                break;
+            }
+        }
+    }
+    if (m_total <= kBudget) return;
+    for (int i = kEntryCount - 1; i >= 0; --i) {
+        Entry& e = m_entries[i];
+        if (e.image == nullptr || e.count != 0) continue;
+        m_total -= e.image->GetSize();
+        delete e.image;
+        e = Entry{};
+        if (m_total < kBudget) break;
+    }
+}
+
+bool CSpriteCache::AddImage(CDIBSprite* sprite)
+{
+    AddExecLog("CSpriteCache::AddImage");
+    if (sprite == nullptr) return false;
+    const char* name = sprite->GetName();
+    uint8_t key[32];
+    MakeKey(name, key);
+    if (FindEntry(key, name) >= 0) return false;
+    const int i = FirstEmpty();
+    if (i < 0) return false;
+    Entry& e = m_entries[i];
+    e.image = sprite;
+    std::memcpy(e.key, key, sizeof key);
+    e.name = name;
+    e.count = 1;
+    m_total += sprite->GetSize();
+    MoveToFront(i);
+    return true;
+}
+
+const CSpriteCache::Entry* CSpriteCache::GetDataID(const CDIBImage* image) const
+{
+    AddExecLog("CSpriteCache::GetDataID");
+    if (image == nullptr) return nullptr;
+    for (const Entry& e : m_entries)
+        if (e.image == image) return &e;
+    return nullptr;
+}
+
+void CSpriteCache::Release()
+{
+    AddExecLog("CSpriteCache::Release");
+    for (Entry& e : m_entries) {
+        delete e.image;
+        e = Entry{};
+    }
+    m_total = 0;
+}

@@ -1,0 +1,173 @@
+#include "screens/BaseGame.h"
+
+#include "frame/ExecLog.h"
+#include "frame/MainWindow.h"
+#include "screens/ControlFactory.h"
+#include "screens/DIBBaseCtrl.h"
+
+CBaseGame::CBaseGame(CBaseGame* parent) : mpParent(parent) {}
+
+CBaseGame::~CBaseGame() { CBaseGame::Release(); }
+
+bool CBaseGame::Initialize()
+{
+    AddExecLog("CBaseGame::Initialize");
+    Release();
+    mForcusReq = kForcusNone;
+    return true;
+}
+
+void CBaseGame::Release()
+{
+    AddExecLog("CBaseGame::Release");
+    while (mpTopCtrl) {
+        CDIBBaseCtrl* next = mpTopCtrl->GetNext();
+        delete mpTopCtrl;
+        mpTopCtrl = next;
+    }
+}
+
+CDIBBaseCtrl* CBaseGame::MakeControl(int32_t type, const DIBCTRLINFO* info)
+{
+    AddExecLog("CBaseGame::MakeControl");
+    CDIBBaseCtrl* ctrl = CControlFactory::Create(this, type, info);
+    if (!ctrl) return nullptr;
+    LinkControl(ctrl);
+    return ctrl;
+}
+
+void CBaseGame::LinkControl(CDIBBaseCtrl* ctrl)
+{
+    AddExecLog("CBaseGame::LinkControl");
+    ctrl->SetNext(nullptr);
+    if (!mpTopCtrl) {
+        mpTopCtrl = ctrl;
+        return;
+    }
+    CDIBBaseCtrl* tail = mpTopCtrl;
+    while (tail->GetNext()) tail = tail->GetNext();
+    tail->SetNext(ctrl);
+}
+
+void CBaseGame::DeleteControl(int32_t id)
+{
+    AddExecLog("CBaseGame::DeleteControl");
+    CDIBBaseCtrl* prev = nullptr;
+    for (CDIBBaseCtrl* c = mpTopCtrl; c; prev = c, c = c->GetNext()) {
+        if (c->GetID() != id) continue;
+        if (prev) {
+            prev->SetNext(c->GetNext());
+        } else {
+            mpTopCtrl = c->GetNext();
+        }
+        delete c;
+        return;
+    }
+}
+
+int32_t CBaseGame::GetCtrlCount()
+{
+    AddExecLog("CBaseGame::GetCtrlCount");
+    int32_t count = 0;
+    for (CDIBBaseCtrl* c = mpTopCtrl; c; c = c->GetNext()) ++count;
+    return count;
+}
+
+void CBaseGame::Move() { AddExecLog("CBaseGame::Move"); }
+
+void CBaseGame::UpdateForcus()
+{
+    AddExecLog("CBaseGame::UpdateForcus");
+    if (mForcusReq == kForcusKillAll) {
+        // The sweep starts at the control with id 0, not at the head of the list: controls linked
+        // before it keep their focus.
+        for (CDIBBaseCtrl* c = GetCtrl(0); c; c = c->GetNext()) {
+            if (c->IsForcus()) c->OnKillForcus();
+        }
+        mForcusReq = kForcusNone;
+        return;
+    }
+    if (mForcusReq < 0) return;
+    // The control losing the focus dropped it itself before it asked for the change.
+    if (CDIBBaseCtrl* c = GetCtrl(mForcusReq)) c->OnGetForcus();
+    mForcusReq = kForcusNone;
+}
+
+void CBaseGame::Draw(CDIBImage*) { AddExecLog("CBaseGame::Draw"); }
+
+CDIBBaseCtrl* CBaseGame::GetCtrl(int32_t id)
+{
+    AddExecLog("CBaseGame::GetCtrl");
+    for (CDIBBaseCtrl* c = mpTopCtrl; c; c = c->GetNext()) {
+        if (c->GetID() == id) return c;
+    }
+    return nullptr;
+}
+
+bool CBaseGame::IsForcusInAll()
+{
+    AddExecLog("CBaseGame::IsForcusInAll");
+    if (mForcusReq >= 0) return true;
+    for (CDIBBaseCtrl* c = mpTopCtrl; c; c = c->GetNext()) {
+        if (c->IsForcus()) return true;
+    }
+    return false;
+}
+
+void CBaseGame::ResetForcusInAll()
+{
+    AddExecLog("CBaseGame::ResetForcusInAll");
+    for (CDIBBaseCtrl* c = mpTopCtrl; c; c = c->GetNext()) {
+        if (c->IsForcus()) c->OnKillForcus();
+    }
+}
+
+void CBaseGame::SetAllCtrlInput(bool enable)
+{
+    AddExecLog("CBaseGame::SetAllCtrlInput");
+    for (CDIBBaseCtrl* c = mpTopCtrl; c; c = c->GetNext()) c->SetInputEnable(enable);
+}
+
+void CBaseGame::SetBusy(int32_t process)
+{
+    AddExecLog("CBaseGame::SetBusy");
+    mBusy = 1;
+    mProcess = process;
+    mStep = 0;
+}
+
+bool CBaseGame::IsBusy() { return mBusy != 0; }
+
+CBaseGame* CBaseGame::GetParent() { return mpParent; }
+
+bool CBaseGame::IsLockInput() { return mLockInput != 0; }
+
+void CBaseGame::SetLockInput(bool lock) { mLockInput = lock; }
+
+int32_t CBaseGame::GetForcusReq() { return mForcusReq; }
+
+void CBaseGame::SetForcusReq(int32_t request) { mForcusReq = request; }
+
+CDIBBaseCtrl* CBaseGame::GetTopCtrl() { return mpTopCtrl; }
+
+void CBaseGame::CopyImage(CDIBImage*) { AddExecLog("CBaseGame::CopyImage"); }
+
+int32_t CBaseGame::Reaction(int32_t, int32_t)
+{
+    AddExecLog("CBaseGame::Reaction");
+    return 0;
+}
+
+SPRTMOTION* CBaseGame::SetSprtMotion(SPRTMOTION* motion, int32_t kind, int32_t endMs, bool loop)
+{
+    AddExecLog("CBaseGame::SetSprtMotion");
+    motion->Start(kind, endMs, loop);
+    return motion;
+}
+
+SPRTMOTION* CBaseGame::MoveSprtMotion(SPRTMOTION* motion)
+{
+    AddExecLog("CBaseGame::MoveSprtMotion");
+    motion->Advance(GetMainWindow()->GetFrameTick());
+    return motion;
+}
