@@ -118,26 +118,7 @@ bool CRootFlow::ChangeScreen(const OverlapParam* effect, const OverlapParam* sec
     mpNext = next;
     mNextPending = true;
     mKeep = keep;
-    if (mpCurrent) {
-        mpCurrent->CopyImage(mpFromImage);
-    } else {
-        mpFromImage->FillFull(0);
-    }
-    if (!second) {
-        if (mpNext) {
-            mpNext->OnChangeScreen1st();
-            mpNext->CopyImage(mpToImage);
-        } else {
-            mpToImage->FillFull(0);
-        }
-        mpOverlap->InitEffect(mpFromImage, mpToImage, Usable(effect));
-        mSecondPending = false;
-    } else {
-        mpToImage->FillFull(mSecondColor);
-        mpOverlap->InitEffect(mpFromImage, mpToImage, Usable(effect));
-        mSecond = Usable(second);
-        mSecondPending = true;
-    }
+    StartStages(effect, second, true);
     StartMusic(music);
     return true;
 }
@@ -157,24 +138,39 @@ bool CRootFlow::ReturnScreen(const OverlapParam* effect, const OverlapParam* sec
     mpStack[mDepth] = nullptr;
     mNextPending = true;
     mKeep = false;
+    // A screen returned to is painted as it was left: no first-stage hook.
+    StartStages(effect, second, false);
+    StartMusic(music);
+    return true;
+}
+
+void CRootFlow::PaintNext(bool firstStageHook)
+{
+    if (mpNext) {
+        if (firstStageHook) mpNext->OnChangeScreen1st();
+        mpNext->CopyImage(mpToImage);
+    } else {
+        mpToImage->FillFull(0);
+    }
+}
+
+void CRootFlow::StartStages(const OverlapParam* effect, const OverlapParam* second, bool firstStageHook)
+{
     if (mpCurrent) {
         mpCurrent->CopyImage(mpFromImage);
     } else {
         mpFromImage->FillFull(0);
     }
     if (!second) {
-        // A screen returned to is painted as it was left: no first-stage hook.
-        mpNext->CopyImage(mpToImage);
-        mpOverlap->InitEffect(mpFromImage, mpToImage, Usable(effect));
+        PaintNext(firstStageHook);
         mSecondPending = false;
     } else {
+        // The first stage goes to black; the new screen prepares itself when the second starts.
         mpToImage->FillFull(mSecondColor);
-        mpOverlap->InitEffect(mpFromImage, mpToImage, Usable(effect));
         mSecond = Usable(second);
         mSecondPending = true;
     }
-    StartMusic(music);
-    return true;
+    mpOverlap->InitEffect(mpFromImage, mpToImage, Usable(effect));
 }
 
 void CRootFlow::StartMusic(const FlowBGMParam* music)
@@ -276,12 +272,7 @@ void CRootFlow::Move()
     if (!mpOverlap->IsActive()) {
         if (mSecondPending && ready) {
             mpFromImage->FillFull(mSecondColor);
-            if (mpNext) {
-                mpNext->OnChangeScreen1st();
-                mpNext->CopyImage(mpToImage);
-            } else {
-                mpToImage->FillFull(0);
-            }
+            PaintNext(true);
             mpOverlap->InitEffect(mpFromImage, mpToImage, mSecond);
             mSecondPending = false;
         } else if (!mSecondPending && !mMusicPending) {

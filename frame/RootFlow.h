@@ -64,6 +64,10 @@ public:
     void SetMusic(IFlowMusic* music) { mpMusic = music ? music : &mSilentMusic; }
 
 private:
+    // Paints the old picture and starts the first stage (and notes the second).
+    void StartStages(const OverlapParam* effect, const OverlapParam* second, bool firstStageHook);
+    // The incoming screen's picture into the to-image; black when the change goes to no screen.
+    void PaintNext(bool firstStageHook);
     void StartMusic(const FlowBGMParam* music);
     bool StepMusic(int tick);
     void DeleteStack();
