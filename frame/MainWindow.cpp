@@ -8,6 +8,7 @@
 #include "frame/Input.h"
 #include "frame/RootFlow.h"
 #include "frame/ScreenSurface.h"
+#include "graphics/SpriteCache.h"
 #include "screens/DIBBlankScreen.h"
 #include "frame/SystemTexts.h"
 #include "platform/Profile.h"
@@ -71,6 +72,8 @@ CMainWindow::~CMainWindow()
     mpInput = nullptr;
     delete mpScreenSurface;
     mpScreenSurface = nullptr;
+    delete mpSpriteCache;
+    mpSpriteCache = nullptr;
     ForgetCursors();
     for (CFileJoin*& source : mpFileJoin) {
         delete source;
@@ -125,7 +128,9 @@ bool CMainWindow::Create()
     mWnd->MoveOuter(x, y);
     mWindowRect = mWnd->GetOuterRect();
 
-    // 8. The image cache joins here.
+    // 8. The image cache, over the PXF source.
+    mpSpriteCache = new CSpriteCache();
+    if (!mpSpriteCache->Initialize(mpFileJoin[DS_PXF])) return false;
     // 9. The back buffer.
     mpScreenSurface = new CScreenSurface();
     if (!mpScreenSurface->Initialize()) return false;
@@ -312,6 +317,8 @@ intptr_t CMainWindow::OnDestroy()
     mpInput = nullptr;
     delete mpScreenSurface;
     mpScreenSurface = nullptr;
+    delete mpSpriteCache;
+    mpSpriteCache = nullptr;
     for (CFileJoin*& source : mpFileJoin) {
         delete source;
         source = nullptr;

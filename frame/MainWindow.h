@@ -13,6 +13,7 @@
 class CRootFlow;
 class CScreenSurface;
 class CInput;
+class CSpriteCache;
 class CDIBBaseScreen;
 
 // The six data sources, in the order they are created.
@@ -86,6 +87,7 @@ public:
     CRootFlow* GetRootFlow() const { return mpRootFlow; }
     CScreenSurface* GetScreenSurface() const { return mpScreenSurface; }
     CInput* GetInput() const { return mpInput; }
+    CSpriteCache* GetSpriteCache() const { return mpSpriteCache; }
     CDebugPlugin& GetDebugPlugin() { return mDebugPlugin; }
     const platform::Rect& GetWindowRect() const { return mWindowRect; }
     // Frames that were polled, moved and drawn since start-up (headless runs and tests).
@@ -128,6 +130,7 @@ private:
     CRootFlow* mpRootFlow = nullptr;
     CScreenSurface* mpScreenSurface = nullptr;
     CInput* mpInput = nullptr;
+    CSpriteCache* mpSpriteCache = nullptr;
     int mSysSEId[3] = {};
     bool mPaused = false;
     int mPauseCount = 0;

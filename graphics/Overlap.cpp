@@ -22,7 +22,9 @@ CDIBOverlap::~CDIBOverlap()
 
 CSpriteCache* CDIBOverlap::Cache() const
 {
-    return m_cache;
+    if (m_cache) return m_cache;
+    CMainWindow* w = GetMainWindow();
+    return w ? w->GetSpriteCache() : nullptr;
 }
 
 CDIBImage* CDIBOverlap::TakeImage(const char* name)

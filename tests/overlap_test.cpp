@@ -3,7 +3,7 @@
 // formulas, in both arithmetic variants and on every instruction set.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -81,7 +81,7 @@ public:
 
 void CopyName(char (&field)[256], const char* name)
 {
-    std::strncpy(field, name, sizeof field - 1);
+    std::snprintf(field, sizeof field, "%s", name);
 }
 
 // ---- lifecycle of every kind ----
