@@ -13,9 +13,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "graphics/DIBFont.h"
 #include "graphics/DIBVertex.h"
 #include "platform/Geometry.h"
 #include "platform/Region.h"
+
+namespace platform {
+class Font;
+}
 
 class CDIBImage {
 public:
@@ -56,8 +61,27 @@ public:
     // The last snapshot; null before the first UpdateRegionData.
     virtual const platform::RegionData* GetRegionData();
 
-    // Glyph text (BeginDrawString, EndDrawString, DrawString, DrawStringS, DrawString2) goes here,
-    // in this place of the virtual order; the font layer adds it.
+    // Glyph text, Shift-JIS, drawn into this image and cut to the image itself (the clip rectangle
+    // plays no part). The image holds one font at a time, made by BeginDrawString and dropped by
+    // EndDrawString; callers pair the two around their drawing, and Release leaves the font alone.
+    // Without a font nothing is drawn. A text ends at its zero byte, or at a lead byte the zero
+    // follows; a null text is an empty one.
+    //
+    // Makes the font of the description (the face name may be null: no name) and records the
+    // description in the image's DIBFONT; a font held before is dropped first.
+    virtual void BeginDrawString(const char* face, int32_t height, int32_t weight, bool italic, bool underline,
+                                 bool strikeOut, int32_t escapement);
+    // Drops the font; nothing when there is none.
+    virtual void EndDrawString();
+    // Anti-aliased glyphs in the R, G, B of color, the top-left corner of the first cell at (x, y);
+    // touched pixels become opaque. p and q are not used.
+    virtual void DrawString(int32_t x, int32_t y, uint32_t color, const char* text, int32_t p, int32_t q);
+    // The text in shadowColor at (x + dx, y + dy), then in color at (x, y).
+    virtual void DrawStringS(int32_t x, int32_t y, int32_t dx, int32_t dy, uint32_t color, uint32_t shadowColor,
+                             const char* text, int32_t p, int32_t q);
+    // Multi-line text laid out as DrawText lays it, without anti-aliasing: every pixel the text inks
+    // is mixed with color by color's alpha (d * (255 - a) + c * a) >> 8, and becomes opaque.
+    virtual void DrawString2(int32_t x, int32_t y, uint32_t color, const char* text);
 
     // Fills. FillFull and FillAlpha ignore the clip; FillBox clips.
     virtual void FillFull(uint32_t color);
@@ -162,5 +186,9 @@ protected:
     int32_t m_size = 0;
     std::unique_ptr<platform::Region> m_region;
     std::unique_ptr<platform::RegionData> m_regionData;
+    // The description of the last BeginDrawString, and the font made from it (null outside a
+    // BeginDrawString / EndDrawString pair, or when no font could be made).
+    DIBFONT m_font = {};
+    std::shared_ptr<platform::Font> m_fontHandle;
     ClipBox m_clip = {0, 0, 0, 0};
 };

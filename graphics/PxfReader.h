@@ -48,8 +48,7 @@ inline constexpr char kPxfDecodeError[] = "\x83\x66\x83\x52\x81\x5b\x83\x68\x8e\
 // "スプライト要素数エラー"
 inline constexpr char kPxfCellError[] =
     "\x83\x58\x83\x76\x83\x89\x83\x43\x83\x67\x97\x76\x91\x66\x90\x94\x83\x47\x83\x89\x81\x5b";
-// A cell that reaches outside the picture (our own check; the original drew such cells from
-// outside the pixels).
+// A cell that reaches outside the picture: drawing it would read outside the pixels.
 inline constexpr char kPxfCellOutside[] = "CDIBSprite::Read: cell outside the picture";
 // "ＲＧＢ展開に失敗": a damaged colour control code; traced, and decoding goes on.
 inline constexpr char kPxfRgbError[] = "\x82\x71\x82\x66\x82\x61\x93\x57\x8a\x4a\x82\xc9\x8e\xb8\x94\x73";

@@ -82,6 +82,6 @@ private:
     CFileJoin* m_source = nullptr;
     Entry m_entries[kEntryCount];
     // 64 bits: referenced pictures are not bounded by the budget, and many large ones would
-    // overflow the original 32-bit sum.
+    // overflow a 32-bit sum.
     int64_t m_total = 0;
 };

@@ -26,7 +26,8 @@ namespace {
 const std::string kOpenError = "\x83\x49\x81\x5b\x83\x76\x83\x93\x83\x47\x83\x89\x81\x5b";  // オープンエラー
 const std::string kFormatError =
     "\x83\x74\x83\x48\x81\x5b\x83\x7d\x83\x62\x83\x67\x83\x47\x83\x89\x81\x5b";  // フォーマットエラー
-const std::string kCreateError = "\x83\x43\x83\x81\x81\x5b\x83\x57\x8d\xec\x90\xac\x8e\xb8\x94\x73";  // イメージ作成失敗
+const std::string kCreateError =
+    "\x83\x43\x83\x81\x81\x5b\x83\x57\x8d\xec\x90\xac\x8e\xb8\x94\x73";  // イメージ作成失敗
 const std::string kDecodeError = "\x83\x66\x83\x52\x81\x5b\x83\x68\x8e\xb8\x94\x73";  // デコード失敗
 const std::string kCellError =
     "\x83\x58\x83\x76\x83\x89\x83\x43\x83\x67\x97\x76\x91\x66\x90\x94\x83\x47\x83\x89\x81\x5b";  // スプライト要素数エラー
@@ -71,17 +72,20 @@ std::string TraceOf(const std::function<void()>& f)
     return archive_fixture::ReadBytes(dir.native() + "/PLLog.txt");
 }
 
-bool Traced(const std::string& log, const std::string& text) { return log.find(":" + text + "\n") != std::string::npos; }
+bool Traced(const std::string& log, const std::string& text)
+{
+    return log.find(":" + text + "\n") != std::string::npos;
+}
 
 std::vector<uint32_t> PixelsOf(const CDIBSprite& s)
 {
     return std::vector<uint32_t>(s.GetPixels(), s.GetPixels() + static_cast<size_t>(s.GetWidth()) * s.GetHeight());
 }
 
-// The picture of the python writers: flat columns on the left (runs), ramps to the right (deltas).
+// The picture of the python writers: flat on the left (runs), ramps to the right (deltas).
 uint32_t Picture(int x, int y)
 {
-    const uint32_t r = (x * 3 + y * 5) & 255;
+    const uint32_t r = x < 3 ? 0 : (x * 3 + y * 5) & 255;
     const uint32_t g = (y * 17 + 40) & 255;
     const uint32_t b = x < 4 ? 200 : (x * 9 + y) & 255;
     const uint32_t a = x < 6 ? 255 : (x * y * 7 + 3) & 255;
@@ -102,7 +106,7 @@ std::vector<uint32_t> PictureOf(int w, int h, bool alpha = true)
 // python3 pxf.py read IN: "W H" and the RGBA bytes in hex of an 8-bit RGBA PNG.
 const char* kPython = R"(import struct, sys, zlib
 def px(x, y):
-    r = (x * 3 + y * 5) & 255; g = (y * 17 + 40) & 255
+    r = 0 if x < 3 else (x * 3 + y * 5) & 255; g = (y * 17 + 40) & 255
     b = 200 if x < 4 else (x * 9 + y) & 255
     a = 255 if x < 6 else (x * y * 7 + 3) & 255
     return r, g, b, a
@@ -152,11 +156,13 @@ def rlx(w, h):
             w = delta(p[k - 1][:3] if k else (0, 0, 0), p[k][:3])
             if w is None: break
             words.append(w)
-        if words: co += bytes([0x80 | len(words)]) + b''.join(struct.pack('<H', w) for w in words); i += len(words); continue
+        if words:
+            co += bytes([0x80 | len(words)]) + b''.join(struct.pack('<H', w) for w in words); i += len(words); continue
         co += bytes([1, p[i][2], p[i][1], p[i][0]]); i += 1
     return struct.pack('<I', len(al)) + al + struct.pack('<I', len(co)) + co
 def pxf(enc, kind, w, h, cells):
-    payload = {'raw': lambda: b''.join(bytes([b, g, r, a]) for y in range(h) for x in range(w) for r, g, b, a in [px(x, y)]),
+    def raw(): return b''.join(bytes([b, g, r, a]) for y in range(h) for x in range(w) for r, g, b, a in [px(x, y)])
+    payload = {'raw': raw,
                'rlx': lambda: rlx(w, h), 'png': lambda: png(w, h, 6, 8, 0)}[enc]()
     words = 6 if any(len(c) == 6 for c in cells) else 4
     table = b''.join(struct.pack('<%dh' % words, *(c + [0] * (words - len(c)))) for c in cells)
@@ -257,7 +263,8 @@ std::vector<RlxCase> RlxCases()
          {0xFF070605, 0xFF000000, 0, 0}},
         {"runs cross rows; a delta after a repeat starts from the pixel before", 2, 2, Bytes({0x03, 0x80, 0xC0}),
          Bytes({0x42, 16, 16, 16, 0x81, 0x21, 0x84}), {0xC0101010, 0xC0101010, 0xC0101010, 0xC0111111}},
-        {"colour is ORed below the alpha, whatever the alpha run kind", 2, 1, Bytes({0x01, 0x00, 0x00, 0x00, 0x80, 0x7F}),
+        {"colour is ORed below the alpha, whatever the alpha run kind", 2, 1,
+         Bytes({0x01, 0x00, 0x00, 0x00, 0x80, 0x7F}),
          Bytes({0x41, 0xFF, 0xFF, 0xFF}), {0x00FFFFFF, 0x7FFFFFFF}},
         {"empty sections", 1, 1, "", "", {0}},
     };
@@ -288,9 +295,9 @@ TEST(PxfRlx, EveryErrorCodeIsTraced)
         PxfAssemble(File(1, 1, 1, RlxPayload(Bytes({0x00, 0x80, 0xFF}), Bytes({0xC0, 0xFF, 0x40, 1, 2, 3, 0xC1}))));
     CDIBSprite s;
     const std::string log = TraceOf([&] { ASSERT_TRUE(s.ReadMemory(bytes.data(), bytes.size())); });
+    const std::string line = ":" + kRgbError + "\n";
     size_t n = 0;
-    for (size_t p = log.find(":" + kRgbError + "\n"); p != std::string::npos; p = log.find(":" + kRgbError + "\n", p + 1))
-        ++n;
+    for (size_t p = log.find(line); p != std::string::npos; p = log.find(line, p + 1)) ++n;
     EXPECT_EQ(n, 3u);
     EXPECT_EQ(PixelsOf(s), std::vector<uint32_t>{0xFF030201});
 }
@@ -344,8 +351,9 @@ std::vector<LoadCase> LoadCases()
         c.push_back({"encoding " + std::to_string(enc), RawFile([&](PxfFile& f) { f.encoding = enc; }), kDecodeError});
 
     // Cell tables.
-    c.push_back({"4 words a cell: ox and oy are 0", RawFile([](PxfFile& f) { f.cells = {{1, 0, 1, 2, 7, 7}, {0, 1, 2, 1, 7, 7}}; }),
-                 "", kRaw, {{1, 0, 1, 2, 0, 0}, {0, 1, 2, 1, 0, 0}}});
+    c.push_back({"4 words a cell: ox and oy are 0",
+                 RawFile([](PxfFile& f) { f.cells = {{1, 0, 1, 2, 7, 7}, {0, 1, 2, 1, 7, 7}}; }), "", kRaw,
+                 {{1, 0, 1, 2, 0, 0}, {0, 1, 2, 1, 0, 0}}});
     c.push_back({"6 words a cell", RawFile([](PxfFile& f) { f.words = 6; f.cells = {{1, 1, 1, 1, -3, 4}}; }), "", kRaw,
                  {{1, 1, 1, 1, -3, 4}}});
     c.push_back({"no cells", RawFile([](PxfFile& f) { f.cells.clear(); }), "", kRaw, {}});
@@ -376,12 +384,19 @@ std::vector<LoadCase> LoadCases()
     c.push_back({"the unread trailing word missing", whole.substr(0, whole.size() - 4), "", kRaw});
 
     // Picture sizes.
-    c.push_back({"width 0", RawFile([](PxfFile& f) { f.width = 0; f.payload.clear(); f.cells.clear(); }), kCreateError});
-    c.push_back({"height 0", RawFile([](PxfFile& f) { f.height = 0; f.payload.clear(); f.cells.clear(); }), kCreateError});
-    c.push_back({"width 40000", RawFile([](PxfFile& f) { f.width = 40000; f.payload.clear(); f.cells.clear(); }),
-                 kCreateError});
-    c.push_back({"32767 x 32767 does not fit 31 bits",
-                 RawFile([](PxfFile& f) { f.width = f.height = 32767; f.payload.clear(); f.cells.clear(); }), kCreateError});
+    const auto sized = [](uint16_t w, uint16_t h) {
+        return RawFile([&](PxfFile& f) {
+            f.width = w;
+            f.height = h;
+            f.payload.clear();
+            f.cells.clear();
+        });
+    };
+    c.push_back({"width 0", sized(0, 2), kCreateError});
+    c.push_back({"height 0", sized(2, 0), kCreateError});
+    c.push_back({"width 40000", sized(40000, 1), kCreateError});
+    c.push_back({"32767 x 32767 does not fit 31 bits", sized(32767, 32767), kCreateError});
+    c.push_back({"32767 x 1 loads", sized(32767, 1), "", std::vector<uint32_t>(32767, 0)});
 
     // Raw payload lengths.
     c.push_back({"raw without payload: zero picture", RawFile([](PxfFile& f) { f.payload.clear(); }), "",
@@ -484,7 +499,8 @@ TEST(PxfLoad, OutcomesAndTheirTraceTexts)
             }
             if (!c.cells.empty() || c.title == "no cells") {
                 ASSERT_EQ(s.GetSprtCount(), static_cast<int>(c.cells.size()));
-                for (size_t i = 0; i < c.cells.size(); ++i) EXPECT_TRUE(*s.GetSprtInfo(static_cast<int>(i)) == c.cells[i]) << i;
+                for (size_t i = 0; i < c.cells.size(); ++i)
+                    EXPECT_TRUE(*s.GetSprtInfo(static_cast<int>(i)) == c.cells[i]) << i;
             }
         } else {
             EXPECT_FALSE(ok);
@@ -768,9 +784,9 @@ TEST(PelorusDataPxf, EncodesPngFilesInEveryEncoding)
             SCOPED_TRACE(std::string(in.title) + " " + encoding);
             TempDir dir;
             const std::string png = dir.native() + "/in.png";
-            ASSERT_EQ(RunPython(dir, {"png", png, "21", "9", std::to_string(in.ctype), "8", std::to_string(in.interlace)})
-                          .exitCode,
-                      0);
+            const std::vector<std::string> make = {"png", png, "21", "9", std::to_string(in.ctype), "8",
+                                                   std::to_string(in.interlace)};
+            ASSERT_EQ(RunPython(dir, make).exitCode, 0);
             archive_fixture::WriteBytes(dir.native() + "/cells.txt", "0 0 21 9\n\n1 2 3 4 5 -6\r\n");
             const std::string pxf = dir.native() + "/out.pxf";
             Tool e = Data({"pxf-encode", png, pxf, "--cells", dir.native() + "/cells.txt", "--encoding", encoding});
@@ -829,7 +845,8 @@ TEST(PelorusDataPxf, RefusesMalformedFilesWithTheTracedText)
         const std::string in = dir.native() + "/bad.pxf";
         archive_fixture::WriteBytes(in, b.bytes);
         for (const char* command : {"pxf-decode", "pxf-info"}) {
-            Tool t = std::string(command) == "pxf-decode" ? Data({command, in, dir.native() + "/x.png"}) : Data({command, in});
+            const bool decode = std::string(command) == "pxf-decode";
+            Tool t = decode ? Data({command, in, dir.native() + "/x.png"}) : Data({command, in});
             EXPECT_EQ(t.code, 1);
             EXPECT_EQ(t.err, std::string("pelorus-data ") + command + ": " + in + ": " + b.text + "\n");
         }

@@ -89,9 +89,9 @@ bool LoadPng(const std::string& bytes, std::vector<uint32_t>& pixels, int& width
     png_uint_32 w = 0;
     png_uint_32 h = 0;
     bool ok = ReadPngInfo(png, info, w, h);
-    if (ok && (w < 1 || h < 1 || w > static_cast<png_uint_32>(CPxfReader::kMaxSide) ||
-               h > static_cast<png_uint_32>(CPxfReader::kMaxSide))) {
-        error = "the picture must be 1 to 32767 pixels on each side";
+    const auto side = static_cast<png_uint_32>(CPxfReader::kMaxSide);
+    if (ok && (w < 1 || h < 1 || w > side || h > side || static_cast<uint64_t>(w) * h * 4 > INT32_MAX)) {
+        error = "the picture must be 1 to 32767 pixels on each side and less than 2 GiB";
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -99,7 +99,8 @@ bool LoadPng(const std::string& bytes, std::vector<uint32_t>& pixels, int& width
     if (ok) {
         pixels.assign(static_cast<size_t>(w) * h, 0);
         rows.resize(h);
-        for (png_uint_32 y = 0; y < h; ++y) rows[y] = reinterpret_cast<png_bytep>(pixels.data() + static_cast<size_t>(y) * w);
+        for (png_uint_32 y = 0; y < h; ++y)
+            rows[y] = reinterpret_cast<png_bytep>(pixels.data() + static_cast<size_t>(y) * w);
         ok = ReadPngRows(png, info, rows.data());
     }
     png_destroy_read_struct(&png, &info, nullptr);
@@ -135,7 +136,8 @@ bool ParseCells(const std::string& text, std::vector<SprtInfo>& cells, int16_t& 
             char* next = nullptr;
             errno = 0;
             const long v = std::strtol(p, &next, 10);
-            if (next == p || errno != 0 || v < INT16_MIN || v > INT16_MAX || (*next != '\0' && *next != ' ' && *next != '\t')) {
+            const bool separated = *next == '\0' || *next == ' ' || *next == '\t';
+            if (next == p || errno != 0 || v < INT16_MIN || v > INT16_MAX || !separated) {
                 bad = true;
                 break;
             }
@@ -234,7 +236,8 @@ int RunPxfEncodeCommand(const DataCommandArgs& args)
     int width = 0;
     int height = 0;
     std::string error;
-    if (!LoadPng(*png, pixels, width, height, error)) return DataCommandError("pxf-encode", positional[0] + ": " + error);
+    if (!LoadPng(*png, pixels, width, height, error))
+        return DataCommandError("pxf-encode", positional[0] + ": " + error);
 
     std::vector<SprtInfo> cells;
     int16_t words = 4;

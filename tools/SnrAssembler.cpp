@@ -367,8 +367,11 @@ bool Assembler::TextParam()
                 int64_t n = -1;
                 if (!ReadNumber(n) || Peek() != '}') return Fail("expected &{N} with N a string variable");
                 ++mPos;
-                if (n < 0 || n > 254)
-                    return Fail("&{" + std::to_string(n) + "}: a text can refer to string variables 0 to 254");
+                // The reference's low byte is n + 1: it may be neither 0 (the text's end) nor '&' (which
+                // would read as "&&"), so variables 37 and 255 cannot be referred to from a text.
+                if (n < 0 || n > 254 || n + 1 == kSnrTextEscape)
+                    return Fail("&{" + std::to_string(n) + "}: a text can refer to string variables 0 to 254 but 37"
+                                " (use a StrVar parameter &" + std::to_string(n) + " instead)");
                 const uint16_t reference = static_cast<uint16_t>(kSnrTextRefBit | (n + 1));
                 body += static_cast<char>(kSnrTextEscape);
                 body += static_cast<char>(reference & 0xFF);

@@ -1,0 +1,346 @@
+// The image cache over a PXF data source in a temporary folder: reference counts, the
+// most-recently-used order, eviction past 20 MiB, a full table, exact and long names, movie names.
+// Large pictures are raw PXF files without payload, which load as zero-filled pictures.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frame/FileJoin.h"
+#include "graphics/DIBSprite.h"
+#include "graphics/SpriteCache.h"
+#include "support/ArchiveFixture.h"
+#include "tools/PxfEncode.h"
+
+using archive_fixture::TempDir;
+
+namespace {
+
+constexpr int64_t kMiB = 1024 * 1024;
+
+int gMovieCalls = 0;
+std::string gMovieName;
+int gDeleted = 0;
+
+class FakeMovie : public CDIBSprite {
+public:
+    const char* GetClassName() const override { return "CDIBMovie"; }
+};
+
+CDIBImage* MakeFakeMovie(const char* name)
+{
+    ++gMovieCalls;
+    gMovieName = name;
+    auto* m = new FakeMovie;
+    m->Create(4, 4);
+    return m;
+}
+
+CDIBImage* FailMovie(const char*)
+{
+    ++gMovieCalls;
+    return nullptr;
+}
+
+class CountedSprite : public CDIBSprite {
+public:
+    ~CountedSprite() override { ++gDeleted; }
+};
+
+class SpriteCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(archive_fixture::MakeDir(dir_.native() + "/PXF"));
+        ASSERT_TRUE(join_.Initialize(dir_.engine().c_str(), "PXF", ".PXF"));
+        EXPECT_TRUE(cache_.Initialize(&join_));
+        gMovieCalls = 0;
+        gDeleted = 0;
+    }
+    void TearDown() override { CSpriteCache::SetMovieImageFactory(nullptr); }
+
+    // A raw picture filled with one pixel value; without a value, no payload at all.
+    void Put(const std::string& file, uint16_t w, uint16_t h, std::optional<uint32_t> fill = std::nullopt)
+    {
+        PxfFile f;
+        f.width = w;
+        f.height = h;
+        if (fill)
+            for (int i = 0; i < w * h; ++i)
+                for (int k = 0; k < 4; ++k) f.payload += static_cast<char>((*fill >> (k * 8)) & 0xFF);
+        ASSERT_TRUE(archive_fixture::WriteBytes(dir_.native() + "/PXF/" + file, PxfAssemble(f)));
+    }
+
+    int Count(const CDIBImage* image) const
+    {
+        const CSpriteCache::Entry* e = cache_.GetDataID(image);
+        return e != nullptr ? e->count : -1;
+    }
+    bool Held(const CDIBImage* image) const { return cache_.GetDataID(image) != nullptr; }
+    // The names of the non-empty entries, most recent first.
+    std::vector<std::string> Order() const
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < CSpriteCache::kEntryCount; ++i)
+            if (cache_.GetEntry(i).image != nullptr) names.push_back(cache_.GetEntry(i).GetName());
+        return names;
+    }
+
+    TempDir dir_;
+    CFileJoin join_;
+    CSpriteCache cache_;
+};
+
+TEST_F(SpriteCacheTest, CountsReferencesAndKeepsFreedImages)
+{
+    Put("A.PXF", 2, 2, 0x12345678);
+    CDIBImage* a = cache_.Read("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetPixels()[3], 0x12345678u);
+    EXPECT_EQ(cache_.Read("A"), a);
+    EXPECT_EQ(Count(a), 2);
+    EXPECT_EQ(cache_.GetTotal(), 16);
+
+    CDIBSprite stranger;
+    cache_.Free(&stranger);
+    cache_.Free(nullptr);
+    EXPECT_EQ(Count(a), 2);
+
+    cache_.Free(a);
+    cache_.Free(a);
+    EXPECT_EQ(Count(a), 0);
+    EXPECT_EQ(cache_.Read("A"), a);  // still cached: not read again
+    EXPECT_EQ(Count(a), 1);
+    EXPECT_STREQ(cache_.GetDataID(a)->GetName(), "A");
+}
+
+TEST_F(SpriteCacheTest, ReadMovesTheEntryToTheFront)
+{
+    for (const char* n : {"A.PXF", "B.PXF", "C.PXF"}) Put(n, 1, 1, 0);
+    for (const char* n : {"A", "B", "C"}) ASSERT_NE(cache_.Read(n), nullptr);
+    EXPECT_EQ(Order(), (std::vector<std::string>{"C", "B", "A"}));
+    cache_.Read("A");
+    EXPECT_EQ(Order(), (std::vector<std::string>{"A", "C", "B"}));
+}
+
+// Eviction runs in Free only, walks from the least recently read, skips referenced images and stops
+// as soon as less than 20 MiB are held.
+TEST_F(SpriteCacheTest, EvictsTheLeastRecentlyReadPast20MiB)
+{
+    for (int i = 1; i <= 6; ++i) Put("L" + std::to_string(i) + ".PXF", 1024, 1536);  // 6 MiB each
+    const auto readFree = [&](const char* name) {
+        CDIBImage* p = cache_.Read(name);
+        ASSERT_NE(p, nullptr);
+        cache_.Free(p);
+    };
+    readFree("L1");
+    readFree("L2");
+    readFree("L3");
+    readFree("L1");  // now the most recent
+    EXPECT_EQ(Order(), (std::vector<std::string>{"L1", "L3", "L2"}));
+    EXPECT_EQ(cache_.GetTotal(), 18 * kMiB);
+
+    CDIBImage* l4 = cache_.Read("L4");
+    EXPECT_EQ(cache_.GetTotal(), 24 * kMiB);  // Read never evicts
+    cache_.Free(l4);
+    EXPECT_EQ(Order(), (std::vector<std::string>{"L4", "L1", "L3"}));
+    EXPECT_EQ(cache_.GetTotal(), 18 * kMiB);
+
+    // A referenced image at the back is passed over.
+    CDIBImage* l3 = cache_.Read("L3");
+    CDIBImage* l3again = cache_.Read("L3");
+    ASSERT_EQ(l3, l3again);
+    cache_.Free(l3);  // L3 is referenced once more, 18 MiB: nothing to do
+    cache_.Read("L4");
+    cache_.Read("L1");  // order L1 L4 L3 (L1 and L4 referenced)
+    CDIBImage* l5 = cache_.Read("L5");
+    EXPECT_EQ(Order(), (std::vector<std::string>{"L5", "L1", "L4", "L3"}));
+    cache_.Free(l5);  // 24 MiB: L3 is referenced, L4 and L1 too; L5 goes
+    EXPECT_EQ(Order(), (std::vector<std::string>{"L1", "L4", "L3"}));
+    cache_.Free(l3);  // 18 MiB: no eviction
+    EXPECT_EQ(Order(), (std::vector<std::string>{"L1", "L4", "L3"}));
+
+    // Two evictions are needed to get below the budget.
+    CDIBImage* l6 = cache_.Read("L6");
+    ASSERT_NE(cache_.Read("L2"), nullptr);  // 30 MiB held: L2 L6 L1 L4 L3
+    cache_.Free(l6);  // L3 (no references) and then L6 fall; L4 and L1 are referenced
+    EXPECT_EQ(Order(), (std::vector<std::string>{"L2", "L1", "L4"}));
+    EXPECT_EQ(cache_.GetTotal(), 18 * kMiB);
+}
+
+// Exactly 20 MiB is still within the budget; one byte more is not.
+TEST_F(SpriteCacheTest, TheBudgetIsExclusive)
+{
+    for (int i = 0; i < 5; ++i) Put("M" + std::to_string(i) + ".PXF", 1024, 1024);  // 4 MiB each
+    Put("T.PXF", 1, 1, 0);
+    for (int i = 0; i < 5; ++i) cache_.Free(cache_.Read(("M" + std::to_string(i)).c_str()));
+    EXPECT_EQ(cache_.GetTotal(), CSpriteCache::kBudget);
+    EXPECT_EQ(Order().size(), 5u);
+    cache_.Free(cache_.Read("T"));
+    EXPECT_EQ(Order(), (std::vector<std::string>{"T", "M4", "M3", "M2", "M1"}));
+    EXPECT_EQ(cache_.GetTotal(), 16 * kMiB + 4);
+}
+
+TEST_F(SpriteCacheTest, AFullTableAnswersNoneAndChangesNothing)
+{
+    for (int i = 0; i < 257; ++i) Put("N" + std::to_string(i) + ".PXF", 1, 1, static_cast<uint32_t>(i));
+    std::vector<CDIBImage*> held;
+    for (int i = 0; i < 256; ++i) {
+        held.push_back(cache_.Read(("N" + std::to_string(i)).c_str()));
+        ASSERT_NE(held.back(), nullptr) << i;
+    }
+    const std::vector<std::string> before = Order();
+    EXPECT_EQ(cache_.Read("N256"), nullptr);
+    EXPECT_EQ(Order(), before);
+    EXPECT_EQ(cache_.GetTotal(), 256 * 4);
+
+    auto* extra = new CDIBSprite;
+    ASSERT_TRUE(extra->Create(1, 1));
+    extra->MakeUniqueName();
+    EXPECT_FALSE(cache_.AddImage(extra));
+    delete extra;
+
+    // Names already held still hit.
+    EXPECT_EQ(cache_.Read("N0"), held[0]);
+    EXPECT_EQ(Count(held[0]), 2);
+}
+
+// Keys are the exact bytes of the whole name.
+TEST_F(SpriteCacheTest, NamesAreKeyedByTheirExactBytes)
+{
+    Put("BG01.PXF", 1, 1, 7);
+    CDIBImage* lower = cache_.Read("bg01");
+    CDIBImage* upper = cache_.Read("BG01");
+    ASSERT_NE(lower, nullptr);
+    ASSERT_NE(upper, nullptr);
+    EXPECT_NE(lower, upper);
+    EXPECT_EQ(Order(), (std::vector<std::string>{"BG01", "bg01"}));
+
+    // Names that share their first 32 bytes, and names of 31 and 32 bytes.
+    const std::string stem(32, 'k');
+    const std::string names[] = {stem + "_ONE", stem + "_TWO", std::string(31, 'k'), stem};
+    for (size_t i = 0; i < 4; ++i) Put(names[i] + ".PXF", 1, 1, static_cast<uint32_t>(0xA0 + i));
+    std::vector<CDIBImage*> images;
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(names[i]);
+        images.push_back(cache_.Read(names[i].c_str()));
+        ASSERT_NE(images.back(), nullptr);
+        EXPECT_EQ(images.back()->GetPixels()[0], 0xA0 + i);
+        EXPECT_EQ(std::string(cache_.GetDataID(images.back())->GetName()), names[i]);
+    }
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(cache_.Read(names[i].c_str()), images[i]) << names[i];
+}
+
+TEST_F(SpriteCacheTest, MovieNamesGoToTheMovieFactory)
+{
+    Put("op.mpeg", 1, 1, 0);
+    Put("OP.MPG", 1, 1, 0);
+
+    // No movie images yet: movie names fail and leave no entry.
+    EXPECT_EQ(cache_.Read("OP.MPG"), nullptr);
+    EXPECT_TRUE(Order().empty());
+
+    CSpriteCache::SetMovieImageFactory(MakeFakeMovie);
+    struct Name {
+        const char* name;
+        bool movie;
+    };
+    const Name kNames[] = {
+        {"OP.MPG", true},           {"op.mpg", true},   {"clip.MpG2", true}, {"op.mpeg", false},
+        {"\x83\x5C.mpg", true},     // ソ.mpg: 0x5C is a trail byte
+        {"a.mpg\x83\x5C", true},    // the extension is ".mpgソ"
+        {"mpg", false},             {".mp", false},
+    };
+    for (const Name& n : kNames) {
+        SCOPED_TRACE(n.name);
+        gMovieCalls = 0;
+        CDIBImage* image = cache_.Read(n.name);
+        if (n.movie) {
+            ASSERT_NE(image, nullptr);
+            EXPECT_EQ(gMovieCalls, 1);
+            EXPECT_EQ(gMovieName, n.name);
+            EXPECT_STREQ(static_cast<CDIBSprite*>(image)->GetClassName(), "CDIBMovie");
+        } else {
+            EXPECT_EQ(gMovieCalls, 0);
+            if (image != nullptr) {
+                EXPECT_STREQ(static_cast<CDIBSprite*>(image)->GetClassName(), "CDIBSprite");
+            }
+        }
+    }
+    EXPECT_NE(cache_.Read("op.mpeg"), nullptr);
+
+    CSpriteCache::SetMovieImageFactory(FailMovie);
+    const size_t held = Order().size();
+    EXPECT_EQ(cache_.Read("OTHER.MPG"), nullptr);
+    EXPECT_EQ(Order().size(), held);
+}
+
+TEST_F(SpriteCacheTest, AddImageRegistersImagesMadeInMemory)
+{
+    auto* caption = new CDIBSprite;
+    ASSERT_TRUE(caption->Create(10, 10));
+    caption->MakeUniqueName();
+    ASSERT_TRUE(cache_.AddImage(caption));
+    EXPECT_EQ(Count(caption), 1);
+    EXPECT_EQ(cache_.GetTotal(), 400);
+    EXPECT_EQ(cache_.Read(caption->GetName()), caption);
+    EXPECT_EQ(Count(caption), 2);
+
+    // A second image under a cached name stays the caller's.
+    std::string name = caption->GetName();
+    Put(name + ".PXF", 1, 1, 0);
+    CDIBSprite* read = new CDIBSprite;
+    ASSERT_TRUE(read->Read(&join_, name.c_str()));
+    EXPECT_FALSE(cache_.AddImage(read));
+    delete read;
+    EXPECT_FALSE(cache_.AddImage(nullptr));
+    EXPECT_EQ(cache_.GetTotal(), 400);
+}
+
+TEST_F(SpriteCacheTest, ReleaseDeletesEveryImageWhateverItsCount)
+{
+    Put("A.PXF", 1, 1, 0);
+    for (int i = 0; i < 3; ++i) {
+        auto* s = new CountedSprite;
+        ASSERT_TRUE(s->Create(1, 1));
+        s->MakeUniqueName();
+        ASSERT_TRUE(cache_.AddImage(s));
+    }
+    cache_.Read("A");
+    cache_.Release();
+    EXPECT_EQ(gDeleted, 3);
+    EXPECT_EQ(cache_.GetTotal(), 0);
+    EXPECT_TRUE(Order().empty());
+    EXPECT_NE(cache_.Read("A"), nullptr);  // usable again
+}
+
+TEST_F(SpriteCacheTest, AFailedReadLeavesNoEntry)
+{
+    Put("KIND3.PXF", 1, 1, 0);
+    std::string bytes = archive_fixture::ReadBytes(dir_.native() + "/PXF/KIND3.PXF");
+    bytes[6] = 3;
+    ASSERT_TRUE(archive_fixture::WriteBytes(dir_.native() + "/PXF/KIND3.PXF", bytes));
+    EXPECT_EQ(cache_.Read("MISSING"), nullptr);
+    EXPECT_EQ(cache_.Read("KIND3"), nullptr);
+    EXPECT_EQ(cache_.Read(nullptr), nullptr);
+    EXPECT_TRUE(Order().empty());
+    EXPECT_EQ(cache_.GetTotal(), 0);
+}
+
+TEST(SpriteCacheKeys, CmpDWORD8ComparesLittleEndianWords)
+{
+    uint8_t a[32] = {};
+    uint8_t b[32] = {};
+    EXPECT_EQ(CSpriteCache::CmpDWORD8(a, b), 0);
+    a[0] = 1;  // word 0 of a: 1
+    b[1] = 1;  // word 0 of b: 256
+    EXPECT_EQ(CSpriteCache::CmpDWORD8(a, b), -1);
+    EXPECT_EQ(CSpriteCache::CmpDWORD8(b, a), 1);
+    b[1] = 0;
+    b[0] = 1;
+    b[31] = 0x80;
+    EXPECT_EQ(CSpriteCache::CmpDWORD8(a, b), -1);
+}
+
+}  // namespace
