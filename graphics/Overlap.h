@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <memory>
 #include <variant>
+#include "graphics/OverlapGeometricState.h"
+#include "graphics/OverlapLensFilmState.h"
+#include "graphics/OverlapWaterFireState.h"
 
 class CDIBImage;
 class CSpriteCache;
@@ -164,45 +167,17 @@ private:
         int32_t mode = 0;
         CDIBImage* mask = nullptr;  // null: unreadable, drawn as Blt
     };
-    struct RotateEffect {
-        int32_t mode = 0;
-    };
-    struct LensFlareEffect {
-        CDIBImage* sprite = nullptr;
-        int32_t start = 0;
-        int32_t end = 0;
-        int32_t mode = 0;
-    };
-    struct TwistEffect {
-        int32_t mode = 0;
-    };
-    struct BoundEffect {
-        int32_t mode = 0;
-        int32_t count = 0;
-        int32_t dx = 0;
-        int32_t dy = 0;
-    };
-    struct KacchinEffect {
-        int32_t mode = 0;
-    };
-    struct GlassEffect {
-        int32_t mode = 0;
-    };
-    struct FireEffect {};
-    struct WaterEffect {};
-    struct FilmEffect {
-        CDIBImage* overlay = nullptr;
-        CDIBImage* scratch = nullptr;
-        int32_t fadeIn = 0;
-        int32_t hold = 0;
-        int32_t fadeOut = 0;
-    };
-    struct RotDoorEffect {
-        int32_t mode = 0;
-    };
-    struct BlurEffect {
-        int32_t mode = 0;
-    };
+    using RotateEffect = OverlapRotateEffect;
+    using LensFlareEffect = OverlapLensFlareEffect;
+    using TwistEffect = OverlapTwistEffect;
+    using BoundEffect = OverlapBoundEffect;
+    using KacchinEffect = OverlapKacchinEffect;
+    using GlassEffect = OverlapGlassEffect;
+    using FireEffect = OverlapFireEffect;
+    using WaterEffect = OverlapWaterEffect;
+    using FilmEffect = OverlapFilmEffect;
+    using RotDoorEffect = OverlapRotDoorEffect;
+    using BlurEffect = OverlapBlurEffect;
     // The alternative's index is the type; index 0 is the empty state of no kind.
     using Effect = std::variant<std::monostate, BltEffect, FadeEffect, AlphaEffect, WipeEffect, RotateEffect,
                                 LensFlareEffect, TwistEffect, BoundEffect, KacchinEffect, GlassEffect, FireEffect,
