@@ -1,0 +1,214 @@
+// Screen changes as the player sees them: the screen manager runs a change of each basic kind and a
+// two-stage fade between a red and a blue screen, the back buffer is presented every frame into the
+// headless window, and the frames it keeps (and dumps as PNG) show the pictures crossing.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame/App.h"
+#include "frame/MainWindow.h"
+#include "frame/RootFlow.h"
+#include "frame/ScreenSurface.h"
+#include "graphics/DIBImage.h"
+#include "platform/Registry.h"
+#include "platform/Services.h"
+#include "platform/headless/headless_window.h"
+#include "screens/DIBBaseScreen.h"
+#include "support/ArchiveFixture.h"
+#include "tools/PxfEncode.h"
+
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kBlue = 0xFF0000FFu;
+
+class ColourScreen : public CDIBBaseScreen {
+public:
+    explicit ColourScreen(uint32_t colour) : CDIBBaseScreen(nullptr), mColour(colour) {}
+    void Draw(CDIBImage* target) override { target->FillFull(mColour); }
+    void CopyImage(CDIBImage* target) override { target->FillFull(mColour); }
+
+private:
+    uint32_t mColour;
+};
+
+// A picture of 800x600 whose blue byte grows from left to right (a rule image), or a disc in the
+// middle (a wipe mask).
+std::string Pxf(bool disc)
+{
+    std::vector<uint32_t> px(800 * 600);
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            uint32_t v;
+            if (disc) {
+                int dx = x - 400, dy = y - 300;
+                v = dx * dx + dy * dy < 200 * 200 ? 255u : 0u;
+            } else {
+                v = static_cast<uint32_t>(x * 255 / 799);
+            }
+            px[y * 800 + x] = 0xFF000000u | (v << 16) | (v << 8) | v;
+        }
+    }
+    std::string out, error;
+    EXPECT_TRUE(PxfEncode(px.data(), 800, 600, 0, {SprtInfo{0, 0, 800, 600, 0, 0}}, 4, out, error)) << error;
+    return out;
+}
+
+class ScreenChangeFrames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* old = std::getenv("XDG_CONFIG_HOME");
+        hadConfig_ = old != nullptr;
+        if (old) oldConfig_ = old;
+        setenv("XDG_CONFIG_HOME", (dir_.native() + "/config").c_str(), 1);
+        for (const char* s : {"DATA", "PXF", "PXS", "SE", "BGM", "VOICE", "frames"}) {
+            archive_fixture::MakeDir(dir_.native() + "/" + s);
+        }
+        archive_fixture::WriteBytes(dir_.native() + "/PXF/RULE.PXF", Pxf(false));
+        archive_fixture::WriteBytes(dir_.native() + "/PXF/MASK.PXF", Pxf(true));
+        platform::RegistrySetString(platform::RegistryRoot::CurrentUser, "SOFTWARE\\pelorus", "InstPath", dir_.engine());
+        platform::Install(platform::MakeHeadlessServices(true));
+        static_cast<platform::RecordingDialogs&>(*platform::Get().dialogs).SetEcho(false);
+        Window().SetEcho(false);
+        Window().SetDumpFolder(dir_.native() + "/frames");
+        ASSERT_TRUE(InitApp());
+        ASSERT_TRUE(flow_.Initialize());
+    }
+
+    void TearDown() override
+    {
+        flow_.Release();
+        ReleaseApp();
+        platform::Uninstall();
+        if (hadConfig_) {
+            setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
+        } else {
+            unsetenv("XDG_CONFIG_HOME");
+        }
+    }
+
+    static platform::HeadlessWindow& Window()
+    {
+        return static_cast<platform::HeadlessWindow&>(*platform::Get().window);
+    }
+
+    // One frame as the main window runs it: new marks, move, draw into the back buffer, present.
+    void Frame()
+    {
+        CScreenSurface* s = GetMainWindow()->GetScreenSurface();
+        s->NextFrame(30);
+        flow_.Move();
+        flow_.Draw(s->GetImage());
+        s->Present();
+    }
+
+    // Runs the change to its end; returns the presented frames, colour only.
+    std::vector<std::vector<uint32_t>> Run()
+    {
+        std::vector<std::vector<uint32_t>> frames;
+        for (int i = 0; i < 200 && flow_.IsChanging(); ++i) {
+            Frame();
+            frames.push_back(Window().Frame());
+        }
+        return frames;
+    }
+
+    static int Count(const std::vector<uint32_t>& f, uint32_t colour)
+    {
+        int n = 0;
+        for (uint32_t p : f) n += p == colour;
+        return n;
+    }
+
+    archive_fixture::TempDir dir_;
+    bool hadConfig_ = false;
+    std::string oldConfig_;
+    CRootFlow flow_;
+};
+
+TEST_F(ScreenChangeFrames, EachBasicKindCrossesFromTheOldPictureToTheNew)
+{
+    ASSERT_TRUE(flow_.ChangeScreen(nullptr, nullptr, nullptr, new ColourScreen(kRed), false));
+    Run();
+    ASSERT_EQ(Count(Window().Frame(), kRed), 800 * 600);
+
+    struct Case {
+        const char* name;
+        OverlapParam param;
+        bool mixedColours;  // a frame on the way has colours that are neither picture's
+    };
+    std::vector<Case> cases;
+    OverlapParam p;
+    p.type = kOverlapBlt;
+    p.timed.duration = 90;
+    cases.push_back({"blt", p, false});
+    p = OverlapParam();
+    p.type = kOverlapFade;
+    p.timed.duration = 300;
+    cases.push_back({"fade", p, true});
+    p = OverlapParam();
+    p.type = kOverlapAlpha;
+    p.alpha.duration = 300;
+    p.alpha.mode = 1;
+    std::strcpy(p.alpha.rule, "RULE");
+    cases.push_back({"alpha rule", p, false});
+    p = OverlapParam();
+    p.type = kOverlapWipe;
+    p.wipe.duration = 300;
+    p.wipe.mode = 0;
+    std::strcpy(p.wipe.mask, "MASK");
+    cases.push_back({"wipe", p, false});
+
+    uint32_t from = kRed, to = kBlue;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(flow_.ChangeScreen(&c.param, nullptr, nullptr, new ColourScreen(to), false)) << c.name;
+        std::vector<std::vector<uint32_t>> frames = Run();
+        ASSERT_GE(frames.size(), 2u) << c.name;
+        EXPECT_EQ(Count(frames.back(), to), 800 * 600) << c.name << ": ends on the new picture";
+        if (c.param.type != kOverlapBlt) {
+            const std::vector<uint32_t>& mid = frames[frames.size() / 2];
+            if (c.mixedColours) {
+                EXPECT_EQ(Count(mid, from) + Count(mid, to), 0) << c.name << ": every pixel between the two";
+            } else {
+                EXPECT_GT(Count(mid, from), 0) << c.name;
+                EXPECT_GT(Count(mid, to), 0) << c.name;
+            }
+        }
+        std::swap(from, to);
+    }
+    EXPECT_TRUE(static_cast<platform::RecordingDialogs&>(*platform::Get().dialogs).Records().empty())
+        << "the rule image and the mask were read";
+    // Every presented frame was dumped.
+    char name[64];
+    std::snprintf(name, sizeof name, "/frames/frame-%06d.png", Window().PresentCount());
+    EXPECT_FALSE(archive_fixture::ReadBytes(dir_.native() + name).empty());
+}
+
+TEST_F(ScreenChangeFrames, TwoStageFadeGoesThroughBlack)
+{
+    ASSERT_TRUE(flow_.ChangeScreen(nullptr, nullptr, nullptr, new ColourScreen(kRed), false));
+    Run();
+    OverlapParam fade;
+    fade.type = kOverlapFade;
+    fade.timed.duration = 150;
+    ASSERT_TRUE(flow_.ChangeScreen(&fade, &fade, nullptr, new ColourScreen(kBlue), false));
+    std::vector<std::vector<uint32_t>> frames = Run();
+    bool black = false, redder = false, bluer = false;
+    for (const auto& f : frames) {
+        uint32_t p = f[400 * 300] & 0x00FFFFFFu;
+        black = black || p == 0;
+        uint32_t r = (p >> 16) & 0xFF, b = p & 0xFF;
+        redder = redder || (r > 0 && r < 255 && b == 0);
+        bluer = bluer || (b > 0 && b < 255 && r == 0);
+    }
+    EXPECT_TRUE(redder) << "the red picture darkens";
+    EXPECT_TRUE(black) << "black between the stages";
+    EXPECT_TRUE(bluer) << "the blue picture comes up from black";
+    EXPECT_EQ(Count(frames.back(), kBlue), 800 * 600);
+}
+
+}  // namespace
