@@ -9,6 +9,7 @@
 #include "frame/RootFlow.h"
 #include "frame/ScreenSurface.h"
 #include "graphics/SpriteCache.h"
+#include "scenario/SaveData.h"
 #include "screens/DIBBlankScreen.h"
 #include "frame/SystemTexts.h"
 #include "platform/Profile.h"
@@ -120,7 +121,11 @@ bool CMainWindow::Create()
         }
     }
 
-    // 5. The game state comes with the save data; 6. the display probe.
+    // 5. The game state; it reads the gallery lists (its result is not tested).
+    mpSaveData = new CSaveData(nullptr);
+    mpSaveData->Initialize();
+
+    // 6. The display probe, which may change the player's choice of display.
     if (!ProbeDisplay()) return false;
 
     // 7. The window, its client area 800x600 with its outer corner at Pos.
@@ -131,6 +136,7 @@ bool CMainWindow::Create()
     // 8. The image cache, over the PXF source.
     mpSpriteCache = new CSpriteCache();
     if (!mpSpriteCache->Initialize(mpFileJoin[DS_PXF])) return false;
+    mpSaveData->SetImageCache(mpSpriteCache);
     // 9. The back buffer.
     mpScreenSurface = new CScreenSurface();
     if (!mpScreenSurface->Initialize()) return false;
@@ -167,9 +173,10 @@ bool CMainWindow::ProbeDisplay()
     // so the mode exists whenever the desktop has 16 bits or more.
     mFullScreenModeFound = bits >= 16;
     if (!mFullScreenModeFound && !mWindowPlayPossible) return false;
-    if (mOptionFullScreen && !mFullScreenModeFound) mOptionFullScreen = false;
-    if (!mOptionFullScreen && !mWindowPlayPossible) mOptionFullScreen = true;
-    mFullScreen = mOptionFullScreen;
+    uint8_t& option = mpSaveData->ConfigData.fullScreen;
+    if (option && !mFullScreenModeFound) option = 0;
+    if (!option && !mWindowPlayPossible) option = 1;
+    mFullScreen = option != 0;
     return true;
 }
 
@@ -311,7 +318,10 @@ intptr_t CMainWindow::OnDestroy()
     std::snprintf(pos, sizeof pos, "%d,%d", mWindowRect.left, mWindowRect.top);
     platform::ProfileSetString(kSectionMainWindow, "Pos", pos, GetIniPath());
     WriteSystemIni();
-    // 4-6: the save data and the players are released here, newest first, as they exist.
+    // 4. The configuration save file is written here once it exists; the game state goes.
+    delete mpSaveData;
+    mpSaveData = nullptr;
+    // 5-6: the players are released here, newest first, as they exist.
     // 7. Input, the back buffer, the image cache, then the data sources, DATA to VOICE.
     delete mpInput;
     mpInput = nullptr;

@@ -14,6 +14,7 @@ class CRootFlow;
 class CScreenSurface;
 class CInput;
 class CSpriteCache;
+class CSaveData;
 class CDIBBaseScreen;
 
 // The six data sources, in the order they are created.
@@ -88,6 +89,7 @@ public:
     CScreenSurface* GetScreenSurface() const { return mpScreenSurface; }
     CInput* GetInput() const { return mpInput; }
     CSpriteCache* GetSpriteCache() const { return mpSpriteCache; }
+    CSaveData* GetSaveData() const { return mpSaveData; }
     CDebugPlugin& GetDebugPlugin() { return mDebugPlugin; }
     const platform::Rect& GetWindowRect() const { return mWindowRect; }
     // Frames that were polled, moved and drawn since start-up (headless runs and tests).
@@ -131,6 +133,7 @@ private:
     CScreenSurface* mpScreenSurface = nullptr;
     CInput* mpInput = nullptr;
     CSpriteCache* mpSpriteCache = nullptr;
+    CSaveData* mpSaveData = nullptr;
     int mSysSEId[3] = {};
     bool mPaused = false;
     int mPauseCount = 0;
@@ -143,7 +146,6 @@ private:
     bool mNonePause = false;
     bool mWindowPlayPossible = false;
     bool mFullScreenModeFound = false;
-    bool mOptionFullScreen = false;  // the player's choice, until the options record exists
     uint32_t mFramesRun = 0;
     CDebugPlugin mDebugPlugin;
     CursorEntry mCursors[kCursorCount];

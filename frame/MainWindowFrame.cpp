@@ -4,6 +4,7 @@
 #include "frame/MainWindow.h"
 #include "frame/RootFlow.h"
 #include "frame/ScreenSurface.h"
+#include "scenario/SaveData.h"
 #include "platform/Services.h"
 
 namespace {
@@ -36,10 +37,10 @@ void CMainWindow::OnIdle()
         mpInput->Poll();
         const bool alt = mpInput->GetKey(platform::key::LMenu).down || mpInput->GetKey(platform::key::RMenu).down;
         if (mAltAndEnter && alt && mpInput->GetKey(platform::key::Return).pressed) {
-            // The frame that sees Alt+Enter switches the display and moves nothing. The player's
-            // options record takes the new mode when it exists.
+            // The frame that sees Alt+Enter switches the display and moves nothing; the player's
+            // options take the new mode.
             SendMsg(0x600, mFullScreen ? 0 : 1, 0);
-            mOptionFullScreen = mFullScreen;
+            if (mpSaveData) mpSaveData->ConfigData.fullScreen = mFullScreen ? 1 : 0;
             ++mFramesRun;
             WaitForNextFrame();
             return;

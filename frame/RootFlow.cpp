@@ -7,8 +7,10 @@
 #include "frame/Input.h"
 #include "frame/MainWindow.h"
 #include "frame/ScreenSurface.h"
+#include "frame/SystemTexts.h"
 #include "graphics/DIBImage.h"
 #include "platform/Messages.h"
+#include "scenario/SnrBuffer.h"
 #include "screens/DIBBaseScreen.h"
 
 namespace {
@@ -49,6 +51,14 @@ bool CRootFlow::Initialize()
 {
     AddExecLog("CRootFlow::Initialize");
     Release();
+    {
+        // The game cannot start without its first scenario.
+        CSnrBuffer start(nullptr);
+        if (!start.Read("START")) {
+            if (CMainWindow* w = GetMainWindow()) w->ErrorMsg(kDataReadError);
+            return false;
+        }
+    }
     mpOverlap = new CDIBOverlap();
     mpFromImage = new CDIBImage();
     mpToImage = new CDIBImage();

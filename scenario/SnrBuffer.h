@@ -104,7 +104,7 @@ public:
     // position lies outside the command area; the reader then holds no file.
     const uint8_t* Load(const uint8_t* source, size_t length);
 
-    // The setup lookup of the screens' setup files; defined with the setup files.
+    // The setup lookup of the screens' setup files: described in SetupParam.h.
     bool GetSetupParam(int32_t group, int32_t key, const char* signature, ...);
 
     // The name the current file was read under ("" when none).

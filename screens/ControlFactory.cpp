@@ -1,19 +1,39 @@
 #include "screens/ControlFactory.h"
 
+#include <new>
+
 #include "frame/ExecLog.h"
 #include "screens/DIBBaseCtrl.h"
+#include "screens/DIBButtonCtrl.h"
+#include "screens/DIBCheckCtrl.h"
+#include "screens/DIBImageCtrl.h"
+#include "screens/DIBScrollCtrl.h"
 
 CDIBBaseCtrl* CControlFactory::Create(CBaseGame* owner, int32_t type, const DIBCTRLINFO* info)
 {
     AddExecLog("CControlFactory::Create");
-    (void)owner;
-    (void)info;
-    // The button, check box, slider and image classes (DIBCTRL_BUTTON, DIBCTRL_CHECK,
-    // DIBCTRL_SCROLL, DIBCTRL_IMAGE) each get a case here: new (std::nothrow) for owner, then the
-    // class's own Initialize with info when info is given, deleting the control when it fails.
-    // Until a class is built in, its type makes no control.
+    CDIBBaseCtrl* ctrl = nullptr;
     switch (type) {
+    case DIBCTRL_BUTTON:
+        ctrl = new (std::nothrow) CDIBButtonCtrl(owner);
+        break;
+    case DIBCTRL_CHECK:
+        ctrl = new (std::nothrow) CDIBCheckCtrl(owner);
+        break;
+    case DIBCTRL_SCROLL:
+        ctrl = new (std::nothrow) CDIBScrollCtrl(owner);
+        break;
+    case DIBCTRL_IMAGE:
+        ctrl = new (std::nothrow) CDIBImageCtrl(owner);
+        break;
     default:
         return nullptr;
     }
+    if (!ctrl) return nullptr;
+    // Without a record the control is linked uninitialised.
+    if (info && !ctrl->Initialize(info)) {
+        delete ctrl;
+        return nullptr;
+    }
+    return ctrl;
 }

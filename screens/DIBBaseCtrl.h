@@ -1,22 +1,31 @@
 #pragma once
 // The base of every control a screen or window shows (buttons, check boxes, sliders, images).
-// A control belongs to one owner (CBaseGame), which makes it with MakeControl, keeps it in its list
-// through SetNext/GetNext, moves it, collects its dirty areas, draws it and deletes it. Controls
-// never call their owner back except to lock its input and to ask for a focus change.
+// A control belongs to one owner (CBaseGame), which makes it with MakeControl from a DIBCTRLINFO,
+// keeps it in its list through SetNext/GetNext, moves it, collects its dirty areas, draws it and
+// deletes it. A control draws cells of one shared parts sprite from the image cache, takes the
+// keyboard focus, follows the mouse through a hit map or its quad, and calls its owner only to
+// lock its input between a press and its release and to ask for a focus change.
 //
-// This is the part the owner relies on; the control classes derive from it and fill in drawing,
-// input and hit testing. Main thread only.
+// The frame of a control: the owner's Move calls Move on every control (input handling), then the
+// owner's UpdateForcus applies the one pending focus request, then the screen's Update collects
+// the dirty areas (UpdateRGN) and draws (Draw). A decision (Enter released on the control, or the
+// left button released over it) sets the decided flag; the next Move turns it into the clicked
+// flag, which holds for that one frame, and the screen polls IsClicked after its base Move.
+//
+// The focus operations and the input handlers answer whether they acted; the classes build on
+// that answer (a class's handler runs the base handler and changes its state cell only when the
+// base acted). Main thread only.
+#include <cstddef>
 #include <cstdint>
 
-#include "frame/ExecLog.h"
-#include "frame/MainWindow.h"
+#include "graphics/DIBVertex.h"
 #include "platform/Geometry.h"
 #include "screens/BaseGame.h"
+#include "screens/DIBCtrlInfo.h"
 
 class CDIBImage;
-
-// The control record that MakeControl reads; it belongs with the control classes.
-struct DIBCTRLINFO;
+class CDIBSprite;
+class CInput;
 
 // Control types: the value of GetType and the first argument of MakeControl.
 enum DIBCtrlType : int32_t {
@@ -26,76 +35,189 @@ enum DIBCtrlType : int32_t {
     DIBCTRL_IMAGE = 100,
 };
 
+// Jump directions, the column of the jump table.
+enum DIBJumpDir : int32_t {
+    DIBJUMP_UP = 0,
+    DIBJUMP_DOWN = 1,
+    DIBJUMP_LEFT = 2,
+    DIBJUMP_RIGHT = 3,
+    DIBJUMP_TAB = 4,
+};
+
 class CDIBBaseCtrl {
 public:
-    explicit CDIBBaseCtrl(CBaseGame* owner) : mpParent(owner) {}
+    // Bytes that CDIBBaseCtrl::Save writes; each class appends its own.
+    static constexpr size_t kBaseSaveBytes = 1 + 4 + 1 + 256 + 256 + 4 * 3 + 3 + 4 * 2 + 4 + 2 + 4 +
+                                             DIBCTRLINFO::kJumpRowMax * DIBCTRLINFO::kJumpDirs * 4 + 3;
+
+    // owner: the screen or window; not owned. Every other field starts at 0.
+    explicit CDIBBaseCtrl(CBaseGame* owner);
     CDIBBaseCtrl(const CDIBBaseCtrl&) = delete;
     CDIBBaseCtrl& operator=(const CDIBBaseCtrl&) = delete;
-    virtual ~CDIBBaseCtrl() {}
+    // Gives the parts sprite back.
+    virtual ~CDIBBaseCtrl();
 
+    // The common part of every class's Initialize: Release, the parts sprite read from the image
+    // cache, the record's fields copied; type 0, no focus, not clicked, input enabled. A parts
+    // sprite that cannot be read shows the read-error box and answers false. The classes override
+    // it, run it first and then set their type, cells and state.
+    virtual bool Initialize(const DIBCTRLINFO* info);
+    // Gives the parts sprite back to the image cache.
+    virtual void Release();
+    // Writes the control's state, field by field, and returns the position after it. Load reads
+    // the same fields back (and the parts sprite by its name); null when the bytes hold a state
+    // the control cannot have.
+    virtual uint8_t* Save(uint8_t* dst);
+    virtual const uint8_t* Load(const uint8_t* src);
+    // The cursor of the last poll lies on the control: its hit map's region there, or -1, equals
+    // the hit number. In the base without a hit map the region is -1.
+    virtual bool IsHit();
+    // Recomputes the draw quads from state and position; nothing in the base.
+    virtual void UpdateVertex();
     // The owner's list link.
-    virtual void SetNext(CDIBBaseCtrl* next) { mpNext = next; }
-    // While clear the control takes no input.
-    virtual void SetInputEnable(bool enable) { mInputEnable = enable; }
+    virtual void SetNext(CDIBBaseCtrl* next);
+    // Gives the old parts sprite back and reads the named one; false, with no sprite left, when
+    // it cannot be read (the control must then not be shown until it has one).
+    virtual bool SetParts(const char* name);
+    // Takes the hit-map name; true when the DATA source has that member.
+    virtual bool SetHitFName(const char* name);
+    virtual void SetShow(bool show);
+    // A change of the value releases the owner's input lock when the control has the focus. Dirty
+    // in every case.
+    virtual void SetEnable(bool enable);
+    virtual void SetPos(int32_t x, int32_t y);
+    virtual void SetColor(uint32_t color);
+    virtual void SetEnterSE(bool on);
+    virtual void SetOncurSE(bool on);
+    // The first target of the direction (DIBJumpDir), row by row, that names a shown control
+    // (enabled or not); -1 when no row does.
+    virtual int32_t GetJumpToCtrlID(int32_t direction);
+    // While clear, Move only calls OnLockInput.
+    virtual void SetInputEnable(bool enable);
 
-    // Once a frame, from the owner's Move in list order: input handling and the clicked flag.
-    virtual void Move() {}
-    // Adds the area the control covered when last drawn and the area it covers now to the image's
-    // dirty region (to the back buffer's when image is null). A clean control adds nothing.
-    virtual void UpdateRGN(CDIBImage*) {}
-    // Draws into target when dirty or when force is set, and clears the dirty flag.
-    virtual void Draw(CDIBImage*, bool) { mUpdate = 0; }
-    // Draws the control whole into target when shown, dirty or not.
-    virtual void Blt(CDIBImage*) {}
+    // Once a frame, from the owner's Move in list order: the clicked flag, then input by the
+    // input mode. While the owner's input is locked only the focused control sees input.
+    virtual void Move();
+    // Adds the area the control covered when last computed and the area it covers now to the
+    // image's dirty region, or to the back buffer's marks when image is null (then also when
+    // clean). A clean control adds nothing to an image. Nothing in the base.
+    virtual void UpdateRGN(CDIBImage* image);
+    // Draws into target when dirty or when force is set, and clears the dirty flag; the base only
+    // clears it.
+    virtual void Draw(CDIBImage* target, bool force);
+    // Draws the control whole into target when shown, dirty or not; nothing in the base.
+    virtual void Blt(CDIBImage* target);
 
-    // Takes the focus. False when it already has it or while the owner's input is locked (a press
-    // held on the focused control keeps the focus until its release).
-    virtual bool OnGetForcus()
-    {
-        AddExecLog("CDIBBaseCtrl::OnGetForcus");
-        if (mForcus || mpParent->IsLockInput()) return false;
-        mForcus = 1;
-        mUpdate = 1;
-        // A control taking the focus back in the frame of its own decision stays silent.
-        if (!mDecided && mOncurSE) GetMainWindow()->PlaySysSE(2);
-        return true;
-    }
+    // Takes the focus (cursor sound unless the control decided in this frame). False when it
+    // already has it or while the owner's input is locked.
+    virtual bool OnGetForcus();
     // Drops the focus. False when it has none or while the owner's input is locked.
-    virtual bool OnKillForcus()
-    {
-        AddExecLog("CDIBBaseCtrl::OnKillForcus");
-        if (!mForcus || mpParent->IsLockInput()) return false;
-        mForcus = 0;
-        mUpdate = 1;
-        return true;
-    }
+    virtual bool OnKillForcus();
 
-    virtual CBaseGame* GetParent() { return mpParent; }
-    virtual CDIBBaseCtrl* GetNext() { return mpNext; }
-    virtual bool IsUpdate() { return mUpdate != 0; }
-    virtual void SetUpdate(bool update) { mUpdate = update; }
-    virtual int32_t GetType() { return mType; }
-    virtual int32_t GetID() { return mID; }
-    virtual bool IsForcus() { return mForcus != 0; }
-    virtual bool IsShow() { return mShow != 0; }
-    // Decided in the previous frame: true for exactly one Move.
-    virtual bool IsClicked() { return mClicked != 0; }
+    virtual CBaseGame* GetParent();
+    virtual CDIBBaseCtrl* GetNext();
+    virtual bool IsUpdate();
+    virtual void SetUpdate(bool update);
+    virtual int32_t GetType();
+    virtual int32_t GetID();
+    virtual int32_t GetHitNo();
+    virtual bool IsForcus();
+    virtual bool IsShow();
+    virtual bool IsEnable();
+    virtual const platform::Point* GetPos();
+    virtual bool IsEnterSE();
+    virtual bool IsOncurSE();
+    // One entry of the jump table; -1 for a row or direction outside the table.
+    virtual int32_t GetJumpID(int32_t row, int32_t direction);
+    // Decided in the previous frame: true for exactly one Move (sliders: also a value change).
+    virtual bool IsClicked();
+
+    // Each frame while input is disabled; nothing in the base.
+    virtual void OnLockInput();
+    // The first handler whose key (or mouse) event holds in this poll; false when none holds.
+    virtual bool OnKeyInput();
+    virtual bool OnMouseInput();
+    // Releases the owner's lock when set and drops the focus; true.
+    virtual bool OnChangeInputType();
+    virtual bool OnKeyEnterDown();
+    virtual bool OnKeyEnterUp();
+    // The arrows and Tab move the focus along the jump table (by request to the owner).
+    virtual bool OnKeyUpBtn();
+    virtual bool OnKeyDownBtn();
+    virtual bool OnKeyLeftBtn();
+    virtual bool OnKeyRightBtn();
+    virtual bool OnKeyTabBtn();
+    virtual bool OnMouseLBtnDown();
+    virtual bool OnMouseLBtnUp();
+    virtual bool OnMouseMove();
 
     // The box holding every pixel the control draws where it stands now, right and bottom
     // exclusive. False when it draws nothing. The owner redraws a control whose box meets an area
     // it erased.
-    virtual bool GetDrawRect(platform::Rect*) { return false; }
+    virtual bool GetDrawRect(platform::Rect* rect);
+
+    // Tests only: the probe hears the index of every system sound a control plays (0 cancel,
+    // 1 decide, 2 cursor), before the main window plays it. Null removes it.
+    using SysSEProbe = void (*)(int index);
+    static void SetSysSEProbeForTest(SysSEProbe probe);
 
 protected:
+    // The main window's input, or null without a main window (then no key is down).
+    static CInput* Input();
+    // Plays system sound index through the main window.
+    static void PlaySE(int index);
+    // Shows "読み込みエラー\nOBJECT:%s\nFILE:%s".
+    static void ErrorRead(const char* object, const char* file);
+    // The cell exists in sprite and its rectangle lies inside the picture.
+    static bool CellInside(const CDIBSprite* sprite, int32_t cell);
+    // Every one of count cells lies inside the parts sprite; otherwise the read-error box with
+    // object and the parts name, and false.
+    bool CheckCells(const int32_t* cells, int count, const char* object);
+    // The cursor lies inside quad, points on its edges included.
+    static bool InQuad(const DIBVERTEX& quad, int32_t px, int32_t py);
+    // The bounding box of the quad's corners, right and bottom exclusive.
+    static platform::Rect QuadBox(const DIBVERTEX& quad);
+    // Adds the quad's bounding box to image's dirty region, or to the back buffer's marks when
+    // image is null.
+    static void AddDirty(CDIBImage* image, const DIBVERTEX& quad);
+    // IsHit of the classes that are hit through a quad when they have no hit map.
+    bool IsHitQuad(const DIBVERTEX& quad);
+    // The decide sound: cancel or decide, when the enter sound is on.
+    void PlayEnterSE();
+    // The left button is held in this poll.
+    static bool LButtonDown();
+    // Little-endian fields of the Save records.
+    static uint8_t* PutU8(uint8_t* p, uint8_t v);
+    static uint8_t* PutI32(uint8_t* p, int32_t v);
+    static const uint8_t* GetU8(const uint8_t* p, uint8_t& v);
+    static const uint8_t* GetI32(const uint8_t* p, int32_t& v);
+    // Shared handler of the arrows and Tab.
+    bool JumpFocus(int32_t direction);
+
     CBaseGame* mpParent = nullptr;
     CDIBBaseCtrl* mpNext = nullptr;
-    uint8_t mUpdate = 0;   // must be drawn again
+    uint8_t mUpdate = 0;   // must be drawn again; set by every change, cleared by Draw
     uint8_t mDecided = 0;  // decided in this frame; the next Move makes it the clicked flag
+    CDIBSprite* mpParts = nullptr;  // one reference held in the image cache
+    char mHitFName[256] = {};
     int32_t mType = 0;
     int32_t mID = 0;
+    int32_t mHitNo = 0;
     uint8_t mForcus = 0;
     uint8_t mShow = 0;
+    uint8_t mEnable = 0;
+    platform::Point mPos;
+    uint32_t mColor = 0;
+    uint8_t mEnterSE = 0;
     uint8_t mOncurSE = 0;  // cursor sound on taking the focus
+    int32_t mJumpRows = 0;
+    int32_t mJumpTbl[DIBCTRLINFO::kJumpRowMax][DIBCTRLINFO::kJumpDirs] = {};
     uint8_t mClicked = 0;
     uint8_t mInputEnable = 0;
+    uint8_t mCancelSE = 0;
+    int32_t mLastInputMode = 0;  // the input mode Move saw last
+
+private:
+    // Reads the parts sprite of name from the image cache into mpParts; false when it cannot.
+    bool ReadParts(const char* name);
 };

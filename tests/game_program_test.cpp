@@ -12,6 +12,7 @@
 
 #include "support/ArchiveFixture.h"
 #include "support/Process.h"
+#include "tools/SnrAssembler.h"
 
 namespace {
 
@@ -24,6 +25,10 @@ protected:
         install_ = dir_.native() + "/install";
         archive_fixture::MakeDir(install_);
         for (const char* s : {"DATA", "PXF", "PXS", "SE", "BGM", "VOICE"}) archive_fixture::MakeDir(install_ + "/" + s);
+        SnrAssembly start;
+        std::string error;
+        ASSERT_TRUE(AssembleScenario("END\n", start, error)) << error;
+        ASSERT_TRUE(archive_fixture::WriteBytes(install_ + "/PXS/START.PXS", start.image));
         archive_fixture::MakeDir(dir_.native() + "/run");
     }
 

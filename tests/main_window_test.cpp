@@ -21,50 +21,16 @@
 #include "platform/Registry.h"
 #include "platform/Services.h"
 #include "support/ArchiveFixture.h"
+#include "support/GameInstall.h"
 
 namespace {
 
-using archive_fixture::TempDir;
-
 class MainWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        hadConfig_ = old != nullptr;
-        if (old) oldConfig_ = old;
-        setenv("XDG_CONFIG_HOME", (dir_.native() + "/config").c_str(), 1);
-        for (const char* s : {"DATA", "PXF", "PXS", "SE", "BGM", "VOICE"}) {
-            archive_fixture::MakeDir(dir_.native() + "/" + s);
-        }
-        platform::RegistrySetString(platform::RegistryRoot::CurrentUser, "SOFTWARE\\pelorus", "InstPath",
-                                    dir_.engine());
-        platform::Install(platform::MakeHeadlessServices(true));
-        Quiet();
-    }
+    void TearDown() override { ReleaseApp(); }
 
-    static void Quiet()
-    {
-        Dialogs().SetEcho(false);
-        static_cast<platform::HeadlessWindow&>(*platform::Get().window).SetEcho(false);
-    }
-
-    void TearDown() override
-    {
-        ReleaseApp();
-        platform::Uninstall();
-        if (hadConfig_) {
-            setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
-        } else {
-            unsetenv("XDG_CONFIG_HOME");
-        }
-    }
-
-    static platform::DrivenClock& Clock() { return static_cast<platform::DrivenClock&>(*platform::Get().clock); }
-    static platform::RecordingDialogs& Dialogs()
-    {
-        return static_cast<platform::RecordingDialogs&>(*platform::Get().dialogs);
-    }
+    static platform::DrivenClock& Clock() { return GameInstall::Clock(); }
+    static platform::RecordingDialogs& Dialogs() { return GameInstall::Dialogs(); }
 
     // One pass of the message loop: one message, then the frame function. False after the quit.
     static bool Pass()
@@ -101,12 +67,10 @@ protected:
 
     std::string Ini(const char* section, const char* key)
     {
-        return platform::ProfileGetString(section, key, "(none)", dir_.engine() + "Novel.ini");
+        return platform::ProfileGetString(section, key, "(none)", install_.engine() + "Novel.ini");
     }
 
-    TempDir dir_;
-    bool hadConfig_ = false;
-    std::string oldConfig_;
+    GameInstall install_;
 };
 
 TEST_F(MainWindowTest, StartsFromTheRegistryFolderWithDefaults)
@@ -114,8 +78,8 @@ TEST_F(MainWindowTest, StartsFromTheRegistryFolderWithDefaults)
     ASSERT_TRUE(InitApp());
     CMainWindow* w = GetMainWindow();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(GetInstallFolder(), dir_.engine());
-    EXPECT_EQ(GetIniPath(), dir_.engine() + "Novel.ini");
+    EXPECT_EQ(GetInstallFolder(), install_.engine());
+    EXPECT_EQ(GetIniPath(), install_.engine() + "Novel.ini");
     EXPECT_FALSE(w->GetNoneEffect());
     EXPECT_EQ(w->GetFrameSpeed(), 1);
     EXPECT_TRUE(w->GetSystemSE());
@@ -129,7 +93,7 @@ TEST_F(MainWindowTest, StartsFromTheRegistryFolderWithDefaults)
 
 TEST_F(MainWindowTest, MissingDataSourceFailsStartUpWithItsMessage)
 {
-    ASSERT_EQ(rmdir((dir_.native() + "/VOICE").c_str()), 0);
+    ASSERT_EQ(rmdir((install_.native() + "/VOICE").c_str()), 0);
     EXPECT_FALSE(InitApp());
     ASSERT_EQ(Dialogs().Records().size(), 1u);
     char expected[256];
@@ -275,7 +239,7 @@ TEST_F(MainWindowTest, SettingsFromNovelIni)
         {"4", 4, "7", true, " -5,-7", -5, -7},
     };
     for (const Case& c : cases) {
-        std::string ini = dir_.engine() + "Novel.ini";
+        std::string ini = install_.engine() + "Novel.ini";
         platform::ProfileSetString("System", "FrameSpeed", c.frameSpeed, ini);
         platform::ProfileSetString("System", "NoneEffect", c.noneEffect, ini);
         platform::ProfileSetString("MainWindow", "Pos", c.pos, ini);
@@ -386,7 +350,7 @@ TEST_F(MainWindowTest, DisplaySwitchAndMouseMapping)
 TEST_F(MainWindowTest, AltEnter)
 {
     for (bool enabled : {false, true}) {
-        platform::ProfileSetString("System", "AltAndEnter", enabled ? "1" : "0", dir_.engine() + "Novel.ini");
+        platform::ProfileSetString("System", "AltAndEnter", enabled ? "1" : "0", install_.engine() + "Novel.ini");
         ASSERT_TRUE(InitApp());
         Settle();
         CMainWindow* w = GetMainWindow();
@@ -408,8 +372,7 @@ TEST_F(MainWindowTest, AltEnter)
         while (Pass()) {
         }
         ReleaseApp();
-        platform::Install(platform::MakeHeadlessServices(true));
-        Quiet();
+        GameInstall::InstallPlatform();
     }
 }
 

@@ -20,7 +20,7 @@
 #include "platform/headless/headless_window.h"
 #include "platform/headless/scripted_input.h"
 #include "screens/DIBBaseScreen.h"
-#include "support/ArchiveFixture.h"
+#include "support/GameInstall.h"
 
 namespace {
 
@@ -97,19 +97,6 @@ OverlapParam Kind(int type, int duration)
 
 class RootFlowTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        hadConfig_ = old != nullptr;
-        if (old) oldConfig_ = old;
-        setenv("XDG_CONFIG_HOME", (dir_.native() + "/config").c_str(), 1);
-        for (const char* s : {"DATA", "PXF", "PXS", "SE", "BGM", "VOICE"}) archive_fixture::MakeDir(dir_.native() + "/" + s);
-        platform::RegistrySetString(platform::RegistryRoot::CurrentUser, "SOFTWARE\\pelorus", "InstPath", dir_.engine());
-        platform::Install(platform::MakeHeadlessServices(true));
-        static_cast<platform::RecordingDialogs&>(*platform::Get().dialogs).SetEcho(false);
-        static_cast<platform::HeadlessWindow&>(*platform::Get().window).SetEcho(false);
-    }
-
     void Start()
     {
         ASSERT_TRUE(InitApp());
@@ -122,16 +109,10 @@ protected:
     {
         flow_.Release();
         ReleaseApp();
-        platform::Uninstall();
-        if (hadConfig_) {
-            setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
-        } else {
-            unsetenv("XDG_CONFIG_HOME");
-        }
     }
 
-    static platform::DrivenClock& Clock() { return static_cast<platform::DrivenClock&>(*platform::Get().clock); }
-    static platform::ScriptedInput& Keys() { return static_cast<platform::ScriptedInput&>(*platform::Get().input); }
+    static platform::DrivenClock& Clock() { return GameInstall::Clock(); }
+    static platform::ScriptedInput& Keys() { return GameInstall::Input(); }
 
     // One frame of the screen manager at a tick of 30: poll, move, draw.
     void Frame()
@@ -166,9 +147,7 @@ protected:
         return false;
     }
 
-    archive_fixture::TempDir dir_;
-    bool hadConfig_ = false;
-    std::string oldConfig_;
+    GameInstall install_;
     CRootFlow flow_;
     RecMusic music_;
     Log log_;
@@ -285,7 +264,7 @@ TEST_F(RootFlowTest, ChangeToNoScreenClosesTheWindow)
 
 TEST_F(RootFlowTest, NoneEffectEndsEveryTransitionAtOnce)
 {
-    platform::ProfileSetString("System", "NoneEffect", "1", dir_.engine() + "Novel.ini");
+    platform::ProfileSetString("System", "NoneEffect", "1", install_.engine() + "Novel.ini");
     Start();
     OverlapParam fade = Kind(2, 3000);
     flow_.ChangeScreen(&fade, &fade, nullptr, Screen("A"), false);

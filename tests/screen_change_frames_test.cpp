@@ -18,6 +18,7 @@
 #include "platform/headless/headless_window.h"
 #include "screens/DIBBaseScreen.h"
 #include "support/ArchiveFixture.h"
+#include "support/GameInstall.h"
 #include "tools/PxfEncode.h"
 
 namespace {
@@ -61,20 +62,10 @@ class ScreenChangeFrames : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        hadConfig_ = old != nullptr;
-        if (old) oldConfig_ = old;
-        setenv("XDG_CONFIG_HOME", (dir_.native() + "/config").c_str(), 1);
-        for (const char* s : {"DATA", "PXF", "PXS", "SE", "BGM", "VOICE", "frames"}) {
-            archive_fixture::MakeDir(dir_.native() + "/" + s);
-        }
-        archive_fixture::WriteBytes(dir_.native() + "/PXF/RULE.PXF", Pxf(false));
-        archive_fixture::WriteBytes(dir_.native() + "/PXF/MASK.PXF", Pxf(true));
-        platform::RegistrySetString(platform::RegistryRoot::CurrentUser, "SOFTWARE\\pelorus", "InstPath", dir_.engine());
-        platform::Install(platform::MakeHeadlessServices(true));
-        static_cast<platform::RecordingDialogs&>(*platform::Get().dialogs).SetEcho(false);
-        Window().SetEcho(false);
-        Window().SetDumpFolder(dir_.native() + "/frames");
+        archive_fixture::MakeDir(install_.native() + "/frames");
+        install_.WriteFile("PXF/RULE.PXF", Pxf(false));
+        install_.WriteFile("PXF/MASK.PXF", Pxf(true));
+        Window().SetDumpFolder(install_.native() + "/frames");
         ASSERT_TRUE(InitApp());
         ASSERT_TRUE(flow_.Initialize());
     }
@@ -83,18 +74,9 @@ protected:
     {
         flow_.Release();
         ReleaseApp();
-        platform::Uninstall();
-        if (hadConfig_) {
-            setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
-        } else {
-            unsetenv("XDG_CONFIG_HOME");
-        }
     }
 
-    static platform::HeadlessWindow& Window()
-    {
-        return static_cast<platform::HeadlessWindow&>(*platform::Get().window);
-    }
+    static platform::HeadlessWindow& Window() { return GameInstall::Window(); }
 
     // One frame as the main window runs it: new marks, move, draw into the back buffer, present.
     void Frame()
@@ -124,9 +106,7 @@ protected:
         return n;
     }
 
-    archive_fixture::TempDir dir_;
-    bool hadConfig_ = false;
-    std::string oldConfig_;
+    GameInstall install_;
     CRootFlow flow_;
 };
 
@@ -180,12 +160,12 @@ TEST_F(ScreenChangeFrames, EachBasicKindCrossesFromTheOldPictureToTheNew)
         }
         std::swap(from, to);
     }
-    EXPECT_TRUE(static_cast<platform::RecordingDialogs&>(*platform::Get().dialogs).Records().empty())
+    EXPECT_TRUE(GameInstall::Dialogs().Records().empty())
         << "the rule image and the mask were read";
     // Every presented frame was dumped.
     char name[64];
     std::snprintf(name, sizeof name, "/frames/frame-%06d.png", Window().PresentCount());
-    EXPECT_FALSE(archive_fixture::ReadBytes(dir_.native() + name).empty());
+    EXPECT_FALSE(archive_fixture::ReadBytes(install_.native() + name).empty());
 }
 
 TEST_F(ScreenChangeFrames, TwoStageFadeGoesThroughBlack)

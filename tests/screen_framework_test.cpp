@@ -26,7 +26,7 @@
 #include "screens/DIBBaseScreen.h"
 #include "screens/DIBBaseWnd.h"
 #include "screens/SprtMotion.h"
-#include "support/ArchiveFixture.h"
+#include "support/GameInstall.h"
 
 namespace {
 
@@ -194,17 +194,6 @@ protected:
     {
         gMoved.clear();
         gDeleted.clear();
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        hadConfig_ = old != nullptr;
-        if (old) oldConfig_ = old;
-        setenv("XDG_CONFIG_HOME", (dir_.native() + "/config").c_str(), 1);
-        for (const char* s : {"DATA", "PXF", "PXS", "SE", "BGM", "VOICE"}) {
-            archive_fixture::MakeDir(dir_.native() + "/" + s);
-        }
-        platform::RegistrySetString(platform::RegistryRoot::CurrentUser, "SOFTWARE\\pelorus", "InstPath",
-                                    dir_.engine());
-        platform::Install(platform::MakeHeadlessServices(true));
-        static_cast<platform::RecordingDialogs&>(*platform::Get().dialogs).SetEcho(false);
         ASSERT_TRUE(InitApp());
         ASSERT_NE(GetMainWindow(), nullptr);
         ASSERT_EQ(GetMainWindow()->GetFrameTick(), 30);
@@ -215,16 +204,7 @@ protected:
         surface_->NextFrame(30);
     }
 
-    void TearDown() override
-    {
-        ReleaseApp();
-        platform::Uninstall();
-        if (hadConfig_) {
-            setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
-        } else {
-            unsetenv("XDG_CONFIG_HOME");
-        }
-    }
+    void TearDown() override { ReleaseApp(); }
 
     // One frame of the current screen, and the rectangle list the back buffer then holds (this
     // frame's marks and the last frame's).
@@ -245,9 +225,7 @@ protected:
         ASSERT_EQ(Show(Frame(screen)), "");
     }
 
-    archive_fixture::TempDir dir_;
-    bool hadConfig_ = false;
-    std::string oldConfig_;
+    GameInstall install_;
     CScreenSurface* surface_ = nullptr;
 };
 

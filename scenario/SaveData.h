@@ -1,0 +1,155 @@
+#pragma once
+// CSaveData, the game state: everything of a game that outlives a screen. The main window makes
+// one at start-up and keeps it until shut-down; screens and the interpreter read and write its
+// fields directly, and its methods do the lookups that need code: read-marks, gallery flags and the
+// save thumbnail. Main thread only.
+//
+// The gallery lists (CGLIST, SCENELIST) are one process-wide copy, filled by Initialize and only
+// read afterwards (the extras screen, the gallery flags).
+//
+// Read-marks keep one bit per message of each scenario file. Message numbers come from scenario
+// files, so they are bounded (kKidokuMessageLimit) before they size a bit array, and an array that
+// cannot be had makes the check answer false and the mark record nothing.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "scenario/ConfigData.h"
+#include "scenario/SelItemInfo.h"
+#include "scenario/SnrVariables.h"
+
+class CDIBImage;
+class CFileJoin;
+class CSpriteCache;
+
+// One read-mark entry. An entry without a bit array is free.
+struct KidokuBuff {
+    char name[64] = {};                // scenario file name up to its first '.', at most 63 bytes
+    std::unique_ptr<uint8_t[]> buff;   // bit m (byte m / 8, bit m % 8 from the low bit): message m read
+    uint32_t size = 0;                 // bytes of buff
+};
+
+// How the save thumbnail is made (saveSumMode).
+enum SaveSumMode : int32_t {
+    SAVESUM_BLEND = 0,    // the source stretched, blended with the colour in saveSumArg
+    SAVESUM_MOSAIC = 10,  // the source stretched, then a mosaic of saveSumArg pixels
+    SAVESUM_BEFOG = 20,   // the source stretched, then saveSumArg blur passes
+    SAVESUM_FILL = 30,    // the colour in saveSumArg
+    SAVESUM_IMAGE = 40,   // the image named by saveSumArg, stretched
+};
+
+class CSaveData : public CSnrVariables {
+public:
+    static constexpr int kValCount = 2000;
+    static constexpr int kGameValCount = 1000;  // 0-999 belong to one game, the rest are global
+    static constexpr int kListCount = 256;      // string variables, image slots, music, effects, voices
+    static constexpr size_t kNameSize = 64;     // every name and string variable, with terminator
+    static constexpr int kSelItemCount = 256;
+    static constexpr size_t kSaveWorkSize = 1048576;
+    static constexpr size_t kScenarioNameSize = 256;
+    static constexpr int kKidokuCount = 1000;
+    static constexpr int kGroupCount = 20;
+    static constexpr int kCGRowCount = 100;
+    static constexpr int kCGColumnCount = 20;
+    static constexpr int kSceneCount = 20;
+    static constexpr int32_t kSaveSumWidth = 160;
+    static constexpr int32_t kSaveSumHeight = 120;
+    // Message numbers from 0 below this have read-marks: a bit array of at most 128 KiB plus its
+    // spare kilobyte per scenario file. Larger numbers count as unread and are never marked.
+    static constexpr int32_t kKidokuMessageLimit = 1 << 20;
+    static constexpr uint32_t kKidokuBlock = 1024;
+
+    // scenarioSource: where the gallery lists are read from; nullptr reads from the main window's
+    // scenario source (PXS). Not owned. Every field starts zero.
+    explicit CSaveData(CFileJoin* scenarioSource = nullptr);
+    ~CSaveData() override;
+    CSaveData(const CSaveData&) = delete;
+    CSaveData& operator=(const CSaveData&) = delete;
+
+    // Release, read the gallery lists, make the work block and the thumbnail image, reset the
+    // thumbnail mode and take the default options. False only when the thumbnail image cannot be
+    // made (the game goes on; CreateSaveSum then fails).
+    virtual bool Initialize();
+    // Frees the work block and the thumbnail, gives every image slot back to the image cache and
+    // empties it, and clears every read-mark entry. Variables, lists, effect handles, flags and
+    // options stay as they are.
+    virtual void Release();
+
+    // The image cache that image slots and the mode-40 thumbnail come from. The main window makes
+    // the game state before the cache and sets it once the cache exists. Not owned.
+    void SetImageCache(CSpriteCache* cache) { mpImageCache = cache; }
+
+    // Read-marks. The key of a name is its part before the first '.', cut to 63 bytes; ASCII
+    // letters compare without case. The entry of the key, a free entry now named by it, or
+    // nullptr when all 1000 entries are in use.
+    KidokuBuff* SearchKidokuBuff(const char* name);
+    // Makes the entry's bit array hold bit n: an entry without one gets 1024 zero bytes; an array
+    // shorter than need = n / 8 + 1 bytes grows to 1024 x (ceil(need / 1024) + 1) bytes, old bits
+    // kept. False, with the entry unchanged, for a negative n, n >= kKidokuMessageLimit or a failed
+    // allocation.
+    bool SetupKidoku(KidokuBuff* entry, int32_t n);
+    // Message n of the current scenario file (snrName) has been read.
+    bool CheckKidokuFlag(int32_t n);
+    // Marks message n of the current scenario file read.
+    void SetKidokuFlag(int32_t n);
+
+    // Gallery flags, keyed by the name up to its first '.', ASCII letters without case. The first
+    // matching cell or scene is marked; a name in no list marks nothing.
+    void SetCGFlag(const char* name);
+    void SetSceneFlag(const char* name);
+
+    // Fill the gallery lists from "CGLIST" and "SCENELIST" of source (nullptr: the main window's
+    // scenario source). False when the file cannot be read; the list is then empty.
+    static bool ReadCGList(CFileJoin* source = nullptr);
+    static bool ReadSceneList(CFileJoin* source = nullptr);
+    // The lists as read; "" and 0 outside the tables.
+    static const char* GetCGName(int group, int row, int column);
+    static int32_t GetCGRowCount(int group);
+    static const char* GetSceneName(int group, int entry);
+    static int32_t GetSceneCount(int group);
+
+    // Renders mpSaveSum from source by saveSumMode. False when there is no thumbnail image, or in
+    // mode 40 when the named image cannot be had (the thumbnail is then black, alpha 0).
+    bool CreateSaveSum(CDIBImage* source);
+    // The number in saveSumArg (modes 0, 10, 20, 30: a little-endian i32 in its first 4 bytes).
+    int32_t GetSaveSumNumber() const;
+    void SetSaveSumNumber(int32_t value);
+    // The image name of mode 40, cut to 63 bytes.
+    void SetSaveSumName(const char* name);
+
+    // Copies the current scenario file's name into snrName (at most 255 bytes).
+    void SetSnrName(const char* name);
+    // The layer's save step hands its image here; nothing is kept.
+    void OnSaveLayerImage(CDIBImage* image);
+
+    // CSnrVariables: the integer and string variables as the scenario reader reaches them.
+    int32_t GetIntVar(int32_t index) const override;
+    bool SetIntVar(int32_t index, int32_t value) override;
+    std::string_view GetStrVar(int32_t index) const override;
+
+    // The fields, in the order of the original object.
+    ::ConfigData ConfigData;
+    std::unique_ptr<CDIBImage> mpSaveSum;  // 160 x 120 after Initialize
+    int32_t saveSumMode = 0;
+    uint8_t saveSumArg[64] = {};
+    int32_t valList[kValCount] = {};
+    char strList[kListCount][kNameSize] = {};
+    CDIBImage* imageSlot[kListCount] = {};  // references held in the image cache; nullptr = empty
+    char bgmList[kListCount][kNameSize] = {};
+    int32_t seHandle[kListCount] = {};  // 0 or less = none
+    char voiceList[kListCount][kNameSize] = {};
+    char subTitle[kNameSize] = {};
+    SelItemInfo selItem[kSelItemCount] = {};
+    std::unique_ptr<uint8_t[]> mpSaveWork;  // kSaveWorkSize bytes after Initialize
+    uint32_t saveWorkSize = 0;
+    char snrName[kScenarioNameSize] = {};
+    KidokuBuff kidokuBuff[kKidokuCount];
+    uint8_t cgFlag[kGroupCount][kCGRowCount][kCGColumnCount] = {};
+    uint8_t sceneFlag[kGroupCount][kSceneCount] = {};
+    uint8_t sceneReplay = 0;
+
+private:
+    CFileJoin* mpScenarioSource;
+    CSpriteCache* mpImageCache = nullptr;
+};

@@ -1,0 +1,596 @@
+#include "screens/DIBBaseCtrl.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "frame/ExecLog.h"
+#include "frame/FileJoin.h"
+#include "frame/Input.h"
+#include "frame/MainWindow.h"
+#include "frame/ScreenSurface.h"
+#include "graphics/DIBImage.h"
+#include "graphics/DIBSprite.h"
+#include "graphics/SpriteCache.h"
+#include "platform/KeyCodes.h"
+
+namespace {
+
+CDIBBaseCtrl::SysSEProbe gSysSEProbe = nullptr;
+
+CSpriteCache* Cache()
+{
+    CMainWindow* window = GetMainWindow();
+    return window ? window->GetSpriteCache() : nullptr;
+}
+
+// Copies a name field of 256 bytes that need not end in a zero: at most 255 bytes are kept.
+void CopyName(char (&dst)[256], const char* src)
+{
+    const size_t n = src ? strnlen(src, sizeof dst - 1) : 0;
+    if (n) std::memcpy(dst, src, n);
+    std::memset(dst + n, 0, sizeof dst - n);
+}
+
+}  // namespace
+
+CDIBBaseCtrl::CDIBBaseCtrl(CBaseGame* owner) : mpParent(owner) {}
+
+uint8_t* CDIBBaseCtrl::PutU8(uint8_t* p, uint8_t v)
+{
+    *p = v;
+    return p + 1;
+}
+
+uint8_t* CDIBBaseCtrl::PutI32(uint8_t* p, int32_t v)
+{
+    const auto u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
+    return p + 4;
+}
+
+const uint8_t* CDIBBaseCtrl::GetU8(const uint8_t* p, uint8_t& v)
+{
+    v = *p;
+    return p + 1;
+}
+
+const uint8_t* CDIBBaseCtrl::GetI32(const uint8_t* p, int32_t& v)
+{
+    const uint32_t u = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                       static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    v = static_cast<int32_t>(u);
+    return p + 4;
+}
+
+CDIBBaseCtrl::~CDIBBaseCtrl() { CDIBBaseCtrl::Release(); }
+
+void CDIBBaseCtrl::SetSysSEProbeForTest(SysSEProbe probe) { gSysSEProbe = probe; }
+
+CInput* CDIBBaseCtrl::Input()
+{
+    CMainWindow* window = GetMainWindow();
+    return window ? window->GetInput() : nullptr;
+}
+
+void CDIBBaseCtrl::PlaySE(int index)
+{
+    AddExecLog("CDIBBaseCtrl::PlaySE");
+    if (gSysSEProbe) gSysSEProbe(index);
+    if (CMainWindow* window = GetMainWindow()) window->PlaySysSE(index);
+}
+
+void CDIBBaseCtrl::ErrorRead(const char* object, const char* file)
+{
+    AddExecLog("CDIBBaseCtrl::ErrorRead");
+    if (CMainWindow* window = GetMainWindow()) window->ErrorRead(object, file);
+}
+
+bool CDIBBaseCtrl::ReadParts(const char* name)
+{
+    AddExecLog("CDIBBaseCtrl::ReadParts");
+    CSpriteCache* cache = Cache();
+    if (!cache) return false;
+    CDIBImage* image = cache->Read(name);
+    if (!image) return false;
+    // Only sprites carry cells; a movie image under that name cannot be drawn as parts.
+    mpParts = dynamic_cast<CDIBSprite*>(image);
+    if (!mpParts) {
+        cache->Free(image);
+        return false;
+    }
+    return true;
+}
+
+bool CDIBBaseCtrl::Initialize(const DIBCTRLINFO* info)
+{
+    AddExecLog("CDIBBaseCtrl::Initialize");
+    Release();
+    if (!info) return false;
+    char parts[256];
+    CopyName(parts, info->parts);
+    if (!ReadParts(parts)) {
+        ErrorRead("CDIBBaseCtrl", parts);
+        return false;
+    }
+    CopyName(mHitFName, info->hitMap);
+    mID = info->id;
+    mHitNo = info->hitNo;
+    mShow = info->show;
+    mEnable = info->enable;
+    mPos = platform::Point{info->x, info->y};
+    mColor = info->color;
+    mEnterSE = info->enterSE;
+    mOncurSE = info->oncurSE;
+    mJumpRows = info->jumpRows;
+    std::memcpy(mJumpTbl, info->jumpTbl, sizeof mJumpTbl);
+    mCancelSE = info->cancelSE;
+    mType = 0;
+    mForcus = 0;
+    mClicked = 0;
+    mInputEnable = 1;
+    return true;
+}
+
+void CDIBBaseCtrl::Release()
+{
+    AddExecLog("CDIBBaseCtrl::Release");
+    if (!mpParts) return;
+    if (CSpriteCache* cache = Cache()) cache->Free(mpParts);
+    mpParts = nullptr;
+}
+
+uint8_t* CDIBBaseCtrl::Save(uint8_t* dst)
+{
+    AddExecLog("CDIBBaseCtrl::Save");
+    uint8_t* p = dst;
+    p = PutU8(p, mUpdate);
+    p = PutI32(p, mLastInputMode);
+    p = PutU8(p, mDecided);
+    char parts[256];
+    CopyName(parts, mpParts ? mpParts->GetName() : "");
+    std::memcpy(p, parts, sizeof parts);
+    p += sizeof parts;
+    std::memcpy(p, mHitFName, sizeof mHitFName);
+    p += sizeof mHitFName;
+    p = PutI32(p, mType);
+    p = PutI32(p, mID);
+    p = PutI32(p, mHitNo);
+    p = PutU8(p, mForcus);
+    p = PutU8(p, mShow);
+    p = PutU8(p, mEnable);
+    p = PutI32(p, mPos.x);
+    p = PutI32(p, mPos.y);
+    p = PutI32(p, static_cast<int32_t>(mColor));
+    p = PutU8(p, mEnterSE);
+    p = PutU8(p, mOncurSE);
+    p = PutI32(p, mJumpRows);
+    for (const auto& row : mJumpTbl) {
+        for (int32_t id : row) p = PutI32(p, id);
+    }
+    p = PutU8(p, mClicked);
+    p = PutU8(p, mInputEnable);
+    p = PutU8(p, mCancelSE);
+    return p;
+}
+
+const uint8_t* CDIBBaseCtrl::Load(const uint8_t* src)
+{
+    AddExecLog("CDIBBaseCtrl::Load");
+    const uint8_t* p = src;
+    p = GetU8(p, mUpdate);
+    p = GetI32(p, mLastInputMode);
+    p = GetU8(p, mDecided);
+    char parts[256];
+    CopyName(parts, reinterpret_cast<const char*>(p));
+    p += sizeof parts;
+    CopyName(mHitFName, reinterpret_cast<const char*>(p));
+    p += sizeof mHitFName;
+    p = GetI32(p, mType);
+    p = GetI32(p, mID);
+    p = GetI32(p, mHitNo);
+    p = GetU8(p, mForcus);
+    p = GetU8(p, mShow);
+    p = GetU8(p, mEnable);
+    p = GetI32(p, mPos.x);
+    p = GetI32(p, mPos.y);
+    int32_t color = 0;
+    p = GetI32(p, color);
+    mColor = static_cast<uint32_t>(color);
+    p = GetU8(p, mEnterSE);
+    p = GetU8(p, mOncurSE);
+    p = GetI32(p, mJumpRows);
+    for (auto& row : mJumpTbl) {
+        for (int32_t& id : row) p = GetI32(p, id);
+    }
+    p = GetU8(p, mClicked);
+    p = GetU8(p, mInputEnable);
+    p = GetU8(p, mCancelSE);
+    CDIBBaseCtrl::Release();
+    ReadParts(parts);
+    return p;
+}
+
+bool CDIBBaseCtrl::IsHit()
+{
+    AddExecLog("CDIBBaseCtrl::IsHit");
+    int region = -1;
+    if (mHitFName[0] != '\0') {
+        if (CInput* input = Input()) region = input->GetHitMapNo(mHitFName);
+    }
+    return region == mHitNo;
+}
+
+bool CDIBBaseCtrl::IsHitQuad(const DIBVERTEX& quad)
+{
+    AddExecLog("CDIBBaseCtrl::IsHitQuad");
+    if (mHitFName[0] != '\0') return CDIBBaseCtrl::IsHit();
+    CInput* input = Input();
+    const bool inside = input && InQuad(quad, input->GetMouseX(), input->GetMouseY());
+    return (inside ? mHitNo : -1) == mHitNo;
+}
+
+bool CDIBBaseCtrl::InQuad(const DIBVERTEX& quad, int32_t px, int32_t py)
+{
+    for (int k = 0; k < 4; ++k) {
+        const DIBVERTEX::Corner& a = quad.pos[k];
+        const DIBVERTEX::Corner& b = quad.pos[(k + 1) % 4];
+        const int64_t cross = (int64_t{b.y} - a.y) * (int64_t{px} - a.x) - (int64_t{b.x} - a.x) * (int64_t{py} - a.y);
+        if (cross > 0) return false;
+    }
+    return true;
+}
+
+platform::Rect CDIBBaseCtrl::QuadBox(const DIBVERTEX& quad)
+{
+    platform::Rect r{quad.pos[0].x, quad.pos[0].y, quad.pos[0].x, quad.pos[0].y};
+    for (const DIBVERTEX::Corner& c : quad.pos) {
+        r.left = std::min<int32_t>(r.left, c.x);
+        r.top = std::min<int32_t>(r.top, c.y);
+        r.right = std::max<int32_t>(r.right, c.x);
+        r.bottom = std::max<int32_t>(r.bottom, c.y);
+    }
+    ++r.right;
+    ++r.bottom;
+    return r;
+}
+
+void CDIBBaseCtrl::AddDirty(CDIBImage* image, const DIBVERTEX& quad)
+{
+    if (image) {
+        image->AddRGN(&quad);
+        return;
+    }
+    CMainWindow* window = GetMainWindow();
+    if (CScreenSurface* surface = window ? window->GetScreenSurface() : nullptr) surface->AddQuad(&quad);
+}
+
+bool CDIBBaseCtrl::CellInside(const CDIBSprite* sprite, int32_t cell)
+{
+    if (!sprite) return false;
+    const SprtInfo* c = sprite->GetSprtInfo(cell);
+    if (!c) return false;
+    // Empty cells are allowed, as the sprite reader allows them; nothing may reach outside.
+    return c->x >= 0 && c->y >= 0 && c->w >= 0 && c->h >= 0 && c->x + c->w <= sprite->GetWidth() &&
+           c->y + c->h <= sprite->GetHeight();
+}
+
+bool CDIBBaseCtrl::CheckCells(const int32_t* cells, int count, const char* object)
+{
+    AddExecLog("CDIBBaseCtrl::CheckCells");
+    for (int i = 0; i < count; ++i) {
+        if (CellInside(mpParts, cells[i])) continue;
+        ErrorRead(object, mpParts ? mpParts->GetName() : "");
+        return false;
+    }
+    return true;
+}
+
+void CDIBBaseCtrl::UpdateVertex() { AddExecLog("CDIBBaseCtrl::UpdateVertex"); }
+
+void CDIBBaseCtrl::SetNext(CDIBBaseCtrl* next) { mpNext = next; }
+
+bool CDIBBaseCtrl::SetParts(const char* name)
+{
+    AddExecLog("CDIBBaseCtrl::SetParts");
+    CDIBBaseCtrl::Release();
+    char parts[256];
+    CopyName(parts, name);
+    return ReadParts(parts);
+}
+
+bool CDIBBaseCtrl::SetHitFName(const char* name)
+{
+    AddExecLog("CDIBBaseCtrl::SetHitFName");
+    CopyName(mHitFName, name);
+    CMainWindow* window = GetMainWindow();
+    CFileJoin* data = window ? window->GetFileJoin(DS_DATA) : nullptr;
+    if (!data || mHitFName[0] == '\0' || !data->Open(mHitFName)) return false;
+    data->Close();
+    return true;
+}
+
+void CDIBBaseCtrl::SetShow(bool show)
+{
+    AddExecLog("CDIBBaseCtrl::SetShow");
+    mShow = show;
+    mUpdate = 1;
+}
+
+void CDIBBaseCtrl::SetEnable(bool enable)
+{
+    AddExecLog("CDIBBaseCtrl::SetEnable");
+    if ((mEnable != 0) != enable && mForcus) mpParent->SetLockInput(false);
+    mEnable = enable;
+    mUpdate = 1;
+}
+
+void CDIBBaseCtrl::SetPos(int32_t x, int32_t y)
+{
+    AddExecLog("CDIBBaseCtrl::SetPos");
+    mPos = platform::Point{x, y};
+    mUpdate = 1;
+}
+
+void CDIBBaseCtrl::SetColor(uint32_t color)
+{
+    AddExecLog("CDIBBaseCtrl::SetColor");
+    mColor = color;
+    mUpdate = 1;
+}
+
+void CDIBBaseCtrl::SetEnterSE(bool on) { mEnterSE = on; }
+
+void CDIBBaseCtrl::SetOncurSE(bool on) { mOncurSE = on; }
+
+int32_t CDIBBaseCtrl::GetJumpToCtrlID(int32_t direction)
+{
+    AddExecLog("CDIBBaseCtrl::GetJumpToCtrlID");
+    if (direction < 0 || direction >= DIBCTRLINFO::kJumpDirs) return -1;
+    // The row count comes from setup data: the table has no more rows than it holds.
+    const int32_t rows = std::min(mJumpRows, static_cast<int32_t>(DIBCTRLINFO::kJumpRowMax));
+    for (int32_t row = 0; row < rows; ++row) {
+        const int32_t target = mJumpTbl[row][direction];
+        CDIBBaseCtrl* ctrl = mpParent->GetCtrl(target);
+        if (ctrl && ctrl->IsShow()) return target;
+    }
+    return -1;
+}
+
+void CDIBBaseCtrl::SetInputEnable(bool enable) { mInputEnable = enable; }
+
+void CDIBBaseCtrl::Move()
+{
+    AddExecLog("CDIBBaseCtrl::Move");
+    // A decision is reported in the frame after it, and that frame takes no input; a control
+    // hidden meanwhile still reports it.
+    if (mDecided) {
+        mClicked = 1;
+        mDecided = 0;
+        return;
+    }
+    mClicked = 0;
+    if (!mShow) return;
+    if (!mInputEnable) {
+        OnLockInput();
+        return;
+    }
+    CInput* input = Input();
+    const int mode = input ? input->GetInputMode() : INPUTMODE_KEYBOARD;
+    if (!mpParent->IsLockInput() || mForcus) {
+        if (mode == INPUTMODE_KEYBOARD) {
+            OnKeyInput();
+        } else if (mode == INPUTMODE_MOUSE) {
+            OnMouseInput();
+        }
+    }
+    mLastInputMode = mode;
+}
+
+void CDIBBaseCtrl::UpdateRGN(CDIBImage*) { AddExecLog("CDIBBaseCtrl::UpdateRGN"); }
+
+void CDIBBaseCtrl::Draw(CDIBImage*, bool)
+{
+    AddExecLog("CDIBBaseCtrl::Draw");
+    mUpdate = 0;
+}
+
+void CDIBBaseCtrl::Blt(CDIBImage*) { AddExecLog("CDIBBaseCtrl::Blt"); }
+
+bool CDIBBaseCtrl::OnGetForcus()
+{
+    AddExecLog("CDIBBaseCtrl::OnGetForcus");
+    if (mForcus || mpParent->IsLockInput()) return false;
+    mForcus = 1;
+    mUpdate = 1;
+    // A control taking the focus back in the frame of its own decision stays silent.
+    if (!mDecided && mOncurSE) PlaySE(2);
+    return true;
+}
+
+bool CDIBBaseCtrl::OnKillForcus()
+{
+    AddExecLog("CDIBBaseCtrl::OnKillForcus");
+    if (!mForcus || mpParent->IsLockInput()) return false;
+    mForcus = 0;
+    mUpdate = 1;
+    return true;
+}
+
+CBaseGame* CDIBBaseCtrl::GetParent() { return mpParent; }
+CDIBBaseCtrl* CDIBBaseCtrl::GetNext() { return mpNext; }
+bool CDIBBaseCtrl::IsUpdate() { return mUpdate != 0; }
+void CDIBBaseCtrl::SetUpdate(bool update) { mUpdate = update; }
+int32_t CDIBBaseCtrl::GetType() { return mType; }
+int32_t CDIBBaseCtrl::GetID() { return mID; }
+int32_t CDIBBaseCtrl::GetHitNo() { return mHitNo; }
+bool CDIBBaseCtrl::IsForcus() { return mForcus != 0; }
+bool CDIBBaseCtrl::IsShow() { return mShow != 0; }
+bool CDIBBaseCtrl::IsEnable() { return mEnable != 0; }
+const platform::Point* CDIBBaseCtrl::GetPos() { return &mPos; }
+bool CDIBBaseCtrl::IsEnterSE() { return mEnterSE != 0; }
+bool CDIBBaseCtrl::IsOncurSE() { return mOncurSE != 0; }
+bool CDIBBaseCtrl::IsClicked() { return mClicked != 0; }
+
+int32_t CDIBBaseCtrl::GetJumpID(int32_t row, int32_t direction)
+{
+    if (row < 0 || row >= DIBCTRLINFO::kJumpRowMax || direction < 0 || direction >= DIBCTRLINFO::kJumpDirs) return -1;
+    return mJumpTbl[row][direction];
+}
+
+void CDIBBaseCtrl::OnLockInput() { AddExecLog("CDIBBaseCtrl::OnLockInput"); }
+
+bool CDIBBaseCtrl::OnKeyInput()
+{
+    AddExecLog("CDIBBaseCtrl::OnKeyInput");
+    CInput* input = Input();
+    if (!input) return false;
+    namespace key = platform::key;
+    if (input->GetKey(key::Return).pushed) return OnKeyEnterDown();
+    if (input->GetKey(key::Return).released) return OnKeyEnterUp();
+    if (input->GetKey(key::Up).repeat) return OnKeyUpBtn();
+    if (input->GetKey(key::Down).repeat) return OnKeyDownBtn();
+    if (input->GetKey(key::Left).repeat) return OnKeyLeftBtn();
+    if (input->GetKey(key::Right).repeat) return OnKeyRightBtn();
+    if (input->GetKey(key::Tab).repeat) return OnKeyTabBtn();
+    return false;
+}
+
+bool CDIBBaseCtrl::OnMouseInput()
+{
+    AddExecLog("CDIBBaseCtrl::OnMouseInput");
+    CInput* input = Input();
+    if (!input) return false;
+    if (input->GetKey(platform::key::LButton).pushed) return OnMouseLBtnDown();
+    if (input->GetKey(platform::key::LButton).released) return OnMouseLBtnUp();
+    if (input->IsMouseActive()) return OnMouseMove();
+    return false;
+}
+
+bool CDIBBaseCtrl::OnChangeInputType()
+{
+    AddExecLog("CDIBBaseCtrl::OnChangeInputType");
+    if (mpParent->IsLockInput()) mpParent->SetLockInput(false);
+    mForcus = 0;
+    mUpdate = 1;
+    return true;
+}
+
+bool CDIBBaseCtrl::OnKeyEnterDown()
+{
+    AddExecLog("CDIBBaseCtrl::OnKeyEnterDown");
+    if (!mEnable || !mForcus) return false;
+    mpParent->SetLockInput(true);
+    mUpdate = 1;
+    return true;
+}
+
+void CDIBBaseCtrl::PlayEnterSE()
+{
+    if (mEnterSE) PlaySE(mCancelSE ? 0 : 1);
+}
+
+bool CDIBBaseCtrl::OnKeyEnterUp()
+{
+    AddExecLog("CDIBBaseCtrl::OnKeyEnterUp");
+    if (!mEnable || !mForcus) return false;
+    PlayEnterSE();
+    mpParent->SetLockInput(false);
+    mDecided = 1;
+    mUpdate = 1;
+    return true;
+}
+
+bool CDIBBaseCtrl::JumpFocus(int32_t direction)
+{
+    AddExecLog("CDIBBaseCtrl::JumpFocus");
+    if (!mForcus) return false;
+    const int32_t target = GetJumpToCtrlID(direction);
+    if (target == -1) return false;
+    // Refused while the owner's input is locked; so is the request the owner applies later.
+    OnKillForcus();
+    mpParent->SetForcusReq(target);
+    return true;
+}
+
+bool CDIBBaseCtrl::OnKeyUpBtn()
+{
+    AddExecLog("CDIBBaseCtrl::OnKeyUpBtn");
+    return JumpFocus(DIBJUMP_UP);
+}
+
+bool CDIBBaseCtrl::OnKeyDownBtn()
+{
+    AddExecLog("CDIBBaseCtrl::OnKeyDownBtn");
+    return JumpFocus(DIBJUMP_DOWN);
+}
+
+bool CDIBBaseCtrl::OnKeyLeftBtn()
+{
+    AddExecLog("CDIBBaseCtrl::OnKeyLeftBtn");
+    return JumpFocus(DIBJUMP_LEFT);
+}
+
+bool CDIBBaseCtrl::OnKeyRightBtn()
+{
+    AddExecLog("CDIBBaseCtrl::OnKeyRightBtn");
+    return JumpFocus(DIBJUMP_RIGHT);
+}
+
+bool CDIBBaseCtrl::OnKeyTabBtn()
+{
+    AddExecLog("CDIBBaseCtrl::OnKeyTabBtn");
+    return JumpFocus(DIBJUMP_TAB);
+}
+
+bool CDIBBaseCtrl::LButtonDown()
+{
+    CInput* input = Input();
+    return input && input->GetKey(platform::key::LButton).down;
+}
+
+bool CDIBBaseCtrl::OnMouseLBtnDown()
+{
+    AddExecLog("CDIBBaseCtrl::OnMouseLBtnDown");
+    if (!mEnable || !mForcus || !IsHit()) return false;
+    mpParent->SetLockInput(true);
+    mUpdate = 1;
+    return true;
+}
+
+bool CDIBBaseCtrl::OnMouseLBtnUp()
+{
+    AddExecLog("CDIBBaseCtrl::OnMouseLBtnUp");
+    if (!mEnable) return false;
+    const bool hit = IsHit();
+    if (hit && mForcus) {
+        PlayEnterSE();
+        mDecided = 1;
+    }
+    if (mForcus) mpParent->SetLockInput(false);
+    // Dropped and asked back: the owner gives the focus again in this frame's UpdateForcus, and
+    // silently, since the control decided.
+    OnKillForcus();
+    if (hit) mpParent->SetForcusReq(mID);
+    return true;
+}
+
+bool CDIBBaseCtrl::OnMouseMove()
+{
+    AddExecLog("CDIBBaseCtrl::OnMouseMove");
+    if (mpParent->IsLockInput()) {
+        // Only the focused control gets here while the owner is locked: a press held on it.
+        if (LButtonDown()) {
+            mUpdate = 1;
+            return true;
+        }
+        if (mForcus) mpParent->SetLockInput(false);
+    }
+    if (IsHit()) {
+        mpParent->SetForcusReq(mID);
+    } else {
+        OnKillForcus();
+    }
+    return true;
+}
+
+bool CDIBBaseCtrl::GetDrawRect(platform::Rect*) { return false; }

@@ -1,0 +1,307 @@
+#include "screens/DIBButtonCtrl.h"
+
+#include <algorithm>
+#include <new>
+
+#include "frame/ExecLog.h"
+#include "frame/Input.h"
+#include "frame/MainWindow.h"
+#include "graphics/DIBFont.h"
+#include "graphics/DIBImage.h"
+#include "graphics/DIBSprite.h"
+#include "graphics/SpriteCache.h"
+
+namespace {
+
+CSpriteCache* Cache()
+{
+    CMainWindow* window = GetMainWindow();
+    return window ? window->GetSpriteCache() : nullptr;
+}
+
+}  // namespace
+
+CDIBButtonCtrl::CDIBButtonCtrl(CBaseGame* owner) : CDIBBaseCtrl(owner) {}
+
+CDIBButtonCtrl::~CDIBButtonCtrl() { CDIBButtonCtrl::Release(); }
+
+bool CDIBButtonCtrl::Initialize(const DIBCTRLINFO* info)
+{
+    AddExecLog("CDIBButtonCtrl::Initialize");
+    if (!CDIBBaseCtrl::Initialize(info)) return false;
+    mType = DIBCTRL_BUTTON;
+    std::copy(std::begin(info->button.cells), std::end(info->button.cells), mCells);
+    mBlend = info->button.blend;
+    // The cells come from setup files and scenarios: each must be a picture of the sprite.
+    if (!CheckCells(mCells, kStates, "CDIBButtonCtrl")) return false;
+    mState = mEnable ? STATE_NORMAL : STATE_DISABLE;
+    mUpdate = 1;
+    UpdateVertex();
+    return true;
+}
+
+void CDIBButtonCtrl::Release()
+{
+    AddExecLog("CDIBButtonCtrl::Release");
+    CDIBBaseCtrl::Release();
+    ReleaseCaption();
+}
+
+void CDIBButtonCtrl::ReleaseCaption()
+{
+    AddExecLog("CDIBButtonCtrl::ReleaseCaption");
+    if (!mpCaption) return;
+    if (CSpriteCache* cache = Cache()) cache->Free(mpCaption);
+    mpCaption = nullptr;
+}
+
+uint8_t* CDIBButtonCtrl::Save(uint8_t* dst)
+{
+    AddExecLog("CDIBButtonCtrl::Save");
+    uint8_t* p = CDIBBaseCtrl::Save(dst);
+    for (int32_t cell : mCells) p = PutI32(p, cell);
+    return PutI32(p, mState);
+}
+
+const uint8_t* CDIBButtonCtrl::Load(const uint8_t* src)
+{
+    AddExecLog("CDIBButtonCtrl::Load");
+    const uint8_t* p = CDIBBaseCtrl::Load(src);
+    for (int32_t& cell : mCells) p = GetI32(p, cell);
+    int32_t state = 0;
+    p = GetI32(p, state);
+    if (state < 0 || state >= kStates) return nullptr;
+    mState = state;
+    UpdateVertex();
+    return p;
+}
+
+bool CDIBButtonCtrl::IsHit()
+{
+    AddExecLog("CDIBButtonCtrl::IsHit");
+    return IsHitQuad(mVertex);
+}
+
+CDIBSprite* CDIBButtonCtrl::DrawSprite() const { return mpCaption ? mpCaption : mpParts; }
+
+void CDIBButtonCtrl::UpdateVertex()
+{
+    AddExecLog("CDIBButtonCtrl::UpdateVertex");
+    if (CDIBSprite* sprite = DrawSprite()) sprite->SetVertex(&mVertex, mCells[mState], mPos.x, mPos.y, mColor);
+}
+
+void CDIBButtonCtrl::SetRestState()
+{
+    if (mForcus) {
+        mState = mEnable ? STATE_FOCUS : STATE_DISABLE_FOCUS;
+    } else {
+        mState = mEnable ? STATE_NORMAL : STATE_DISABLE;
+    }
+}
+
+void CDIBButtonCtrl::SetEnable(bool enable)
+{
+    AddExecLog("CDIBButtonCtrl::SetEnable");
+    CDIBBaseCtrl::SetEnable(enable);
+    SetRestState();
+}
+
+void CDIBButtonCtrl::UpdateRGN(CDIBImage* image)
+{
+    AddExecLog("CDIBButtonCtrl::UpdateRGN");
+    if (image && !mUpdate) return;
+    AddDirty(image, mVertex);
+    if (!mShow) return;
+    UpdateVertex();
+    AddDirty(image, mVertex);
+}
+
+void CDIBButtonCtrl::Draw(CDIBImage* target, bool force)
+{
+    AddExecLog("CDIBButtonCtrl::Draw");
+    if (mUpdate || force) Blt(target);
+    mUpdate = 0;
+}
+
+void CDIBButtonCtrl::Blt(CDIBImage* target)
+{
+    AddExecLog("CDIBButtonCtrl::Blt");
+    CDIBSprite* sprite = DrawSprite();
+    if (!mShow || !sprite || !target) return;
+    if (mBlend) {
+        sprite->StretchBltBlend(target, &mVertex, false);
+    } else {
+        sprite->StretchBltCopy(target, &mVertex, false);
+    }
+}
+
+bool CDIBButtonCtrl::GetDrawRect(platform::Rect* rect)
+{
+    if (!DrawSprite()) return false;
+    *rect = QuadBox(mVertex);
+    return true;
+}
+
+bool CDIBButtonCtrl::OnGetForcus()
+{
+    AddExecLog("CDIBButtonCtrl::OnGetForcus");
+    if (!CDIBBaseCtrl::OnGetForcus()) return false;
+    mState = mEnable ? STATE_FOCUS : STATE_DISABLE_FOCUS;
+    return true;
+}
+
+bool CDIBButtonCtrl::OnKillForcus()
+{
+    AddExecLog("CDIBButtonCtrl::OnKillForcus");
+    if (!CDIBBaseCtrl::OnKillForcus()) return false;
+    mState = mEnable ? STATE_NORMAL : STATE_DISABLE;
+    return true;
+}
+
+void CDIBButtonCtrl::OnLockInput()
+{
+    AddExecLog("CDIBButtonCtrl::OnLockInput");
+    OnKillForcus();
+}
+
+bool CDIBButtonCtrl::OnChangeInputType()
+{
+    AddExecLog("CDIBButtonCtrl::OnChangeInputType");
+    if (!CDIBBaseCtrl::OnChangeInputType()) return false;
+    mState = mEnable ? STATE_NORMAL : STATE_DISABLE;
+    return true;
+}
+
+bool CDIBButtonCtrl::OnKeyEnterDown()
+{
+    AddExecLog("CDIBButtonCtrl::OnKeyEnterDown");
+    if (!CDIBBaseCtrl::OnKeyEnterDown()) return false;
+    mState = STATE_PUSH;
+    return true;
+}
+
+bool CDIBButtonCtrl::OnKeyEnterUp()
+{
+    AddExecLog("CDIBButtonCtrl::OnKeyEnterUp");
+    if (!CDIBBaseCtrl::OnKeyEnterUp()) return false;
+    mState = STATE_FOCUS;
+    return true;
+}
+
+bool CDIBButtonCtrl::OnMouseLBtnDown()
+{
+    AddExecLog("CDIBButtonCtrl::OnMouseLBtnDown");
+    if (!CDIBBaseCtrl::OnMouseLBtnDown()) return false;
+    mState = STATE_PUSH;
+    return true;
+}
+
+bool CDIBButtonCtrl::OnMouseLBtnUp()
+{
+    AddExecLog("CDIBButtonCtrl::OnMouseLBtnUp");
+    // The base drops the focus (state 0 or 3) and asks it back when hit (state 1 in UpdateForcus).
+    return CDIBBaseCtrl::OnMouseLBtnUp();
+}
+
+bool CDIBButtonCtrl::OnMouseMove()
+{
+    AddExecLog("CDIBButtonCtrl::OnMouseMove");
+    if (!CDIBBaseCtrl::OnMouseMove()) return false;
+    // A press held on the button: pressed while the cursor is on it, normal while dragged off.
+    if (mpParent->IsLockInput() && LButtonDown()) mState = IsHit() ? STATE_PUSH : STATE_NORMAL;
+    return true;
+}
+
+int32_t CDIBButtonCtrl::CaptionTop(int k) const
+{
+    int32_t top = 0;
+    for (int i = 0; i < k; ++i) top += mpParts->GetSprtInfo(mCells[i])->h;
+    return top;
+}
+
+bool CDIBButtonCtrl::InitCaption()
+{
+    AddExecLog("CDIBButtonCtrl::InitCaption");
+    // The old caption goes at once: a button rebuilds its caption whenever its screen changes
+    // page, and each would otherwise stay behind in the cache.
+    ReleaseCaption();
+    if (!mpParts) return false;
+    // The caption's cells and pictures are placed by these cells: each must be in the sprite.
+    if (!CheckCells(mCells, kStates, "CDIBButtonCtrl")) return false;
+
+    int32_t width = 0;
+    int32_t height = 0;
+    for (int32_t cell : mCells) {
+        const SprtInfo* c = mpParts->GetSprtInfo(cell);
+        width = std::max<int32_t>(width, c->w);
+        height += c->h;
+    }
+    auto* caption = new (std::nothrow) CDIBSprite();
+    if (!caption) return false;
+    if (!caption->Create(width, height) || !caption->InitSprtInfo(mpParts->GetSprtCount(), 6)) {
+        delete caption;
+        return false;
+    }
+    for (int k = 0; k < kStates; ++k) {
+        SprtInfo place = *mpParts->GetSprtInfo(mCells[k]);
+        place.x = 0;
+        place.y = static_cast<int16_t>(CaptionTop(k));
+        *caption->GetSprtInfo(mCells[k]) = place;
+    }
+    caption->MakeUniqueName();
+    CSpriteCache* cache = Cache();
+    // Registered, the cache owns the sprite; refused, it is still ours.
+    if (!cache || !cache->AddImage(caption)) {
+        delete caption;
+        return false;
+    }
+    mpCaption = caption;
+    ResCaption();
+    UpdateVertex();
+    return true;
+}
+
+void CDIBButtonCtrl::ResCaption()
+{
+    AddExecLog("CDIBButtonCtrl::ResCaption");
+    if (!mpCaption || !mpParts) return;
+    for (int k = 0; k < kStates; ++k) {
+        DIBVERTEX quad;
+        mpParts->SetVertex(&quad, mCells[k], 0, CaptionTop(k), 0xFFFFFFFF);
+        mpParts->Copy(mpCaption, &quad);
+    }
+    mUpdate = 1;
+}
+
+void CDIBButtonCtrl::SetCaption(const DIBFONT* font, int32_t state, int32_t x, int32_t y, uint32_t color,
+                                const char* text, bool glyph)
+{
+    AddExecLog("CDIBButtonCtrl::SetCaption");
+    if (!mpCaption || !font || state < 0 || state >= kStates) return;
+    const SprtInfo* cell = mpCaption->GetSprtInfo(mCells[state]);
+    if (!cell) return;
+    mpCaption->BeginDrawString(font->faceName, font->height, font->weight, font->italic != 0, font->underline != 0,
+                               font->strikeOut != 0, font->escapement);
+    if (glyph) {
+        mpCaption->DrawString(x + cell->x, y + cell->y, color, text, 0, 0);
+    } else {
+        mpCaption->DrawString2(x + cell->x, y + cell->y, color, text);
+    }
+    mpCaption->EndDrawString();
+    mUpdate = 1;
+}
+
+void CDIBButtonCtrl::SetCaption(int32_t state, CDIBImage* image, const DIBVERTEX* quad)
+{
+    AddExecLog("CDIBButtonCtrl::SetCaption");
+    if (!mpCaption || !image || !quad || state < 0 || state >= kStates) return;
+    const SprtInfo* cell = mpCaption->GetSprtInfo(mCells[state]);
+    if (!cell) return;
+    DIBVERTEX placed = *quad;
+    for (DIBVERTEX::Corner& c : placed.pos) {
+        c.x = static_cast<int16_t>(c.x + cell->x);
+        c.y = static_cast<int16_t>(c.y + cell->y);
+    }
+    image->StretchBltBlend(mpCaption, &placed, false);
+    mUpdate = 1;
+}

@@ -1,0 +1,193 @@
+#include "screens/DIBCheckCtrl.h"
+
+#include <algorithm>
+
+#include "frame/ExecLog.h"
+#include "graphics/DIBImage.h"
+#include "graphics/DIBSprite.h"
+
+CDIBCheckCtrl::CDIBCheckCtrl(CBaseGame* owner) : CDIBBaseCtrl(owner) {}
+
+CDIBCheckCtrl::~CDIBCheckCtrl() = default;
+
+int32_t CDIBCheckCtrl::FocusState() const { return (mEnable ? 1 : 4) + Row(); }
+
+int32_t CDIBCheckCtrl::RestState() const { return (mEnable ? 0 : 3) + Row(); }
+
+bool CDIBCheckCtrl::Initialize(const DIBCTRLINFO* info)
+{
+    AddExecLog("CDIBCheckCtrl::Initialize");
+    if (!CDIBBaseCtrl::Initialize(info)) return false;
+    mType = DIBCTRL_CHECK;
+    std::copy(std::begin(info->check.cells), std::end(info->check.cells), mCells);
+    mCheck = info->check.check;
+    // The cells come from setup files and scenarios: each must be a picture of the sprite.
+    if (!CheckCells(mCells, kCells, "CDIBCheckCtrl")) return false;
+    mState = RestState();
+    mUpdate = 1;
+    UpdateVertex();
+    return true;
+}
+
+uint8_t* CDIBCheckCtrl::Save(uint8_t* dst)
+{
+    AddExecLog("CDIBCheckCtrl::Save");
+    uint8_t* p = CDIBBaseCtrl::Save(dst);
+    for (int32_t cell : mCells) p = PutI32(p, cell);
+    p = PutI32(p, mState);
+    return PutU8(p, mCheck);
+}
+
+const uint8_t* CDIBCheckCtrl::Load(const uint8_t* src)
+{
+    AddExecLog("CDIBCheckCtrl::Load");
+    const uint8_t* p = CDIBBaseCtrl::Load(src);
+    for (int32_t& cell : mCells) p = GetI32(p, cell);
+    int32_t state = 0;
+    p = GetI32(p, state);
+    p = GetU8(p, mCheck);
+    if (state < 0 || state >= kCells) return nullptr;
+    mState = state;
+    UpdateVertex();
+    return p;
+}
+
+bool CDIBCheckCtrl::IsHit()
+{
+    AddExecLog("CDIBCheckCtrl::IsHit");
+    return IsHitQuad(mVertex);
+}
+
+void CDIBCheckCtrl::UpdateVertex()
+{
+    AddExecLog("CDIBCheckCtrl::UpdateVertex");
+    if (mpParts) mpParts->SetVertex(&mVertex, mCells[mState], mPos.x, mPos.y, mColor);
+}
+
+void CDIBCheckCtrl::SetEnable(bool enable)
+{
+    AddExecLog("CDIBCheckCtrl::SetEnable");
+    if ((mEnable != 0) == enable) return;
+    CDIBBaseCtrl::SetEnable(enable);
+    mState = mForcus ? FocusState() : RestState();
+}
+
+void CDIBCheckCtrl::UpdateRGN(CDIBImage* image)
+{
+    AddExecLog("CDIBCheckCtrl::UpdateRGN");
+    if (image && !mUpdate) return;
+    AddDirty(image, mVertex);
+    if (!mShow) return;
+    UpdateVertex();
+    AddDirty(image, mVertex);
+}
+
+void CDIBCheckCtrl::Draw(CDIBImage* target, bool force)
+{
+    AddExecLog("CDIBCheckCtrl::Draw");
+    if (mUpdate || force) Blt(target);
+    mUpdate = 0;
+}
+
+void CDIBCheckCtrl::Blt(CDIBImage* target)
+{
+    AddExecLog("CDIBCheckCtrl::Blt");
+    if (!mShow || !mpParts || !target) return;
+    mpParts->StretchBltBlend(target, &mVertex, false);
+}
+
+bool CDIBCheckCtrl::GetDrawRect(platform::Rect* rect)
+{
+    if (!mpParts) return false;
+    *rect = QuadBox(mVertex);
+    return true;
+}
+
+bool CDIBCheckCtrl::OnGetForcus()
+{
+    AddExecLog("CDIBCheckCtrl::OnGetForcus");
+    if (!CDIBBaseCtrl::OnGetForcus()) return false;
+    mState = FocusState();
+    return true;
+}
+
+bool CDIBCheckCtrl::OnKillForcus()
+{
+    AddExecLog("CDIBCheckCtrl::OnKillForcus");
+    if (!CDIBBaseCtrl::OnKillForcus()) return false;
+    mState = RestState();
+    return true;
+}
+
+void CDIBCheckCtrl::OnLockInput()
+{
+    AddExecLog("CDIBCheckCtrl::OnLockInput");
+    OnKillForcus();
+}
+
+bool CDIBCheckCtrl::OnChangeInputType()
+{
+    AddExecLog("CDIBCheckCtrl::OnChangeInputType");
+    if (!CDIBBaseCtrl::OnChangeInputType()) return false;
+    mState = RestState();
+    return true;
+}
+
+bool CDIBCheckCtrl::OnKeyEnterDown()
+{
+    AddExecLog("CDIBCheckCtrl::OnKeyEnterDown");
+    if (!CDIBBaseCtrl::OnKeyEnterDown()) return false;
+    mState = 2 + Row();
+    return true;
+}
+
+bool CDIBCheckCtrl::OnKeyEnterUp()
+{
+    AddExecLog("CDIBCheckCtrl::OnKeyEnterUp");
+    if (!CDIBBaseCtrl::OnKeyEnterUp()) return false;
+    mCheck = !mCheck;
+    mState = 1 + Row();
+    return true;
+}
+
+bool CDIBCheckCtrl::OnMouseLBtnDown()
+{
+    AddExecLog("CDIBCheckCtrl::OnMouseLBtnDown");
+    if (!CDIBBaseCtrl::OnMouseLBtnDown()) return false;
+    mState = 2 + Row();
+    return true;
+}
+
+bool CDIBCheckCtrl::OnMouseLBtnUp()
+{
+    AddExecLog("CDIBCheckCtrl::OnMouseLBtnUp");
+    const bool hit = IsHit();
+    if (!CDIBBaseCtrl::OnMouseLBtnUp()) return false;
+    // Only a decision flips the box: the screen hears of decisions only, and a box flipped by a
+    // release it never pressed would show a value the screen does not know.
+    if (mDecided) mCheck = !mCheck;
+    mState = (hit ? 1 : 0) + Row();
+    return true;
+}
+
+bool CDIBCheckCtrl::OnMouseMove()
+{
+    AddExecLog("CDIBCheckCtrl::OnMouseMove");
+    if (!CDIBBaseCtrl::OnMouseMove()) return false;
+    if (mpParent->IsLockInput() && LButtonDown()) mState = (IsHit() ? 2 : 0) + Row();
+    return true;
+}
+
+bool CDIBCheckCtrl::IsCheck()
+{
+    AddExecLog("CDIBCheckCtrl::IsCheck");
+    return mCheck != 0;
+}
+
+void CDIBCheckCtrl::SetCheck(bool check)
+{
+    AddExecLog("CDIBCheckCtrl::SetCheck");
+    mCheck = check;
+    mUpdate = 1;
+    mState = (mEnable ? 0 : 3) + Row();
+}

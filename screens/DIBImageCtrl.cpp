@@ -1,0 +1,93 @@
+#include "screens/DIBImageCtrl.h"
+
+#include "frame/ExecLog.h"
+#include "graphics/DIBImage.h"
+#include "graphics/DIBSprite.h"
+
+CDIBImageCtrl::CDIBImageCtrl(CBaseGame* owner) : CDIBBaseCtrl(owner) {}
+
+CDIBImageCtrl::~CDIBImageCtrl() = default;
+
+bool CDIBImageCtrl::Initialize(const DIBCTRLINFO* info)
+{
+    AddExecLog("CDIBImageCtrl::Initialize");
+    if (!CDIBBaseCtrl::Initialize(info)) return false;
+    mType = DIBCTRL_IMAGE;
+    mCell = info->image.cell;
+    // The cell comes from setup files and scenarios: it must be a picture of the sprite.
+    if (!CheckCells(&mCell, 1, "CDIBImageCtrl")) return false;
+    mUpdate = 1;
+    UpdateVertex();
+    return true;
+}
+
+uint8_t* CDIBImageCtrl::Save(uint8_t* dst)
+{
+    AddExecLog("CDIBImageCtrl::Save");
+    return PutI32(CDIBBaseCtrl::Save(dst), mCell);
+}
+
+const uint8_t* CDIBImageCtrl::Load(const uint8_t* src)
+{
+    AddExecLog("CDIBImageCtrl::Load");
+    const uint8_t* p = GetI32(CDIBBaseCtrl::Load(src), mCell);
+    UpdateVertex();
+    return p;
+}
+
+void CDIBImageCtrl::UpdateVertex()
+{
+    AddExecLog("CDIBImageCtrl::UpdateVertex");
+    if (mpParts) mpParts->SetVertex(&mVertex, mCell, mPos.x, mPos.y, mColor);
+}
+
+void CDIBImageCtrl::UpdateRGN(CDIBImage* image)
+{
+    AddExecLog("CDIBImageCtrl::UpdateRGN");
+    if (image && !mUpdate) return;
+    AddDirty(image, mVertex);
+    if (!mShow) return;
+    UpdateVertex();
+    AddDirty(image, mVertex);
+}
+
+void CDIBImageCtrl::Draw(CDIBImage* target, bool force)
+{
+    AddExecLog("CDIBImageCtrl::Draw");
+    if (mUpdate || force) Blt(target);
+    mUpdate = 0;
+}
+
+void CDIBImageCtrl::Blt(CDIBImage* target)
+{
+    AddExecLog("CDIBImageCtrl::Blt");
+    if (!mShow || !mpParts || !target) return;
+    mpParts->StretchBltBlend(target, &mVertex, false);
+}
+
+bool CDIBImageCtrl::GetDrawRect(platform::Rect* rect)
+{
+    if (!mpParts) return false;
+    *rect = QuadBox(mVertex);
+    return true;
+}
+
+void CDIBImageCtrl::OnLockInput() { AddExecLog("CDIBImageCtrl::OnLockInput"); }
+
+bool CDIBImageCtrl::OnMouseLBtnDown()
+{
+    AddExecLog("CDIBImageCtrl::OnMouseLBtnDown");
+    return false;
+}
+
+bool CDIBImageCtrl::OnMouseLBtnUp()
+{
+    AddExecLog("CDIBImageCtrl::OnMouseLBtnUp");
+    return false;
+}
+
+bool CDIBImageCtrl::OnMouseMove()
+{
+    AddExecLog("CDIBImageCtrl::OnMouseMove");
+    return false;
+}

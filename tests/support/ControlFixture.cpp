@@ -1,0 +1,159 @@
+#include "support/ControlFixture.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "frame/App.h"
+#include "frame/Input.h"
+#include "frame/MainWindow.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/KeyCodes.h"
+#include "platform/Registry.h"
+#include "platform/Services.h"
+#include "platform/headless/headless_window.h"
+#include "platform/headless/scripted_input.h"
+#include "screens/DIBBaseCtrl.h"
+#include "tools/PxfEncode.h"
+
+namespace ctrl_fixture {
+
+namespace {
+
+std::vector<int> gSounds;
+
+void RecordSound(int index) { gSounds.push_back(index); }
+
+platform::DrivenClock& Clock() { return static_cast<platform::DrivenClock&>(*platform::Get().clock); }
+
+platform::RecordingDialogs& Dialogs() { return static_cast<platform::RecordingDialogs&>(*platform::Get().dialogs); }
+
+platform::ScriptedInput& Scripted() { return static_cast<platform::ScriptedInput&>(*platform::Get().input); }
+
+void PutLE(std::string& b, size_t at, uint32_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+}  // namespace
+
+void ControlTest::SetUp()
+{
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    hadConfig_ = old != nullptr;
+    if (old) oldConfig_ = old;
+    setenv("XDG_CONFIG_HOME", (dir_.native() + "/config").c_str(), 1);
+    for (const char* s : {"DATA", "PXF", "PXS", "SE", "BGM", "VOICE"}) {
+        ASSERT_TRUE(archive_fixture::MakeDir(dir_.native() + "/" + s));
+    }
+    platform::RegistrySetString(platform::RegistryRoot::CurrentUser, "SOFTWARE\\pelorus", "InstPath", dir_.engine());
+    platform::Install(platform::MakeHeadlessServices(true));
+    Dialogs().SetEcho(false);
+    static_cast<platform::HeadlessWindow&>(*platform::Get().window).SetEcho(false);
+    ASSERT_TRUE(InitApp());
+    // Start-up leaves the window's move and paint in the queue; handling them activates input.
+    platform::Message m;
+    while (platform::Get().events->Peek(m)) {
+        if (m.id != platform::msg::Quit) GetMainWindow()->SendMsg(m.id, m.wParam, m.lParam);
+    }
+    Clock().Advance(600);  // past the dead time after start-up
+    gSounds.clear();
+    CDIBBaseCtrl::SetSysSEProbeForTest(RecordSound);
+    boxesSeen_ = Dialogs().Records().size();
+}
+
+void ControlTest::TearDown()
+{
+    CDIBBaseCtrl::SetSysSEProbeForTest(nullptr);
+    ReleaseApp();
+    platform::Uninstall();
+    if (hadConfig_) {
+        setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
+    } else {
+        unsetenv("XDG_CONFIG_HOME");
+    }
+}
+
+void ControlTest::PutSheet(const std::string& name, int width, int height, const std::vector<SprtInfo>& cells,
+                           const std::function<uint32_t(int, int)>& pixel)
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) pixels[static_cast<size_t>(y) * width + x] = pixel(x, y);
+    std::string bytes, error;
+    ASSERT_TRUE(PxfEncode(pixels.data(), width, height, 0, cells, 4, bytes, error)) << error;
+    ASSERT_TRUE(archive_fixture::WriteBytes(dir_.native() + "/PXF/" + name + ".PXF", bytes));
+}
+
+void ControlTest::PutHitMap(const std::string& name, const std::function<uint8_t(int, int)>& region)
+{
+    constexpr size_t kPixelOffset = 14 + 40 + 256 * 4;
+    std::string b(kPixelOffset + 800 * 600, '\0');
+    b[0] = 'B';
+    b[1] = 'M';
+    PutLE(b, 2, static_cast<uint32_t>(b.size()), 4);
+    PutLE(b, 10, kPixelOffset, 4);
+    PutLE(b, 14, 40, 4);
+    PutLE(b, 18, 800, 4);
+    PutLE(b, 22, 600, 4);  // bottom row first
+    PutLE(b, 26, 1, 2);
+    PutLE(b, 28, 8, 2);
+    PutLE(b, 46, 256, 4);
+    for (int row = 0; row < 600; ++row) {
+        for (int x = 0; x < 800; ++x) b[kPixelOffset + row * 800 + x] = static_cast<char>(region(x, 599 - row));
+    }
+    ASSERT_TRUE(archive_fixture::WriteBytes(dir_.native() + "/DATA/" + name + ".DAT", b));
+}
+
+void ControlTest::Poll(const Held& held)
+{
+    namespace key = platform::key;
+    platform::ScriptedInput& in = Scripted();
+    in.SetKey(key::Return, held.enter);
+    in.SetKey(key::Up, held.up);
+    in.SetKey(key::Down, held.down);
+    in.SetKey(key::Left, held.left);
+    in.SetKey(key::Right, held.right);
+    in.SetKey(key::Tab, held.tab);
+    in.SetKey(key::LButton, held.lbutton);
+    in.SetPointer(held.x, held.y);
+    Clock().Advance(30);
+    GetMainWindow()->GetInput()->Poll();
+}
+
+void ControlTest::Frame(PanelScreen& screen, const Held& held, int32_t* requestAfterMove)
+{
+    Poll(held);
+    screen.Move();
+    if (requestAfterMove) *requestAfterMove = screen.GetForcusReq();
+    screen.UpdateForcus();
+    screen.Update();
+}
+
+std::vector<int> ControlTest::TakeSounds()
+{
+    std::vector<int> out;
+    out.swap(gSounds);
+    return out;
+}
+
+std::vector<std::string> ControlTest::TakeBoxes()
+{
+    std::vector<std::string> out;
+    const auto& records = Dialogs().Records();
+    for (size_t i = boxesSeen_; i < records.size(); ++i) out.push_back(records[i].text);
+    boxesSeen_ = records.size();
+    return out;
+}
+
+DIBCTRLINFO ControlTest::Record(const DIBCTRLINFO& base, const char* parts, int32_t id, int32_t x, int32_t y)
+{
+    DIBCTRLINFO r = base;
+    std::strncpy(r.parts, parts, sizeof r.parts - 1);
+    r.id = id;
+    r.x = x;
+    r.y = y;
+    return r;
+}
+
+}  // namespace ctrl_fixture
