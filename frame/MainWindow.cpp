@@ -11,6 +11,7 @@
 #include "graphics/SpriteCache.h"
 #include "scenario/SaveData.h"
 #include "screens/DIBBlankScreen.h"
+#include "screens/DIBConfScreen.h"
 #include "frame/SystemTexts.h"
 #include "platform/Profile.h"
 #include "platform/Services.h"
@@ -69,6 +70,8 @@ CMainWindow::~CMainWindow()
     // (start-up failed) leaves its sources to be freed here.
     delete mpRootFlow;
     mpRootFlow = nullptr;
+    delete mpSaveData;
+    mpSaveData = nullptr;
     delete mpInput;
     mpInput = nullptr;
     delete mpScreenSurface;
@@ -183,8 +186,9 @@ bool CMainWindow::ProbeDisplay()
 CDIBBaseScreen* GetStartGameScreen()
 {
     AddExecLog("GetStartGameScreen");
-    // The screens' setup readers run here, then the title screen is made; until the game has its
-    // own title screen an empty one stands first.
+    // The screens' setup readers, in their order (their results are not tested); then the title
+    // screen is made. Until the game has its own title screen an empty one stands first.
+    CDIBConfScreen::SetupStatic();
     CDIBBaseScreen* screen = new CDIBBlankScreen();
     if (!screen->Initialize()) {
         delete screen;

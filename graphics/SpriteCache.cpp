@@ -172,6 +172,21 @@ void CSpriteCache::Free(CDIBImage* image)
     }
 }
 
+void CSpriteCache::FreeMade(CDIBImage* image)
+{
+    AddExecLog("CSpriteCache::FreeMade");
+    if (image == nullptr) return;
+    for (Entry& e : m_entries) {
+        if (e.image != image) continue;
+        if (--e.count <= 0) {
+            m_total -= e.image->GetSize();
+            delete e.image;
+            e = Entry{};
+        }
+        return;
+    }
+}
+
 bool CSpriteCache::AddImage(CDIBSprite* sprite)
 {
     AddExecLog("CSpriteCache::AddImage");

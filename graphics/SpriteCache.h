@@ -54,6 +54,10 @@ public:
     // more than kBudget bytes held, evicts images without references from the least recently used
     // on until less than kBudget bytes are held.
     void Free(CDIBImage* image);
+    // Gives back one reference to an image made in memory (AddImage) and, once nobody holds it,
+    // deletes it and empties its entry at once, so that rebuilt pictures such as captions do not
+    // pile up until eviction.
+    void FreeMade(CDIBImage* image);
     // Registers an image made in memory under its name field (normally its unique name). False,
     // with the sprite left to the caller, when that name is cached already or no entry is free; on
     // success the cache owns it and the caller holds one reference.

@@ -35,39 +35,17 @@ void CopyName(char (&dst)[256], const char* src)
 
 CDIBBaseCtrl::CDIBBaseCtrl(CBaseGame* owner) : mpParent(owner) {}
 
-uint8_t* CDIBBaseCtrl::PutU8(uint8_t* p, uint8_t v)
-{
-    *p = v;
-    return p + 1;
-}
-
-uint8_t* CDIBBaseCtrl::PutI32(uint8_t* p, int32_t v)
-{
-    const auto u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
-    return p + 4;
-}
-
-const uint8_t* CDIBBaseCtrl::GetU8(const uint8_t* p, uint8_t& v)
-{
-    v = *p;
-    return p + 1;
-}
-
-const uint8_t* CDIBBaseCtrl::GetI32(const uint8_t* p, int32_t& v)
-{
-    const uint32_t u = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                       static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-    v = static_cast<int32_t>(u);
-    return p + 4;
-}
-
 CDIBBaseCtrl::~CDIBBaseCtrl() { CDIBBaseCtrl::Release(); }
 
-void CDIBBaseCtrl::SetSysSEProbeForTest(SysSEProbe probe) { gSysSEProbe = probe; }
+void CDIBBaseCtrl::SetSysSEProbeForTest(SysSEProbe probe)
+{
+    AddExecLog("CDIBBaseCtrl::SetSysSEProbeForTest");
+    gSysSEProbe = probe;
+}
 
 CInput* CDIBBaseCtrl::Input()
 {
+    AddExecLog("CDIBBaseCtrl::Input");
     CMainWindow* window = GetMainWindow();
     return window ? window->GetInput() : nullptr;
 }
@@ -231,6 +209,7 @@ bool CDIBBaseCtrl::IsHitQuad(const DIBVERTEX& quad)
 
 bool CDIBBaseCtrl::InQuad(const DIBVERTEX& quad, int32_t px, int32_t py)
 {
+    AddExecLog("CDIBBaseCtrl::InQuad");
     for (int k = 0; k < 4; ++k) {
         const DIBVERTEX::Corner& a = quad.pos[k];
         const DIBVERTEX::Corner& b = quad.pos[(k + 1) % 4];
@@ -242,6 +221,7 @@ bool CDIBBaseCtrl::InQuad(const DIBVERTEX& quad, int32_t px, int32_t py)
 
 platform::Rect CDIBBaseCtrl::QuadBox(const DIBVERTEX& quad)
 {
+    AddExecLog("CDIBBaseCtrl::QuadBox");
     platform::Rect r{quad.pos[0].x, quad.pos[0].y, quad.pos[0].x, quad.pos[0].y};
     for (const DIBVERTEX::Corner& c : quad.pos) {
         r.left = std::min<int32_t>(r.left, c.x);
@@ -256,6 +236,7 @@ platform::Rect CDIBBaseCtrl::QuadBox(const DIBVERTEX& quad)
 
 void CDIBBaseCtrl::AddDirty(CDIBImage* image, const DIBVERTEX& quad)
 {
+    AddExecLog("CDIBBaseCtrl::AddDirty");
     if (image) {
         image->AddRGN(&quad);
         return;
@@ -266,6 +247,7 @@ void CDIBBaseCtrl::AddDirty(CDIBImage* image, const DIBVERTEX& quad)
 
 bool CDIBBaseCtrl::CellInside(const CDIBSprite* sprite, int32_t cell)
 {
+    AddExecLog("CDIBBaseCtrl::CellInside");
     if (!sprite) return false;
     const SprtInfo* c = sprite->GetSprtInfo(cell);
     if (!c) return false;
@@ -286,8 +268,6 @@ bool CDIBBaseCtrl::CheckCells(const int32_t* cells, int count, const char* objec
 }
 
 void CDIBBaseCtrl::UpdateVertex() { AddExecLog("CDIBBaseCtrl::UpdateVertex"); }
-
-void CDIBBaseCtrl::SetNext(CDIBBaseCtrl* next) { mpNext = next; }
 
 bool CDIBBaseCtrl::SetParts(const char* name)
 {
@@ -338,10 +318,6 @@ void CDIBBaseCtrl::SetColor(uint32_t color)
     mUpdate = 1;
 }
 
-void CDIBBaseCtrl::SetEnterSE(bool on) { mEnterSE = on; }
-
-void CDIBBaseCtrl::SetOncurSE(bool on) { mOncurSE = on; }
-
 int32_t CDIBBaseCtrl::GetJumpToCtrlID(int32_t direction)
 {
     AddExecLog("CDIBBaseCtrl::GetJumpToCtrlID");
@@ -355,8 +331,6 @@ int32_t CDIBBaseCtrl::GetJumpToCtrlID(int32_t direction)
     }
     return -1;
 }
-
-void CDIBBaseCtrl::SetInputEnable(bool enable) { mInputEnable = enable; }
 
 void CDIBBaseCtrl::Move()
 {
@@ -416,27 +390,6 @@ bool CDIBBaseCtrl::OnKillForcus()
     return true;
 }
 
-CBaseGame* CDIBBaseCtrl::GetParent() { return mpParent; }
-CDIBBaseCtrl* CDIBBaseCtrl::GetNext() { return mpNext; }
-bool CDIBBaseCtrl::IsUpdate() { return mUpdate != 0; }
-void CDIBBaseCtrl::SetUpdate(bool update) { mUpdate = update; }
-int32_t CDIBBaseCtrl::GetType() { return mType; }
-int32_t CDIBBaseCtrl::GetID() { return mID; }
-int32_t CDIBBaseCtrl::GetHitNo() { return mHitNo; }
-bool CDIBBaseCtrl::IsForcus() { return mForcus != 0; }
-bool CDIBBaseCtrl::IsShow() { return mShow != 0; }
-bool CDIBBaseCtrl::IsEnable() { return mEnable != 0; }
-const platform::Point* CDIBBaseCtrl::GetPos() { return &mPos; }
-bool CDIBBaseCtrl::IsEnterSE() { return mEnterSE != 0; }
-bool CDIBBaseCtrl::IsOncurSE() { return mOncurSE != 0; }
-bool CDIBBaseCtrl::IsClicked() { return mClicked != 0; }
-
-int32_t CDIBBaseCtrl::GetJumpID(int32_t row, int32_t direction)
-{
-    if (row < 0 || row >= DIBCTRLINFO::kJumpRowMax || direction < 0 || direction >= DIBCTRLINFO::kJumpDirs) return -1;
-    return mJumpTbl[row][direction];
-}
-
 void CDIBBaseCtrl::OnLockInput() { AddExecLog("CDIBBaseCtrl::OnLockInput"); }
 
 bool CDIBBaseCtrl::OnKeyInput()
@@ -486,6 +439,7 @@ bool CDIBBaseCtrl::OnKeyEnterDown()
 
 void CDIBBaseCtrl::PlayEnterSE()
 {
+    AddExecLog("CDIBBaseCtrl::PlayEnterSE");
     if (mEnterSE) PlaySE(mCancelSE ? 0 : 1);
 }
 
@@ -544,6 +498,7 @@ bool CDIBBaseCtrl::OnKeyTabBtn()
 
 bool CDIBBaseCtrl::LButtonDown()
 {
+    AddExecLog("CDIBBaseCtrl::LButtonDown");
     CInput* input = Input();
     return input && input->GetKey(platform::key::LButton).down;
 }
@@ -593,4 +548,8 @@ bool CDIBBaseCtrl::OnMouseMove()
     return true;
 }
 
-bool CDIBBaseCtrl::GetDrawRect(platform::Rect*) { return false; }
+bool CDIBBaseCtrl::GetDrawRect(platform::Rect*)
+{
+    AddExecLog("CDIBBaseCtrl::GetDrawRect");
+    return false;
+}

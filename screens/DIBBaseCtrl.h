@@ -64,7 +64,8 @@ public:
     virtual bool Initialize(const DIBCTRLINFO* info);
     // Gives the parts sprite back to the image cache.
     virtual void Release();
-    // Writes the control's state, field by field, and returns the position after it. Load reads
+    // Writes the control's state, field by field, into dst (which holds the class's kSaveBytes)
+    // and returns the position after it. Load reads
     // the same fields back (and the parts sprite by its name); null when the bytes hold a state
     // the control cannot have.
     virtual uint8_t* Save(uint8_t* dst);
@@ -75,7 +76,7 @@ public:
     // Recomputes the draw quads from state and position; nothing in the base.
     virtual void UpdateVertex();
     // The owner's list link.
-    virtual void SetNext(CDIBBaseCtrl* next);
+    virtual void SetNext(CDIBBaseCtrl* next) { mpNext = next; }
     // Gives the old parts sprite back and reads the named one; false, with no sprite left, when
     // it cannot be read (the control must then not be shown until it has one).
     virtual bool SetParts(const char* name);
@@ -87,13 +88,13 @@ public:
     virtual void SetEnable(bool enable);
     virtual void SetPos(int32_t x, int32_t y);
     virtual void SetColor(uint32_t color);
-    virtual void SetEnterSE(bool on);
-    virtual void SetOncurSE(bool on);
+    virtual void SetEnterSE(bool on) { mEnterSE = on; }
+    virtual void SetOncurSE(bool on) { mOncurSE = on; }
     // The first target of the direction (DIBJumpDir), row by row, that names a shown control
     // (enabled or not); -1 when no row does.
     virtual int32_t GetJumpToCtrlID(int32_t direction);
     // While clear, Move only calls OnLockInput.
-    virtual void SetInputEnable(bool enable);
+    virtual void SetInputEnable(bool enable) { mInputEnable = enable; }
 
     // Once a frame, from the owner's Move in list order: the clicked flag, then input by the
     // input mode. While the owner's input is locked only the focused control sees input.
@@ -114,23 +115,28 @@ public:
     // Drops the focus. False when it has none or while the owner's input is locked.
     virtual bool OnKillForcus();
 
-    virtual CBaseGame* GetParent();
-    virtual CDIBBaseCtrl* GetNext();
-    virtual bool IsUpdate();
-    virtual void SetUpdate(bool update);
-    virtual int32_t GetType();
-    virtual int32_t GetID();
-    virtual int32_t GetHitNo();
-    virtual bool IsForcus();
-    virtual bool IsShow();
-    virtual bool IsEnable();
-    virtual const platform::Point* GetPos();
-    virtual bool IsEnterSE();
-    virtual bool IsOncurSE();
+    virtual CBaseGame* GetParent() { return mpParent; }
+    virtual CDIBBaseCtrl* GetNext() { return mpNext; }
+    virtual bool IsUpdate() { return mUpdate != 0; }
+    virtual void SetUpdate(bool update) { mUpdate = update; }
+    virtual int32_t GetType() { return mType; }
+    virtual int32_t GetID() { return mID; }
+    virtual int32_t GetHitNo() { return mHitNo; }
+    virtual bool IsForcus() { return mForcus != 0; }
+    virtual bool IsShow() { return mShow != 0; }
+    virtual bool IsEnable() { return mEnable != 0; }
+    virtual const platform::Point* GetPos() { return &mPos; }
+    virtual bool IsEnterSE() { return mEnterSE != 0; }
+    virtual bool IsOncurSE() { return mOncurSE != 0; }
     // One entry of the jump table; -1 for a row or direction outside the table.
-    virtual int32_t GetJumpID(int32_t row, int32_t direction);
+    virtual int32_t GetJumpID(int32_t row, int32_t direction)
+    {
+        const bool inside = row >= 0 && row < DIBCTRLINFO::kJumpRowMax && direction >= 0 &&
+                            direction < DIBCTRLINFO::kJumpDirs;
+        return inside ? mJumpTbl[row][direction] : -1;
+    }
     // Decided in the previous frame: true for exactly one Move (sliders: also a value change).
-    virtual bool IsClicked();
+    virtual bool IsClicked() { return mClicked != 0; }
 
     // Each frame while input is disabled; nothing in the base.
     virtual void OnLockInput();
@@ -187,10 +193,28 @@ protected:
     // The left button is held in this poll.
     static bool LButtonDown();
     // Little-endian fields of the Save records.
-    static uint8_t* PutU8(uint8_t* p, uint8_t v);
-    static uint8_t* PutI32(uint8_t* p, int32_t v);
-    static const uint8_t* GetU8(const uint8_t* p, uint8_t& v);
-    static const uint8_t* GetI32(const uint8_t* p, int32_t& v);
+    static uint8_t* PutU8(uint8_t* p, uint8_t v)
+    {
+        *p = v;
+        return p + 1;
+    }
+    static uint8_t* PutI32(uint8_t* p, int32_t v)
+    {
+        const auto u = static_cast<uint32_t>(v);
+        for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
+        return p + 4;
+    }
+    static const uint8_t* GetU8(const uint8_t* p, uint8_t& v)
+    {
+        v = *p;
+        return p + 1;
+    }
+    static const uint8_t* GetI32(const uint8_t* p, int32_t& v)
+    {
+        v = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                                 static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+        return p + 4;
+    }
     // Shared handler of the arrows and Tab.
     bool JumpFocus(int32_t direction);
 

@@ -51,7 +51,8 @@ void CDIBButtonCtrl::ReleaseCaption()
 {
     AddExecLog("CDIBButtonCtrl::ReleaseCaption");
     if (!mpCaption) return;
-    if (CSpriteCache* cache = Cache()) cache->Free(mpCaption);
+    // The caption was made for this button alone: it leaves the cache with its last reference.
+    if (CSpriteCache* cache = Cache()) cache->FreeMade(mpCaption);
     mpCaption = nullptr;
 }
 
@@ -82,7 +83,11 @@ bool CDIBButtonCtrl::IsHit()
     return IsHitQuad(mVertex);
 }
 
-CDIBSprite* CDIBButtonCtrl::DrawSprite() const { return mpCaption ? mpCaption : mpParts; }
+CDIBSprite* CDIBButtonCtrl::DrawSprite() const
+{
+    AddExecLog("CDIBButtonCtrl::DrawSprite");
+    return mpCaption ? mpCaption : mpParts;
+}
 
 void CDIBButtonCtrl::UpdateVertex()
 {
@@ -92,6 +97,7 @@ void CDIBButtonCtrl::UpdateVertex()
 
 void CDIBButtonCtrl::SetRestState()
 {
+    AddExecLog("CDIBButtonCtrl::SetRestState");
     if (mForcus) {
         mState = mEnable ? STATE_FOCUS : STATE_DISABLE_FOCUS;
     } else {
@@ -137,6 +143,7 @@ void CDIBButtonCtrl::Blt(CDIBImage* target)
 
 bool CDIBButtonCtrl::GetDrawRect(platform::Rect* rect)
 {
+    AddExecLog("CDIBButtonCtrl::GetDrawRect");
     if (!DrawSprite()) return false;
     *rect = QuadBox(mVertex);
     return true;
@@ -214,6 +221,7 @@ bool CDIBButtonCtrl::OnMouseMove()
 
 int32_t CDIBButtonCtrl::CaptionTop(int k) const
 {
+    AddExecLog("CDIBButtonCtrl::CaptionTop");
     int32_t top = 0;
     for (int i = 0; i < k; ++i) top += mpParts->GetSprtInfo(mCells[i])->h;
     return top;
@@ -222,8 +230,8 @@ int32_t CDIBButtonCtrl::CaptionTop(int k) const
 bool CDIBButtonCtrl::InitCaption()
 {
     AddExecLog("CDIBButtonCtrl::InitCaption");
-    // The old caption goes at once: a button rebuilds its caption whenever its screen changes
-    // page, and each would otherwise stay behind in the cache.
+    // The old caption is given back first: a button rebuilds its caption whenever its screen
+    // changes page.
     ReleaseCaption();
     if (!mpParts) return false;
     // The caption's cells and pictures are placed by these cells: each must be in the sprite.

@@ -10,9 +10,17 @@ CDIBCheckCtrl::CDIBCheckCtrl(CBaseGame* owner) : CDIBBaseCtrl(owner) {}
 
 CDIBCheckCtrl::~CDIBCheckCtrl() = default;
 
-int32_t CDIBCheckCtrl::FocusState() const { return (mEnable ? 1 : 4) + Row(); }
+int32_t CDIBCheckCtrl::FocusState() const
+{
+    AddExecLog("CDIBCheckCtrl::FocusState");
+    return (mEnable ? 1 : 4) + Row();
+}
 
-int32_t CDIBCheckCtrl::RestState() const { return (mEnable ? 0 : 3) + Row(); }
+int32_t CDIBCheckCtrl::RestState() const
+{
+    AddExecLog("CDIBCheckCtrl::RestState");
+    return (mEnable ? 0 : 3) + Row();
+}
 
 bool CDIBCheckCtrl::Initialize(const DIBCTRLINFO* info)
 {
@@ -98,6 +106,7 @@ void CDIBCheckCtrl::Blt(CDIBImage* target)
 
 bool CDIBCheckCtrl::GetDrawRect(platform::Rect* rect)
 {
+    AddExecLog("CDIBCheckCtrl::GetDrawRect");
     if (!mpParts) return false;
     *rect = QuadBox(mVertex);
     return true;

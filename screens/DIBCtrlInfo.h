@@ -1,8 +1,8 @@
 #pragma once
 // The record a control is made from. A screen fills one (from a copy of its type's template, or
 // zeroed) and hands it to CBaseGame::MakeControl with the control type; the control copies what it
-// needs, so the record may go once the call returns. The common part comes first; the tail holds
-// the fields of the type the record is made for and is read by that type's Initialize only.
+// needs, so the record may go once the call returns. The common part comes first; then one part
+// per control type, of which only the part of the type the record is made for is read.
 #include <cstdint>
 
 struct DIBCTRLINFO {
@@ -46,12 +46,10 @@ struct DIBCTRLINFO {
     struct ImagePart {
         int32_t cell;
     };
-    union {
-        ButtonPart button;
-        CheckPart check;
-        ScrollPart scroll;
-        ImagePart image;
-    };
+    ButtonPart button;
+    CheckPart check;
+    ScrollPart scroll;
+    ImagePart image;
 };
 
 namespace dibctrl_detail {
@@ -73,22 +71,18 @@ constexpr DIBCTRLINFO CommonTemplate()
 constexpr DIBCTRLINFO ButtonTemplate()
 {
     DIBCTRLINFO r = CommonTemplate();
-    r.button = DIBCTRLINFO::ButtonPart{};
     r.button.blend = 1;
     return r;
 }
 
 constexpr DIBCTRLINFO CheckTemplate()
 {
-    DIBCTRLINFO r = CommonTemplate();
-    r.check = DIBCTRLINFO::CheckPart{};
-    return r;
+    return CommonTemplate();
 }
 
 constexpr DIBCTRLINFO ScrollTemplate()
 {
     DIBCTRLINFO r = CommonTemplate();
-    r.scroll = DIBCTRLINFO::ScrollPart{};
     r.scroll.maximum = 100;
     return r;
 }

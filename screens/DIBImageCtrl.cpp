@@ -67,6 +67,7 @@ void CDIBImageCtrl::Blt(CDIBImage* target)
 
 bool CDIBImageCtrl::GetDrawRect(platform::Rect* rect)
 {
+    AddExecLog("CDIBImageCtrl::GetDrawRect");
     if (!mpParts) return false;
     *rect = QuadBox(mVertex);
     return true;

@@ -181,6 +181,7 @@ void CDIBScrollCtrl::Blt(CDIBImage* target)
 
 bool CDIBScrollCtrl::GetDrawRect(platform::Rect* rect)
 {
+    AddExecLog("CDIBScrollCtrl::GetDrawRect");
     if (!mpParts) return false;
     const platform::Rect bar = QuadBox(mBar);
     const platform::Rect thumb = QuadBox(mThumb);
@@ -237,6 +238,7 @@ bool CDIBScrollCtrl::OnKeyEnterUp()
 
 void CDIBScrollCtrl::StepToward(bool towardMax)
 {
+    AddExecLog("CDIBScrollCtrl::StepToward");
     const int64_t end = towardMax ? mMax : mMin;
     // Moving toward the end that is the larger, the value grows.
     const bool up = towardMax ? mMin < mMax : !(mMin < mMax);

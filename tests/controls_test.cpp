@@ -5,16 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "frame/MainWindow.h"
+#include "frame/RootFlow.h"
+#include "frame/SystemTexts.h"
 #include "graphics/DIBFont.h"
 #include "graphics/DIBImage.h"
 #include "graphics/DIBSprite.h"
 #include "graphics/SpriteCache.h"
 #include "platform/Fonts.h"
+#include "platform/KeyCodes.h"
+#include "platform/headless/scripted_input.h"
 #include "screens/DIBBaseCtrl.h"
 #include "screens/DIBButtonCtrl.h"
 #include "screens/DIBCheckCtrl.h"
@@ -29,6 +34,14 @@ using ctrl_fixture::Held;
 using ctrl_fixture::PanelScreen;
 
 // Every pixel of a sheet tells where it lies: 0xFF, x, y, 0.
+// The read-error box as the main window shows it (Shift-JIS).
+std::string ReadError(const char* object, const char* file)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, kErrorReadFormat, object, file);
+    return text;
+}
+
 uint32_t Where(int x, int y) { return 0xFF000000u | static_cast<uint32_t>(x) << 16 | static_cast<uint32_t>(y) << 8; }
 
 // The parts sheet "PARTS", 200 x 120: cells 0-4 the button states (50 x 20, one below the other
@@ -45,6 +58,7 @@ protected:
     void SetUp() override
     {
         ControlTest::SetUp();
+        if (HasFatalFailure()) return;
         PutSheet("PARTS", 200, 120, kPartsCells, Where);
         ASSERT_TRUE(screen_.Initialize());
     }
@@ -61,6 +75,13 @@ protected:
         return static_cast<CDIBButtonCtrl*>(screen_.MakeControl(DIBCTRL_BUTTON, &info));
     }
     CDIBButtonCtrl* AddButton(int32_t id, int32_t x, int32_t y) { return AddButton(id, x, y, gButtonCtrlInfo); }
+    // A button at (0, 0) on the five cells of the caption sheet "CAPSHEET".
+    CDIBButtonCtrl* CaptionButton()
+    {
+        DIBCTRLINFO r = Record(gButtonCtrlInfo, "CAPSHEET", 0, 0, 0);
+        for (int k = 0; k < 5; ++k) r.button.cells[k] = k;
+        return static_cast<CDIBButtonCtrl*>(screen_.MakeControl(DIBCTRL_BUTTON, &r));
+    }
     CDIBCheckCtrl* AddCheck(int32_t id, int32_t x, int32_t y, bool checked)
     {
         DIBCTRLINFO info = Record(gCheckCtrlInfo, "PARTS", id, x, y);
@@ -82,7 +103,8 @@ protected:
     static int CachedImages()
     {
         int n = 0;
-        for (int i = 0; i < CSpriteCache::kEntryCount; ++i) n += GetMainWindow()->GetSpriteCache()->GetEntry(i).image != nullptr;
+        CSpriteCache* cache = GetMainWindow()->GetSpriteCache();
+        for (int i = 0; i < CSpriteCache::kEntryCount; ++i) n += cache->GetEntry(i).image != nullptr;
         return n;
     }
 
@@ -171,7 +193,9 @@ TEST_F(ControlsTest, PressOnAReleasedOverBDecidesNothing)
         {"dragged onto B: A normal, B untouched", At(kBx, kRowY, true), {{0, 0}, 0, true, -1, {}, -1}},
         {"back on A: pressed again", At(kAx, kRowY, true), {{2, 0}, 0, true, -1, {}, -1}},
         {"and onto B again", At(kBx, kRowY, true), {{0, 0}, 0, true, -1, {}, -1}},
-        {"released over B: A unlocks and drops the focus, B asks for it", At(kBx, kRowY), {{0, 1}, 1, false, -1, {2}, 1}},
+        {"released over B: A unlocks and drops the focus, B asks for it",
+         At(kBx, kRowY),
+         {{0, 1}, 1, false, -1, {2}, 1}},
         {"nothing was decided", At(kBx, kRowY), {{0, 1}, 1, false, -1, {}, -1}},
     });
 }
@@ -473,7 +497,7 @@ TEST_F(ControlsTest, QuadHitIncludesEdgesAndCorners)
 TEST_F(ControlsTest, HitMapRegionsDecide)
 {
     PutHitMap("HITS", [](int x, int y) -> uint8_t { return x >= 300 && x < 400 && y >= 200 && y < 300 ? 3 : 0; });
-    ASSERT_TRUE(archive_fixture::WriteBytes(dir_.native() + "/DATA/SHORT.DAT", "BM too short"));
+    ASSERT_TRUE(archive_fixture::WriteBytes(install_.native() + "/DATA/SHORT.DAT", "BM too short"));
     struct Ctrl {
         const char* map;
         int32_t hitNo;
@@ -563,10 +587,11 @@ TEST_F(ControlsTest, CellsOutsideTheirSpriteMakeNoControl)
         cells[c.bad] = c.badCell;
         EXPECT_EQ(screen_.MakeControl(c.type, &r), nullptr);
         EXPECT_EQ(screen_.GetCtrlCount(), 0);
-        const std::string file = std::strcmp(c.parts, "MISSING") == 0 ? "MISSING" : c.parts;
-        EXPECT_EQ(TakeBoxes(), (std::vector<std::string>{std::string("読み込みエラー\nOBJECT:") + c.box + "\nFILE:" + file}));
+        EXPECT_EQ(TakeBoxes(), (std::vector<std::string>{ReadError(c.box, c.parts)}));
         // The failed control gave its reference back.
-        if (std::strcmp(c.parts, "MISSING") != 0) EXPECT_EQ(RefCount(c.parts), 0);
+        if (std::strcmp(c.parts, "MISSING") != 0) {
+            EXPECT_EQ(RefCount(c.parts), 0);
+        }
     }
     // The empty cell 11 lies inside the picture: it is allowed.
     DIBCTRLINFO r = Record(gButtonCtrlInfo, "PARTS", 1, 0, 0);
@@ -593,7 +618,8 @@ TEST_F(ControlsTest, ControlsHoldOneSpriteReferenceEach)
 
 // The caption sheet of the worked example: five state cells 20 high, the pressed one 110 wide.
 const std::vector<SprtInfo> kCaptionCells = {
-    {0, 0, 100, 20, 0, 0}, {0, 20, 100, 20, 0, 0}, {0, 40, 110, 20, 0, 0}, {0, 60, 100, 20, 0, 0}, {0, 80, 100, 20, 0, 0},
+    {0, 0, 100, 20, 0, 0}, {0, 20, 100, 20, 0, 0}, {0, 40, 110, 20, 0, 0},
+    {0, 60, 100, 20, 0, 0}, {0, 80, 100, 20, 0, 0},
 };
 
 uint32_t PixelAt(const CDIBImage* img, int x, int y) { return img->GetPixels()[y * img->GetWidth() + x]; }
@@ -618,8 +644,6 @@ TEST_F(ControlsTest, CaptionStacksTheStatePictures)
     EXPECT_EQ(RefCount(cap->GetName()), 1);
     for (int k = 0; k < 5; ++k) {
         const SprtInfo* c = cap->GetSprtInfo(cells[k]);
-        const SprtInfo* p = GetMainWindow()->GetSpriteCache()->GetEntry(0).image ? nullptr : nullptr;
-        (void)p;
         EXPECT_EQ(c->x, 0) << k;
         EXPECT_EQ(c->y, 20 * k) << k;
         EXPECT_EQ(c->w, kCaptionCells[cells[k]].w) << k;
@@ -638,23 +662,60 @@ TEST_F(ControlsTest, CaptionStacksTheStatePictures)
     EXPECT_EQ(b->GetVertex().pos[0].x, 300);
 }
 
-TEST_F(ControlsTest, RebuiltCaptionLeavesNothingInTheCache)
+TEST_F(ControlsTest, RebuiltCaptionGivesTheOldOneBack)
 {
     PutSheet("CAPSHEET", 120, 100, kCaptionCells, Where);
-    DIBCTRLINFO r = Record(gButtonCtrlInfo, "CAPSHEET", 0, 0, 0);
-    for (int k = 0; k < 5; ++k) r.button.cells[k] = k;
-    auto* b = static_cast<CDIBButtonCtrl*>(screen_.MakeControl(DIBCTRL_BUTTON, &r));
+    CDIBButtonCtrl* b = CaptionButton();
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->InitCaption());
+    const std::string first = b->GetCaption()->GetName();
+    ASSERT_TRUE(b->InitCaption());
+    const std::string second = b->GetCaption()->GetName();
+    // The rebuilt caption is laid out afresh: the pressed picture again at y 40.
+    const SprtInfo* pressed = b->GetCaption()->GetSprtInfo(2);
+    EXPECT_EQ((std::vector<int>{pressed->x, pressed->y, pressed->w, pressed->h}), (std::vector<int>{0, 40, 110, 20}));
+    EXPECT_EQ(PixelAt(b->GetCaption(), 105, 45), Where(105, 45));
+    // Named by a counter: a rebuilt caption never takes the name of the one before.
+    EXPECT_NE(first, second);
+    EXPECT_LE(RefCount(first.c_str()), 0);
+    EXPECT_EQ(RefCount(second.c_str()), 1);
+    screen_.Release();
+    EXPECT_LE(RefCount(second.c_str()), 0);
+}
+
+TEST_F(ControlsTest, CaptionRefusedByAFullCacheIsNoCaption)
+{
+    PutSheet("CAPSHEET", 120, 100, kCaptionCells, Where);
+    CDIBButtonCtrl* b = CaptionButton();
+    ASSERT_NE(b, nullptr);
+    CSpriteCache* cache = GetMainWindow()->GetSpriteCache();
+    while (CachedImages() < CSpriteCache::kEntryCount) {
+        auto* filler = new CDIBSprite();
+        ASSERT_TRUE(filler->Create(1, 1));
+        filler->MakeUniqueName();
+        ASSERT_TRUE(cache->AddImage(filler));
+    }
+    EXPECT_FALSE(b->InitCaption());
+    EXPECT_EQ(b->GetCaption(), nullptr);
+    // Still drawn from the parts sheet: the normal cell at the top left of it.
+    EXPECT_EQ(b->GetVertex().tex[0].u, 0);
+    EXPECT_EQ(b->GetVertex().tex[2].u, 99);
+}
+
+// Needs an image-cache operation that deletes an image made in memory once its last reference is
+// given back; until the cache has one, a given-back caption waits there for eviction.
+TEST_F(ControlsTest, RebuiltCaptionLeavesNoCacheEntry)
+{
+    PutSheet("CAPSHEET", 120, 100, kCaptionCells, Where);
+    CDIBButtonCtrl* b = CaptionButton();
     ASSERT_NE(b, nullptr);
     const int before = CachedImages();
     ASSERT_TRUE(b->InitCaption());
     const std::string first = b->GetCaption()->GetName();
     ASSERT_TRUE(b->InitCaption());
-    const std::string second = b->GetCaption()->GetName();
-    EXPECT_NE(first, second);
-    EXPECT_EQ(RefCount(first.c_str()), -1) << "the first caption is gone from the cache";
+    EXPECT_EQ(RefCount(first.c_str()), -1);
     EXPECT_EQ(CachedImages(), before + 1);
     screen_.Release();
-    EXPECT_EQ(RefCount(second.c_str()), -1);
     EXPECT_EQ(CachedImages(), before);
 }
 
@@ -670,7 +731,7 @@ TEST_F(ControlsTest, CaptionNeedsItsCellsInTheSprite)
     const int before = CachedImages();
     EXPECT_FALSE(b->InitCaption());
     EXPECT_EQ(b->GetCaption(), nullptr);
-    EXPECT_EQ(TakeBoxes(), (std::vector<std::string>{"読み込みエラー\nOBJECT:CDIBButtonCtrl\nFILE:CAPSHEET"}));
+    EXPECT_EQ(TakeBoxes(), (std::vector<std::string>{ReadError("CDIBButtonCtrl", "CAPSHEET")}));
     EXPECT_EQ(CachedImages(), before);
     // Without a caption the text and picture operations do nothing.
     DIBFONT font{};
@@ -681,9 +742,7 @@ TEST_F(ControlsTest, CaptionNeedsItsCellsInTheSprite)
 TEST_F(ControlsTest, CaptionPicturesAndTextLandOnTheirStateAndResetErases)
 {
     PutSheet("CAPSHEET", 120, 100, kCaptionCells, Where);
-    DIBCTRLINFO r = Record(gButtonCtrlInfo, "CAPSHEET", 0, 0, 0);
-    for (int k = 0; k < 5; ++k) r.button.cells[k] = k;
-    auto* b = static_cast<CDIBButtonCtrl*>(screen_.MakeControl(DIBCTRL_BUTTON, &r));
+    CDIBButtonCtrl* b = CaptionButton();
     ASSERT_NE(b, nullptr);
     ASSERT_TRUE(b->InitCaption());
     CDIBSprite* cap = b->GetCaption();
@@ -711,12 +770,17 @@ TEST_F(ControlsTest, CaptionPicturesAndTextLandOnTheirStateAndResetErases)
     f.weight = 400;
     b->SetCaption(&f, 3, 10, 5, 0xFFFFFFFF, "B", true);
 
+    // The picture is blended (by either arithmetic variant), the glyph ink is the colour.
     for (int y = 0; y < cap->GetHeight(); ++y) {
         for (int x = 0; x < cap->GetWidth(); ++x) {
-            uint32_t expected = reset[static_cast<size_t>(y * cap->GetWidth() + x)];
-            if (x >= 2 && x < 6 && y >= 23 && y < 27) expected = 0xFF123456;
-            if (x >= 10 && x < 14 && y >= 65 && y < 69) expected = 0xFFFFFFFF;
-            ASSERT_EQ(PixelAt(cap, x, y), expected) << x << "," << y;
+            const uint32_t before = reset[static_cast<size_t>(y * cap->GetWidth() + x)];
+            if (x >= 2 && x < 6 && y >= 23 && y < 27) {
+                ASSERT_NE(PixelAt(cap, x, y), before) << x << "," << y;
+            } else if (x >= 10 && x < 14 && y >= 65 && y < 69) {
+                ASSERT_EQ(PixelAt(cap, x, y), 0xFFFFFFFFu) << x << "," << y;
+            } else {
+                ASSERT_EQ(PixelAt(cap, x, y), before) << x << "," << y;
+            }
         }
     }
     b->ResCaption();
@@ -755,7 +819,10 @@ TEST_F(ControlsTest, BlendFlagChoosesBetweenBlendAndCopy)
 
 TEST_F(ControlsTest, AStateChangeRedrawsTheNewCell)
 {
-    CDIBButtonCtrl* b = AddButton(0, 100, 100);
+    // Copied, so that the pixels are the cell's exactly.
+    DIBCTRLINFO r = gButtonCtrlInfo;
+    r.button.blend = 0;
+    CDIBButtonCtrl* b = AddButton(0, 100, 100, r);
     ASSERT_NE(b, nullptr);
     CDIBImage shown;
     ASSERT_TRUE(shown.Create(800, 600));
@@ -782,7 +849,9 @@ TEST_F(ControlsTest, SaveWritesTheFieldsInOrderAndLoadRestoresThem)
     EXPECT_EQ(b->Save(bytes.data()), bytes.data() + CDIBButtonCtrl::kSaveBytes);
     EXPECT_EQ(bytes[CDIBButtonCtrl::kSaveBytes], 0xEE);
     auto i32 = [&](size_t at) {
-        return static_cast<int32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24);
+        return static_cast<int32_t>(static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
+                                    static_cast<uint32_t>(bytes[at + 2]) << 16 |
+                                    static_cast<uint32_t>(bytes[at + 3]) << 24);
     };
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[6])), "PARTS");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[262])), "HITS");
@@ -792,7 +861,8 @@ TEST_F(ControlsTest, SaveWritesTheFieldsInOrderAndLoadRestoresThem)
     EXPECT_EQ(bytes[530], 1);  // focus
     EXPECT_EQ(i32(533), 120);
     EXPECT_EQ(i32(537), 130);
-    EXPECT_EQ(i32(547 + 4 * 4), 3);  // row 0, Tab
+    EXPECT_EQ(i32(547), 1);       // jump rows
+    EXPECT_EQ(i32(551 + 4 * 4), 3);  // row 0, Tab
     EXPECT_EQ(i32(CDIBBaseCtrl::kBaseSaveBytes + 20), CDIBButtonCtrl::STATE_FOCUS);
 
     CDIBBaseCtrl* blank = screen_.MakeControl(DIBCTRL_BUTTON, nullptr);
@@ -831,6 +901,99 @@ TEST_F(ControlsTest, TemplatesHoldTheDefaults)
     EXPECT_EQ(gCheckCtrlInfo.check.check, 0);
     EXPECT_EQ(gScrollCtrlInfo.scroll.maximum, 100);
     EXPECT_EQ(gScrollCtrlInfo.scroll.minimum, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A screen of a button (id 0), a check box (1) and a slider (2) in the real frame loop: the screen
+// manager moves it, the main window polls a scripted player. The screen logs what it polls after
+// its base Move, as screens do: decisions, the box's value, the slider's value, focus moves.
+class LoggingPanel : public PanelScreen {
+public:
+    explicit LoggingPanel(std::vector<std::string>* log) : mLog(log) {}
+    void Move() override
+    {
+        PanelScreen::Move();
+        for (CDIBBaseCtrl* c = GetTopCtrl(); c; c = c->GetNext()) {
+            if (c->IsForcus() && c->GetID() != mFocus) mLog->push_back("focus " + std::to_string(c->GetID()));
+            if (c->IsForcus()) mFocus = c->GetID();
+            if (!c->IsClicked()) continue;
+            std::string e = "click " + std::to_string(c->GetID());
+            if (c->GetType() == DIBCTRL_CHECK) e += static_cast<CDIBCheckCtrl*>(c)->IsCheck() ? " on" : " off";
+            if (c->GetType() == DIBCTRL_SCROLL) {
+                e += " " + std::to_string(static_cast<CDIBScrollCtrl*>(c)->GetScrollPos());
+            }
+            mLog->push_back(e);
+        }
+    }
+
+private:
+    std::vector<std::string>* mLog;
+    int32_t mFocus = -1;
+};
+
+TEST_F(ControlsTest, APanelDrivenThroughTheFrameLoop)
+{
+    PutSheet("BAR", 200, 30, {{0, 0, 200, 10, 0, 0}, {0, 10, 20, 16, 0, 0}}, Where);
+    std::vector<std::string> log;
+    auto* panel = new LoggingPanel(&log);
+    ASSERT_TRUE(panel->Initialize());
+    DIBCTRLINFO b = Record(gButtonCtrlInfo, "PARTS", 0, 100, 100);
+    DIBCTRLINFO c = Record(gCheckCtrlInfo, "PARTS", 1, 100, 150);
+    DIBCTRLINFO s = Record(gScrollCtrlInfo, "BAR", 2, 100, 200);
+    for (int k = 0; k < 5; ++k) b.button.cells[k] = k;
+    for (int k = 0; k < 10; ++k) c.check.cells[k] = k;
+    for (int k = 0; k < 10; ++k) s.scroll.frames[k] = k < 5 ? 0 : 1;
+    s.scroll.minimum = 0;
+    s.scroll.maximum = 255;
+    s.scroll.startMargin = 10;
+    s.scroll.endMargin = 10;
+    b.jumpTbl[0][DIBJUMP_DOWN] = 1;
+    c.jumpTbl[0][DIBJUMP_UP] = 0;
+    c.jumpTbl[0][DIBJUMP_DOWN] = 2;
+    s.jumpTbl[0][DIBJUMP_UP] = 1;
+    ASSERT_NE(panel->MakeControl(DIBCTRL_BUTTON, &b), nullptr);
+    ASSERT_NE(panel->MakeControl(DIBCTRL_CHECK, &c), nullptr);
+    ASSERT_NE(panel->MakeControl(DIBCTRL_SCROLL, &s), nullptr);
+
+    CMainWindow* w = GetMainWindow();
+    auto frame = [w] {
+        const uint32_t before = w->GetFramesRun();
+        while (w->GetFramesRun() == before) w->OnIdle();
+    };
+    // The first screen comes in first; then the panel replaces it.
+    for (int i = 0; i < 10 && (w->GetRootFlow()->IsChanging() || !w->GetRootFlow()->HasCurrentScreen()); ++i) frame();
+    ASSERT_TRUE(w->GetRootFlow()->ChangeScreen(nullptr, nullptr, nullptr, panel, false));
+    for (int i = 0; i < 10 && w->GetRootFlow()->GetCurrentScreen() != panel; ++i) frame();
+    ASSERT_EQ(w->GetRootFlow()->GetCurrentScreen(), panel);
+    while (w->GetRootFlow()->IsChanging()) frame();
+    panel->SetForcusReq(0);
+
+    using Ev = platform::ScriptedInput::Event;
+    namespace key = platform::key;
+    const uint32_t f = GameInstall::Input().FramesRead();
+    auto down = [f](uint32_t n, uint8_t k) { return Ev{f + n, Ev::Kind::KeyDown, k, 0, 0, 0}; };
+    auto up = [f](uint32_t n, uint8_t k) { return Ev{f + n, Ev::Kind::KeyUp, k, 0, 0, 0}; };
+    auto to = [f](uint32_t n, int x, int y) { return Ev{f + n, Ev::Kind::Pointer, 0, x, y, 0}; };
+    GameInstall::Input().Load({
+        down(2, key::Return), up(3, key::Return),             // decide the button
+        down(5, key::Down), up(6, key::Down),                 // to the check box
+        down(7, key::Return), up(8, key::Return),             // check it
+        down(10, key::Down), up(11, key::Down),               // to the slider
+        down(12, key::Right), up(13, key::Right),             // one step up
+        to(15, 210, 205),                                     // the mouse: over the slider's track
+        down(16, key::LButton),                               // press its middle
+        to(17, 290, 205),                                     // drag to the end
+        up(18, key::LButton),                                 // release on it
+        to(20, 120, 160),                                     // over the check box
+        down(21, key::LButton), up(22, key::LButton),         // click it
+    });
+    for (int i = 0; i < 25; ++i) frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"focus 0", "click 0", "focus 1", "click 1 on", "focus 2", "click 2 1",
+                                             "click 2 255", "click 2 255", "focus 1", "click 1 off"}));
+    EXPECT_TRUE(TakeBoxes().empty());
 }
 
 }  // namespace

@@ -1,17 +1,12 @@
 #include "support/ControlFixture.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "frame/App.h"
 #include "frame/Input.h"
 #include "frame/MainWindow.h"
-#include "platform/Clock.h"
-#include "platform/Dialogs.h"
 #include "platform/KeyCodes.h"
-#include "platform/Registry.h"
 #include "platform/Services.h"
-#include "platform/headless/headless_window.h"
 #include "platform/headless/scripted_input.h"
 #include "screens/DIBBaseCtrl.h"
 #include "tools/PxfEncode.h"
@@ -24,12 +19,6 @@ std::vector<int> gSounds;
 
 void RecordSound(int index) { gSounds.push_back(index); }
 
-platform::DrivenClock& Clock() { return static_cast<platform::DrivenClock&>(*platform::Get().clock); }
-
-platform::RecordingDialogs& Dialogs() { return static_cast<platform::RecordingDialogs&>(*platform::Get().dialogs); }
-
-platform::ScriptedInput& Scripted() { return static_cast<platform::ScriptedInput&>(*platform::Get().input); }
-
 void PutLE(std::string& b, size_t at, uint32_t v, int bytes)
 {
     for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -39,39 +28,24 @@ void PutLE(std::string& b, size_t at, uint32_t v, int bytes)
 
 void ControlTest::SetUp()
 {
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    hadConfig_ = old != nullptr;
-    if (old) oldConfig_ = old;
-    setenv("XDG_CONFIG_HOME", (dir_.native() + "/config").c_str(), 1);
-    for (const char* s : {"DATA", "PXF", "PXS", "SE", "BGM", "VOICE"}) {
-        ASSERT_TRUE(archive_fixture::MakeDir(dir_.native() + "/" + s));
-    }
-    platform::RegistrySetString(platform::RegistryRoot::CurrentUser, "SOFTWARE\\pelorus", "InstPath", dir_.engine());
-    platform::Install(platform::MakeHeadlessServices(true));
-    Dialogs().SetEcho(false);
-    static_cast<platform::HeadlessWindow&>(*platform::Get().window).SetEcho(false);
     ASSERT_TRUE(InitApp());
-    // Start-up leaves the window's move and paint in the queue; handling them activates input.
+    ASSERT_NE(GetMainWindow()->GetSpriteCache(), nullptr);
+    // Start-up leaves the window's move and paint in the queue.
     platform::Message m;
     while (platform::Get().events->Peek(m)) {
         if (m.id != platform::msg::Quit) GetMainWindow()->SendMsg(m.id, m.wParam, m.lParam);
     }
-    Clock().Advance(600);  // past the dead time after start-up
+    ASSERT_NE(GetMainWindow()->GetSpriteCache(), nullptr) << "start-up closed the window";
+    GameInstall::Clock().Advance(600);  // past the dead time after start-up
     gSounds.clear();
     CDIBBaseCtrl::SetSysSEProbeForTest(RecordSound);
-    boxesSeen_ = Dialogs().Records().size();
+    boxesSeen_ = GameInstall::GameInstall::Dialogs().Records().size();
 }
 
 void ControlTest::TearDown()
 {
     CDIBBaseCtrl::SetSysSEProbeForTest(nullptr);
     ReleaseApp();
-    platform::Uninstall();
-    if (hadConfig_) {
-        setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
-    } else {
-        unsetenv("XDG_CONFIG_HOME");
-    }
 }
 
 void ControlTest::PutSheet(const std::string& name, int width, int height, const std::vector<SprtInfo>& cells,
@@ -82,7 +56,7 @@ void ControlTest::PutSheet(const std::string& name, int width, int height, const
         for (int x = 0; x < width; ++x) pixels[static_cast<size_t>(y) * width + x] = pixel(x, y);
     std::string bytes, error;
     ASSERT_TRUE(PxfEncode(pixels.data(), width, height, 0, cells, 4, bytes, error)) << error;
-    ASSERT_TRUE(archive_fixture::WriteBytes(dir_.native() + "/PXF/" + name + ".PXF", bytes));
+    ASSERT_TRUE(archive_fixture::WriteBytes(install_.native() + "/PXF/" + name + ".PXF", bytes));
 }
 
 void ControlTest::PutHitMap(const std::string& name, const std::function<uint8_t(int, int)>& region)
@@ -102,13 +76,13 @@ void ControlTest::PutHitMap(const std::string& name, const std::function<uint8_t
     for (int row = 0; row < 600; ++row) {
         for (int x = 0; x < 800; ++x) b[kPixelOffset + row * 800 + x] = static_cast<char>(region(x, 599 - row));
     }
-    ASSERT_TRUE(archive_fixture::WriteBytes(dir_.native() + "/DATA/" + name + ".DAT", b));
+    ASSERT_TRUE(archive_fixture::WriteBytes(install_.native() + "/DATA/" + name + ".DAT", b));
 }
 
 void ControlTest::Poll(const Held& held)
 {
     namespace key = platform::key;
-    platform::ScriptedInput& in = Scripted();
+    platform::ScriptedInput& in = GameInstall::Input();
     in.SetKey(key::Return, held.enter);
     in.SetKey(key::Up, held.up);
     in.SetKey(key::Down, held.down);
@@ -117,7 +91,7 @@ void ControlTest::Poll(const Held& held)
     in.SetKey(key::Tab, held.tab);
     in.SetKey(key::LButton, held.lbutton);
     in.SetPointer(held.x, held.y);
-    Clock().Advance(30);
+    GameInstall::Clock().Advance(30);
     GetMainWindow()->GetInput()->Poll();
 }
 
@@ -140,7 +114,7 @@ std::vector<int> ControlTest::TakeSounds()
 std::vector<std::string> ControlTest::TakeBoxes()
 {
     std::vector<std::string> out;
-    const auto& records = Dialogs().Records();
+    const auto& records = GameInstall::Dialogs().Records();
     for (size_t i = boxesSeen_; i < records.size(); ++i) out.push_back(records[i].text);
     boxesSeen_ = records.size();
     return out;

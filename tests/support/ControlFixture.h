@@ -1,5 +1,5 @@
 #pragma once
-// Test support for controls: a main window started headless over a temporary install folder (so
+// Test support for controls: a main window started headless over a test install (so
 // the image cache, the input, the back buffer and the error boxes are the real ones), parts sheets
 // written as PXF members, hit maps written as bitmaps, scripted input one frame at a time on the
 // driven clock, and a probe that records the system sounds the controls play.
@@ -13,7 +13,7 @@
 #include "graphics/DIBSprite.h"
 #include "screens/DIBBaseScreen.h"
 #include "screens/DIBCtrlInfo.h"
-#include "support/ArchiveFixture.h"
+#include "support/GameInstall.h"
 
 namespace ctrl_fixture {
 
@@ -68,11 +68,9 @@ protected:
     // A record from a template with the parts sheet, id, position and jump row 0.
     static DIBCTRLINFO Record(const DIBCTRLINFO& base, const char* parts, int32_t id, int32_t x, int32_t y);
 
-    archive_fixture::TempDir dir_;
+    GameInstall install_;
 
 private:
-    bool hadConfig_ = false;
-    std::string oldConfig_;
     size_t boxesSeen_ = 0;
 };
 

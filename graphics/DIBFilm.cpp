@@ -1,0 +1,227 @@
+#include "graphics/DIBFilm.h"
+
+#include <climits>
+#include <cmath>
+
+#include "frame/ExecLog.h"
+#include "frame/GameRandom.h"
+#include "graphics/DIBSprite.h"
+
+namespace {
+
+constexpr float kTwoPi = 6.2831855f;
+// Quads address pixels with 16-bit coordinates, so neither side of the strip may exceed this.
+constexpr int64_t kMaxSide = 32767;
+
+// Float to integer, truncating toward zero. The film's own values stay far inside the range;
+// anything beyond it saturates instead of reaching an undefined conversion.
+int32_t Trunc(float v)
+{
+    if (std::isnan(v)) {
+        return 0;
+    }
+    if (v >= 2147483648.0f) {
+        return INT32_MAX;
+    }
+    if (v <= -2147483648.0f) {
+        return INT32_MIN;
+    }
+    return static_cast<int32_t>(v);
+}
+
+int16_t Coord(int64_t v) { return static_cast<int16_t>(v); }
+
+// True when cells 0 .. count - 1 of the sprite exist and each is a rectangle of positive size
+// inside the picture.
+bool HasCells(const CDIBSprite* sprite, int32_t count)
+{
+    if (sprite == nullptr || sprite->GetPixels() == nullptr || sprite->GetSprtCount() < count) {
+        return false;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const SprtInfo* c = sprite->GetSprtInfo(i);
+        if (c->w < 1 || c->h < 1 || c->x < 0 || c->y < 0 || c->x + c->w > sprite->GetWidth() ||
+            c->y + c->h > sprite->GetHeight()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+CDIBFilm::CDIBFilm()
+{
+    AddExecLog("CDIBFilm::CDIBFilm");
+}
+
+CDIBFilm::~CDIBFilm()
+{
+    AddExecLog("CDIBFilm::~CDIBFilm");
+    CDIBFilm::Release();
+}
+
+void CDIBFilm::Release()
+{
+    AddExecLog("CDIBFilm::Release");
+    CDIBImage::Release();
+    m_move = false;
+    m_scratch = nullptr;
+    m_overlay = nullptr;
+    m_frames = 0;
+    m_x = m_y = m_w = m_h = 0;
+    m_color = 0;
+    m_current = -1;
+    m_quad = {};
+    m_quadEmpty = true;
+}
+
+bool CDIBFilm::Initialize(int32_t w, int32_t h, int32_t frames, CDIBSprite* overlay, CDIBSprite* scratch)
+{
+    AddExecLog("CDIBFilm::Initialize");
+    Release();
+    if (frames < 1 || w < 1 || h < 1) {
+        return false;
+    }
+    const int64_t stripHeight = int64_t{h} * frames;
+    if (w > kMaxSide || stripHeight > kMaxSide || !Create(w, static_cast<int32_t>(stripHeight))) {
+        return false;
+    }
+    m_frames = frames;
+    m_overlay = HasCells(overlay, 1) ? overlay : nullptr;
+    m_scratch = HasCells(scratch, kScratchCells) ? scratch : nullptr;
+    return true;
+}
+
+bool CDIBFilm::MakeAnmCell(CDIBImage* source)
+{
+    AddExecLog("CDIBFilm::MakeAnmCell");
+    if (m_pixels == nullptr || m_frames < 1 || source == nullptr || source->GetPixels() == nullptr) {
+        return false;
+    }
+    CDIBImage frame;
+    CDIBImage noise;
+    if (!frame.Create(m_width, GetFrameHeight()) || !noise.Create(m_width, GetFrameHeight())) {
+        return false;
+    }
+    for (int32_t n = 0; n < m_frames; ++n) {
+        RenderFrame(source, &frame, &noise);
+        DIBVERTEX q;
+        frame.SetVertex(&q, 0, n * GetFrameHeight(), 0, 0, m_width, GetFrameHeight(), 0xFFFFFFFFu);
+        frame.StretchBltCopy(this, &q, false);
+    }
+    FillAlpha(255);
+    return true;
+}
+
+void CDIBFilm::RenderFrame(CDIBImage* source, CDIBImage* f, CDIBImage* n)
+{
+    AddExecLog("CDIBFilm::RenderFrame");
+    const int32_t w = m_width;
+    const int32_t fh = GetFrameHeight();
+    DIBVERTEX q;
+
+    source->SetStretchVertex(&q, 0, 0, w, fh, 0xFFFFFFFFu);
+    source->StretchBltCopy(f, &q, false);
+
+    // A quarter-strength second exposure up to 5 pixels sideways and 10 up or down.
+    const float theta = static_cast<float>(GameRand() % 1000) * 0.001f * kTwoPi;
+    source->SetStretchVertex(&q, Trunc(std::cos(theta) * 5.0f), Trunc(std::sin(theta) * 10.0f), w, fh,
+                             0x40FFFFFFu);
+    source->StretchBltBlend(f, &q, false);
+
+    const int32_t passes = GameRand() % 5;
+    for (int32_t p = 0; p < passes; ++p) {
+        n->FillFull(0);
+        uint32_t* px = n->GetPixels();
+        const int64_t count = int64_t{w} * fh;
+        for (int64_t i = 0; i < count; ++i) {
+            if (GameRand() % 100 < 5) {
+                px[i] = 0xFFFFFFFFu;
+            }
+        }
+        n->SetStretchVertex(&q, 0, 0, w, fh, 0x20FFFFFFu);
+        n->StretchBltBlend(f, &q, false);
+    }
+
+    if (m_scratch != nullptr) {
+        const int32_t k = GameRand() % kScratchCells;
+        GameRand();  // two numbers the effect draws and never uses
+        GameRand();
+        const SprtInfo& cell = *m_scratch->GetSprtInfo(k);
+        // The scratch runs the frame's full height; one in five is also widened by as much.
+        // Initialize kept only scratches whose cells have a positive height.
+        const float r = static_cast<float>(fh) / static_cast<float>(cell.h);
+        int32_t sw = cell.w;
+        if (GameRand() % 100 < 20) {
+            sw = Trunc(static_cast<float>(cell.w) * r);
+        }
+        const int32_t sh = Trunc(r * static_cast<float>(cell.h));
+        // The remainder keeps the sign of the dividend, so a scratch wider than the frame still
+        // lands at 0 .. sw - w - 1.
+        const int32_t x = sw != w ? GameRand() % (w - sw) : 0;
+        const int32_t y = sh != fh ? GameRand() % (fh - sh) : 0;
+        m_scratch->SetStretchVertex(&q, k, x, y, sw, sh, 0xFFFFFFFFu);
+        m_scratch->StretchBltBlend(f, &q, false);
+    }
+
+    if (m_overlay != nullptr) {
+        // Black modulated by the overlay's alpha: the overlay darkens the frame where it is opaque.
+        m_overlay->SetStretchVertex(&q, 0, 0, 0, w, fh, 0xFF000000u);
+        m_overlay->StretchBltBlend(f, &q, false);
+    }
+}
+
+void CDIBFilm::SetMove(bool on)
+{
+    AddExecLog("CDIBFilm::SetMove");
+    m_move = on;
+}
+
+void CDIBFilm::SetDrawParam(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t color)
+{
+    AddExecLog("CDIBFilm::SetDrawParam");
+    m_x = x;
+    m_y = y;
+    m_w = w;
+    m_h = h;
+    m_color = color;
+}
+
+void CDIBFilm::Move(int32_t)
+{
+    AddExecLog("CDIBFilm::Move");
+    if (!m_move || m_pixels == nullptr || m_frames < 1) {
+        return;
+    }
+    const int32_t n = GameRand() % m_frames;
+    const int64_t fh = GetFrameHeight();
+    const int64_t top = n * fh;
+    const int64_t right = int64_t{m_x} + m_w - 1;
+    const int64_t bottom = int64_t{m_y} + m_h - 1;
+    m_quad.pos[0] = {Coord(m_x), Coord(m_y), 0};
+    m_quad.pos[1] = {Coord(right), Coord(m_y), 0};
+    m_quad.pos[2] = {Coord(right), Coord(bottom), 0};
+    m_quad.pos[3] = {Coord(m_x), Coord(bottom), 0};
+    m_quad.tex[0] = {0, Coord(top)};
+    m_quad.tex[1] = {Coord(m_width - 1), Coord(top)};
+    m_quad.tex[2] = {Coord(m_width - 1), Coord(top + fh - 1)};
+    m_quad.tex[3] = {0, Coord(top + fh - 1)};
+    m_quad.color = m_color;
+    m_quadEmpty = m_w < 1 || m_h < 1;
+    m_current = n;
+}
+
+void CDIBFilm::Draw(CDIBImage* target)
+{
+    AddExecLog("CDIBFilm::Draw");
+    if (!m_move || m_current < 0 || target == nullptr) {
+        return;
+    }
+    // A rectangle of no width or height (a film collapsed to nothing) draws nothing; its quad
+    // would run backwards over two rows or columns.
+    if (m_quadEmpty) {
+        return;
+    }
+    StretchBltBlend(target, &m_quad, false);
+}

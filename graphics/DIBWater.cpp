@@ -1,0 +1,429 @@
+#include "graphics/DIBWater.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "frame/ExecLog.h"
+#include "graphics/BlendPixel.h"
+#include "graphics/CPUFeature.h"
+
+namespace {
+
+// Quads address pixels with 16-bit coordinates.
+constexpr int32_t kMaxSide = 32767;
+
+// Float to integer, truncating toward zero; values beyond the 32-bit range saturate instead of
+// reaching an undefined conversion.
+int32_t Trunc(float v)
+{
+    if (std::isnan(v)) {
+        return 0;
+    }
+    if (v >= 2147483648.0f) {
+        return INT32_MAX;
+    }
+    if (v <= -2147483648.0f) {
+        return INT32_MIN;
+    }
+    return static_cast<int32_t>(v);
+}
+
+int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+int16_t Coord(int32_t v) { return static_cast<int16_t>(v); }
+
+template <class T>
+std::unique_ptr<T[]> MakeZeroed(size_t count)
+{
+    return std::unique_ptr<T[]>(new (std::nothrow) T[count]());
+}
+
+}  // namespace
+
+CDIBWater::CDIBWater()
+{
+    AddExecLog("CDIBWater::CDIBWater");
+}
+
+CDIBWater::~CDIBWater()
+{
+    AddExecLog("CDIBWater::~CDIBWater");
+    CDIBWater::Release();
+}
+
+void CDIBWater::Release()
+{
+    AddExecLog("CDIBWater::Release");
+    CDIBImage::Release();
+    m_heights[0].reset();
+    m_heights[1].reset();
+    m_points.reset();
+    m_quads.reset();
+    m_mask.reset();
+    m_gx = m_gy = 0;
+    m_current = 0;
+    m_move = false;
+    m_clock = 0;
+}
+
+bool CDIBWater::Initialize(int32_t width, int32_t height)
+{
+    AddExecLog("CDIBWater::Initialize");
+    Release();
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+        return false;
+    }
+    const float grid = static_cast<float>(kGridSize);
+    int32_t gx = kGridSize;
+    int32_t gy = kGridSize;
+    if (height < width) {
+        gy = Trunc(static_cast<float>(height) / static_cast<float>(width) * grid);
+    } else {
+        gx = Trunc(static_cast<float>(width) / static_cast<float>(height) * grid);
+    }
+    // The steps between points divide by gx - 1 and gy - 1.
+    if (gx < 2 || gy < 2) {
+        return false;
+    }
+    if (!Create(width, height)) {
+        return false;
+    }
+    const size_t cells = static_cast<size_t>(4) * gx * gy;
+    m_heights[0] = MakeZeroed<int32_t>(cells);
+    m_heights[1] = MakeZeroed<int32_t>(cells);
+    m_points = MakeZeroed<Point>(static_cast<size_t>(gx) * gy);
+    m_quads = MakeZeroed<DIBVERTEX>(static_cast<size_t>(gx - 1) * (gy - 1));
+    m_mask = MakeZeroed<uint8_t>(kMaskPixels);
+    if (!m_heights[0] || !m_heights[1] || !m_points || !m_quads || !m_mask) {
+        Release();
+        return false;
+    }
+    m_gx = gx;
+    m_gy = gy;
+
+    const float su = static_cast<float>(width) / static_cast<float>(gx - 1);
+    const float sv = static_cast<float>(height) / static_cast<float>(gy - 1);
+    for (int32_t i = 0; i < gy; ++i) {
+        for (int32_t j = 0; j < gx; ++j) {
+            Point& p = m_points[static_cast<size_t>(i) * gx + j];
+            p.u = Trunc(static_cast<float>(j) * su);
+            p.v = Trunc(static_cast<float>(i) * sv);
+        }
+    }
+    for (int32_t i = 0; i + 1 < gy; ++i) {
+        for (int32_t j = 0; j + 1 < gx; ++j) {
+            const Point* corner[4] = {GetPoint(i, j), GetPoint(i, j + 1), GetPoint(i + 1, j + 1), GetPoint(i + 1, j)};
+            DIBVERTEX& q = m_quads[static_cast<size_t>(i) * (gx - 1) + j];
+            for (int k = 0; k < 4; ++k) {
+                q.tex[k] = {Coord(corner[k]->u), Coord(corner[k]->v)};
+            }
+        }
+    }
+    return true;
+}
+
+void CDIBWater::SetMove(bool on, bool clear)
+{
+    AddExecLog("CDIBWater::SetMove");
+    m_move = on;
+    if (clear && m_heights[0]) {
+        const size_t cells = static_cast<size_t>(4) * m_gx * m_gy;
+        std::fill_n(m_heights[0].get(), cells, 0);
+        std::fill_n(m_heights[1].get(), cells, 0);
+    }
+}
+
+void CDIBWater::SetDrawParam(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t color)
+{
+    AddExecLog("CDIBWater::SetDrawParam");
+    m_drawX = x;
+    m_drawY = y;
+    m_drawW = w;
+    m_drawH = h;
+    m_color = color;
+}
+
+int64_t CDIBWater::CellIndex(int64_t row, int64_t column) const
+{
+    const int64_t r = row + m_gy / 2;
+    const int64_t c = column + m_gx / 2;
+    if (r < 0 || r >= 2 * int64_t{m_gy} || c < 0 || c >= 2 * int64_t{m_gx}) {
+        return -1;
+    }
+    return r * 2 * m_gx + c;
+}
+
+int32_t CDIBWater::GetCell(int32_t row, int32_t column, bool previous) const
+{
+    const int64_t i = CellIndex(row, column);
+    if (i < 0 || !m_heights[0]) {
+        return 0;
+    }
+    return m_heights[previous ? 1 - m_current : m_current][i];
+}
+
+const CDIBWater::Point* CDIBWater::GetPoint(int32_t row, int32_t column) const
+{
+    if (!m_points || row < 0 || row >= m_gy || column < 0 || column >= m_gx) {
+        return nullptr;
+    }
+    return &m_points[static_cast<size_t>(row) * m_gx + column];
+}
+
+const DIBVERTEX* CDIBWater::GetQuad(int32_t row, int32_t column) const
+{
+    if (!m_quads || row < 0 || row + 1 >= m_gy || column < 0 || column + 1 >= m_gx) {
+        return nullptr;
+    }
+    return &m_quads[static_cast<size_t>(row) * (m_gx - 1) + column];
+}
+
+void CDIBWater::Drop(int32_t x, int32_t y, int32_t w, int32_t h, int32_t strength)
+{
+    AddExecLog("CDIBWater::Drop");
+    if (!m_heights[0] || w < 1 || h < 1) {
+        return;
+    }
+    const int32_t q0 = Trunc(static_cast<float>(int64_t{x} - w / 2) / static_cast<float>(m_width) *
+                             static_cast<float>(m_gx));
+    const int32_t r0 = Trunc(static_cast<float>(int64_t{y} - h / 2) / static_cast<float>(m_height) *
+                             static_cast<float>(m_gy));
+    // Only the columns q0 + k and rows r0 + i inside [-g / 2, g + g / 2) are touched, so the loops
+    // run over those alone however large the rectangle is.
+    const int64_t k0 = std::max<int64_t>(0, -int64_t{m_gx / 2} - q0);
+    const int64_t k1 = std::min<int64_t>(w, int64_t{m_gx} + m_gx / 2 - q0);
+    const int64_t i0 = std::max<int64_t>(0, -int64_t{m_gy / 2} - r0);
+    const int64_t i1 = std::min<int64_t>(h, int64_t{m_gy} + m_gy / 2 - r0);
+    int32_t* cur = m_heights[m_current].get();
+    for (int64_t i = i0; i < i1; ++i) {
+        for (int64_t k = k0; k < k1; ++k) {
+            int32_t& cell = cur[CellIndex(r0 + i, q0 + k)];
+            cell = Saturate(int64_t{cell} + strength);
+        }
+    }
+}
+
+void CDIBWater::Step()
+{
+    const int32_t* cur = m_heights[m_current].get();
+    int32_t* older = m_heights[1 - m_current].get();
+    const int64_t stride = 2 * int64_t{m_gx};
+    for (int32_t i = 0; i < m_gy; ++i) {
+        for (int32_t j = 0; j < m_gx; ++j) {
+            const int64_t c = CellIndex(i, j);
+            const int32_t* up = cur + c - stride;
+            const int32_t* mid = cur + c;
+            const int32_t* down = cur + c + stride;
+            const int64_t sum = int64_t{up[-1]} + up[0] + up[1] + mid[-1] + mid[1] + down[-1] + down[0] + down[1];
+            int64_t next = (sum >> 2) - older[c];
+            next -= next / kDamping;
+            const bool border = i == 0 || j == 0 || i == m_gy - 1 || j == m_gx - 1;
+            older[c] = (next < 0 || border) ? 0 : Saturate(next);
+        }
+    }
+    m_current = 1 - m_current;
+}
+
+void CDIBWater::Displace()
+{
+    const int32_t* cur = m_heights[m_current].get();
+    const int32_t cap = m_width > m_height ? m_drawH / m_gy : m_drawW / m_gx;
+    const float sx = static_cast<float>(m_drawW) / static_cast<float>(m_gx - 1);
+    const float sy = static_cast<float>(m_drawH) / static_cast<float>(m_gy - 1);
+    const auto a = [&](int32_t i, int32_t j) { return int64_t{std::min(cur[CellIndex(i, j)], cap)}; };
+    for (int32_t i = 0; i < m_gy; ++i) {
+        for (int32_t j = 0; j < m_gx; ++j) {
+            Point& p = m_points[static_cast<size_t>(i) * m_gx + j];
+            p.x = j == 0 ? m_drawX
+                         : Saturate(int64_t{Trunc(static_cast<float>(j) * sx)} + a(i, j + 1) - a(i, j) + m_drawX);
+            p.y = i == 0 ? m_drawY
+                         : Saturate(int64_t{Trunc(static_cast<float>(i) * sy)} + a(i + 1, j) - a(i, j) + m_drawY);
+        }
+    }
+    for (int32_t i = 0; i + 1 < m_gy; ++i) {
+        for (int32_t j = 0; j + 1 < m_gx; ++j) {
+            const Point* corner[4] = {GetPoint(i, j), GetPoint(i, j + 1), GetPoint(i + 1, j + 1), GetPoint(i + 1, j)};
+            DIBVERTEX& q = m_quads[static_cast<size_t>(i) * (m_gx - 1) + j];
+            for (int k = 0; k < 4; ++k) {
+                q.pos[k] = {Coord(corner[k]->x), Coord(corner[k]->y), 0};
+            }
+            q.color = m_color;
+        }
+    }
+}
+
+void CDIBWater::Move(int32_t ms)
+{
+    AddExecLog("CDIBWater::Move");
+    if (!m_move) {
+        m_clock = 0;
+        return;
+    }
+    if (!m_heights[0]) {
+        return;
+    }
+    const int64_t clock = int64_t{m_clock} + std::max(ms, 0);
+    const int64_t steps = clock / kStep;
+    m_clock = static_cast<int32_t>(clock % kStep);
+    for (int64_t n = 0; n < steps; ++n) {
+        Step();
+    }
+    Displace();
+}
+
+void CDIBWater::Draw(CDIBImage* target)
+{
+    AddExecLog("CDIBWater::Draw");
+    if (!m_move || !m_quads || target == nullptr || target->GetPixels() == nullptr) {
+        return;
+    }
+    const int64_t pixels = int64_t{target->GetWidth()} * target->GetHeight();
+    if (pixels > kMaskPixels) {
+        return;
+    }
+    std::memset(m_mask.get(), 0, static_cast<size_t>(pixels));
+    const size_t quads = static_cast<size_t>(m_gx - 1) * (m_gy - 1);
+    for (size_t i = 0; i < quads; ++i) {
+        BltWater(target, &m_quads[i]);
+    }
+}
+
+void CDIBWater::BltWater(CDIBImage* target, const DIBVERTEX* quad)
+{
+    AddExecLog("CDIBWater::BltWater");
+    if (m_pixels == nullptr || !m_mask || quad == nullptr || target == nullptr || target->GetPixels() == nullptr) {
+        return;
+    }
+    const auto& p = quad->pos;
+    const auto& t = quad->tex;
+    const bool flat = p[0].x < p[1].x && p[0].x == p[3].x && p[1].x == p[2].x && p[0].y < p[3].y &&
+                      p[0].y == p[1].y && p[2].y == p[3].y && t[0].u == t[3].u && t[1].u == t[2].u &&
+                      t[0].v == t[1].v && t[2].v == t[3].v && p[1].x - p[0].x == t[1].u - t[0].u &&
+                      p[3].y - p[0].y == t[3].v - t[0].v;
+    if (flat) {
+        BltBlend(target, p[0].x, p[0].y, t[0].u, t[0].v, t[1].u - t[0].u, t[3].v - t[0].v, quad->color);
+        return;
+    }
+    if (int64_t{target->GetWidth()} * target->GetHeight() > kMaskPixels) {
+        return;
+    }
+    BltWaterQuad(target, *quad);
+}
+
+void CDIBWater::BltWaterQuad(CDIBImage* target, const DIBVERTEX& quad)
+{
+    const int32_t tw = target->GetWidth();
+    const int32_t th = target->GetHeight();
+    int32_t minY = quad.pos[0].y;
+    int32_t maxY = quad.pos[0].y;
+    for (const auto& c : quad.pos) {
+        minY = std::min<int32_t>(minY, c.y);
+        maxY = std::max<int32_t>(maxY, c.y);
+    }
+    const int32_t top = std::max(minY, 0);
+    const int32_t bottom = std::min(maxY, th - 1);
+    if (top > bottom) {
+        return;
+    }
+    DIBSPAN* spans = SpanTable(bottom - top + 1);
+    for (int32_t y = top; y <= bottom; ++y) {
+        spans[y - top] = DIBSPAN{INT32_MAX, INT32_MIN, 0, 0, 0, 0, 0, 0};
+    }
+    const auto candidate = [](DIBSPAN& s, int32_t x, int32_t u, int32_t v) {
+        if (x < s.xmin) {
+            s.xmin = x;
+            s.umin = u;
+            s.vmin = v;
+        }
+        if (x > s.xmax) {
+            s.xmax = x;
+            s.umax = u;
+            s.vmax = v;
+        }
+    };
+    // The edge walk of the quad blits: every row between an edge's endpoints takes the integer
+    // part of x, u, v stepped from the upper endpoint; a horizontal edge gives both endpoints.
+    for (int e = 0; e < 4; ++e) {
+        const int32_t ia = e;
+        const int32_t ib = (e + 1) & 3;
+        const int32_t ya = quad.pos[ia].y;
+        const int32_t yb = quad.pos[ib].y;
+        if ((ya < top && yb < top) || (ya > bottom && yb > bottom)) {
+            continue;
+        }
+        if (ya == yb) {
+            DIBSPAN& s = spans[ya - top];
+            candidate(s, quad.pos[ia].x, quad.tex[ia].u, quad.tex[ia].v);
+            candidate(s, quad.pos[ib].x, quad.tex[ib].u, quad.tex[ib].v);
+            continue;
+        }
+        const int32_t up = ya < yb ? ia : ib;
+        const int32_t lo = ya < yb ? ib : ia;
+        const int64_t dy = quad.pos[lo].y - quad.pos[up].y;
+        const int64_t sx = (int64_t{quad.pos[lo].x - quad.pos[up].x} * 65536) / dy;
+        const int64_t su = (int64_t{quad.tex[lo].u - quad.tex[up].u} * 65536) / dy;
+        const int64_t sv = (int64_t{quad.tex[lo].v - quad.tex[up].v} * 65536) / dy;
+        const int32_t y0 = std::max<int32_t>(quad.pos[up].y, top);
+        const int64_t skip = y0 - quad.pos[up].y;
+        int64_t x = int64_t{quad.pos[up].x} * 65536 + skip * sx;
+        int64_t u = int64_t{quad.tex[up].u} * 65536 + skip * su;
+        int64_t v = int64_t{quad.tex[up].v} * 65536 + skip * sv;
+        const int32_t y1 = std::min<int32_t>(quad.pos[lo].y, bottom);
+        for (int32_t y = y0; y <= y1; ++y, x += sx, u += su, v += sv) {
+            candidate(spans[y - top], static_cast<int32_t>(x >> 16), static_cast<int32_t>(u >> 16),
+                      static_cast<int32_t>(v >> 16));
+        }
+    }
+
+    const bool mmx = CheckMMX();
+    const uint32_t color = quad.color;
+    const uint32_t* src = m_pixels;
+    uint32_t* dst = target->GetPixels();
+    uint8_t* mask = m_mask.get();
+    const auto rowEmpty = [&](int32_t y) {
+        // Rows past the target's bottom are not walked; they belong to the quad while it reaches them.
+        if (y > maxY) {
+            return true;
+        }
+        if (y > bottom) {
+            return false;
+        }
+        return spans[y - top].xmin > spans[y - top].xmax;
+    };
+    bool drawn = false;
+    for (int32_t y = top; y <= bottom; ++y) {
+        const DIBSPAN& s = spans[y - top];
+        if (s.xmin > s.xmax || s.xmax < 0 || s.xmin >= tw) {
+            continue;
+        }
+        // Rows are half-open: the quad's last row is the first row of the quad below.
+        if (drawn && rowEmpty(y + 1)) {
+            break;
+        }
+        drawn = true;
+        const int64_t n = int64_t{s.xmax} - s.xmin + 1;
+        const int64_t du = (int64_t{s.umax - s.umin + 1} * 65536) / n;
+        const int64_t dv = (int64_t{s.vmax - s.vmin + 1} * 65536) / n;
+        const int32_t x0 = std::max(s.xmin, 0);
+        const int32_t x1 = std::min(s.xmax, tw);
+        int64_t u = int64_t{s.umin} * 65536 + du * (x0 - s.xmin);
+        int64_t v = int64_t{s.vmin} * 65536 + dv * (x0 - s.xmin);
+        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(tw);
+        for (int32_t x = x0; x < x1; ++x, u += du, v += dv) {
+            // A corner on the picture's right or bottom edge lies one past its last pixel; such
+            // positions read the last one.
+            const int64_t cu = std::clamp<int64_t>(u >> 16, 0, m_width - 1);
+            const int64_t cv = std::clamp<int64_t>(v >> 16, 0, m_height - 1);
+            const uint32_t texel = src[cv * m_width + cu];
+            if ((texel >> 24) == 0 || mask[row + x] != 0) {
+                continue;
+            }
+            uint32_t& d = dst[row + x];
+            d = mmx ? blend::BlendMMX(d, texel, color) : blend::BlendPlain(d, texel, color);
+            mask[row + x] = 1;
+        }
+    }
+}

@@ -1,0 +1,196 @@
+// The confirmation screen over another screen, answered by scripted input: a click on OK or Cancel,
+// Escape, Escape beating a click, the keyboard's jump rows from a setup file, and the defaults.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "frame/MainWindow.h"
+#include "graphics/DIBImage.h"
+#include "platform/headless/scripted_input.h"
+#include "screens/DIBConfScreen.h"
+#include "support/ControlFixture.h"
+
+namespace {
+
+using ctrl_fixture::Held;
+
+// The screen below the question, in its own colour.
+class Below : public CDIBBaseScreen {
+public:
+    Below() : CDIBBaseScreen(nullptr) {}
+    void CopyImage(CDIBImage* target) override { target->FillFull(0xFF204060u); }
+};
+
+// The asker: records every answer with the frame it came in.
+class Asker : public CBaseGame {
+public:
+    Asker() : CBaseGame(nullptr) {}
+    int32_t Reaction(int32_t kind, int32_t answer) override
+    {
+        answers.push_back({kind, answer, frame});
+        return 0;
+    }
+    struct Answer {
+        int32_t kind, answer, frame;
+    };
+    std::vector<Answer> answers;
+    int32_t frame = 0;
+};
+
+constexpr int kOkX = 240, kOkY = 280, kCancelX = 420, kCancelY = 280, kW = 100, kH = 40;
+
+class ConfScreenTest : public ctrl_fixture::ControlTest {
+protected:
+    void SetUp() override
+    {
+        ctrl_fixture::ControlTest::SetUp();
+        CDIBConfScreen::ResetStatic();
+        // The message pictures and the buttons' parts: eleven cells of 100 x 40.
+        for (const char* name : {"CONF01_B", "CONF02_B", "CONF03_B", "CONF04_B", "CONF05_B"}) {
+            PutSheet(name, 800, 600, {SprtInfo{0, 0, 800, 600, 0, 0}}, [](int, int) { return 0x80FFFFFFu; });
+        }
+        std::vector<SprtInfo> cells;
+        for (int i = 0; i <= 10; ++i) cells.push_back(SprtInfo{static_cast<int16_t>(i * kW), 0, kW, kH, 0, 0});
+        PutSheet("CONF_P", 11 * kW, kH, cells, [](int x, int) { return 0xFF000000u | static_cast<uint32_t>(x); });
+        PutHitMap("CONF_C", [](int x, int y) -> uint8_t {
+            if (y >= kOkY && y < kOkY + kH && x >= kOkX && x < kOkX + kW) return 0;
+            if (y >= kCancelY && y < kCancelY + kH && x >= kCancelX && x < kCancelX + kW) return 1;
+            return 255;
+        });
+        std::rename((install_.native() + "/DATA/CONF_C.DAT").c_str(), (install_.native() + "/DATA/CONF_C.BMP").c_str());
+    }
+
+    // Opens the question (mode, kind) over `below_` and runs frames past the input's dead time.
+    std::unique_ptr<CDIBConfScreen> Open(int32_t mode, int32_t kind)
+    {
+        auto screen = std::make_unique<CDIBConfScreen>(&below_);
+        ConfScreenParam p;
+        p.mode = mode;
+        p.answer = &asker_;
+        p.kind = kind;
+        EXPECT_TRUE(screen->Initialize(&p));
+        for (int i = 0; i < 20; ++i) Step(*screen, Held{});
+        asker_.answers.clear();
+        return screen;
+    }
+
+    void Step(CDIBConfScreen& screen, const Held& held)
+    {
+        ++asker_.frame;
+        Poll(held);
+        screen.Move();
+        screen.UpdateForcus();
+        screen.Update();
+    }
+
+    Held At(int x, int y, bool button = false)
+    {
+        Held h;
+        h.x = x;
+        h.y = y;
+        h.lbutton = button;
+        return h;
+    }
+
+    Below below_;
+    Asker asker_;
+};
+
+TEST_F(ConfScreenTest, AClickOnOkAnswersOneFrameAfterTheRelease)
+{
+    auto screen = Open(0, 7);
+    Step(*screen, At(kOkX + 10, kOkY + 10));
+    Step(*screen, At(kOkX + 10, kOkY + 10, true));
+    Step(*screen, At(kOkX + 10, kOkY + 10));  // released over OK
+    const int released = asker_.frame;
+    for (int i = 0; i < 3; ++i) Step(*screen, At(kOkX + 10, kOkY + 10));
+    ASSERT_EQ(asker_.answers.size(), 1u);
+    EXPECT_EQ(asker_.answers[0].kind, 7);
+    EXPECT_EQ(asker_.answers[0].answer, 1);
+    EXPECT_EQ(asker_.answers[0].frame, released + 1);
+}
+
+TEST_F(ConfScreenTest, CancelAndEscapeAnswerZero)
+{
+    auto screen = Open(1, 3);
+    Step(*screen, At(kCancelX + 5, kCancelY + 5));
+    Step(*screen, At(kCancelX + 5, kCancelY + 5, true));
+    Step(*screen, At(kCancelX + 5, kCancelY + 5));
+    Step(*screen, At(kCancelX + 5, kCancelY + 5));
+    ASSERT_EQ(asker_.answers.size(), 1u);
+    EXPECT_EQ(asker_.answers[0].answer, 0);
+
+    asker_.answers.clear();
+    GameInstall::Input().SetKey(platform::key::Escape, true);
+    Step(*screen, Held{});
+    GameInstall::Input().SetKey(platform::key::Escape, false);
+    ASSERT_EQ(asker_.answers.size(), 1u) << "Escape answers in its own frame";
+    EXPECT_EQ(asker_.answers[0].kind, 3);
+    EXPECT_EQ(asker_.answers[0].answer, 0);
+}
+
+TEST_F(ConfScreenTest, EscapeBeatsAClickInTheSameFrame)
+{
+    auto screen = Open(0, 0);
+    Step(*screen, At(kOkX + 10, kOkY + 10));
+    Step(*screen, At(kOkX + 10, kOkY + 10, true));
+    Step(*screen, At(kOkX + 10, kOkY + 10));  // OK decided: its clicked flag holds in the next frame
+    GameInstall::Input().SetKey(platform::key::Escape, true);
+    Step(*screen, At(kOkX + 10, kOkY + 10));
+    GameInstall::Input().SetKey(platform::key::Escape, false);
+    Step(*screen, At(kOkX + 10, kOkY + 10));
+    ASSERT_EQ(asker_.answers.size(), 1u);
+    EXPECT_EQ(asker_.answers[0].answer, 0);
+}
+
+TEST_F(ConfScreenTest, DefaultsWithoutASetupFile)
+{
+    CDIBConfScreen::SetupStatic();  // there is no CONF file: every default stays
+    EXPECT_STREQ(CDIBConfScreen::GetMessageName(4), "CONF05_B");
+    EXPECT_STREQ(CDIBConfScreen::GetMessageName(3), "CONF04_B");
+    EXPECT_STREQ(CDIBConfScreen::GetMessageName(5), "");
+    // Without jump rows the keyboard cannot move the focus; the mouse gives it, Enter decides.
+    auto screen = Open(0, 0);
+    Held right;
+    right.right = true;
+    Step(*screen, right);
+    Step(*screen, Held{});
+    Step(*screen, At(kCancelX + 5, kCancelY + 5));
+    Held enter = At(kCancelX + 5, kCancelY + 5);
+    enter.enter = true;
+    Step(*screen, enter);
+    Step(*screen, At(kCancelX + 5, kCancelY + 5));
+    Step(*screen, At(kCancelX + 5, kCancelY + 5));
+    ASSERT_EQ(asker_.answers.size(), 1u);
+    EXPECT_EQ(asker_.answers[0].answer, 0);
+}
+
+// A setup file whose Cancel rows come before OK's: both tables are filled, so Right moves the focus
+// from OK to Cancel, and another message picture is named.
+TEST_F(ConfScreenTest, SetupFileGivesJumpRowsInAnyOrder)
+{
+    install_.WriteScenario("CONF",
+                           "SETUP 1, 41, 0, -1, -1, 0, -1, 0\n"
+                           "SETUP 1, 0, \"CONF02_B\"\n"
+                           "SETUP 1, 40, 0, -1, -1, -1, 1, 1\n"
+                           "END\n");
+    CDIBConfScreen::SetupStatic();
+    EXPECT_STREQ(CDIBConfScreen::GetMessageName(0), "CONF02_B");
+    auto screen = Open(0, 0);
+    Step(*screen, At(kOkX + 10, kOkY + 10));  // the mouse gives OK the focus
+    Step(*screen, At(kOkX + 10, kOkY + 10));
+    Held right = At(kOkX + 10, kOkY + 10);     // the pointer stays still: keys rule
+    right.right = true;
+    Step(*screen, right);
+    Step(*screen, At(kOkX + 10, kOkY + 10));
+    Held enter = At(kOkX + 10, kOkY + 10);
+    enter.enter = true;
+    Step(*screen, enter);
+    for (int i = 0; i < 3; ++i) Step(*screen, At(kOkX + 10, kOkY + 10));
+    ASSERT_EQ(asker_.answers.size(), 1u);
+    EXPECT_EQ(asker_.answers[0].answer, 0) << "Right moved the focus to Cancel";
+}
+
+}  // namespace
