@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "frame/InputScript.h"
 #include "frame/MainWindow.h"
+#include "frame/RootFlow.h"
 #include "graphics/DIBImage.h"
 #include "platform/headless/scripted_input.h"
 #include "screens/DIBConfScreen.h"
@@ -191,6 +193,70 @@ TEST_F(ConfScreenTest, SetupFileGivesJumpRowsInAnyOrder)
     for (int i = 0; i < 3; ++i) Step(*screen, At(kOkX + 10, kOkY + 10));
     ASSERT_EQ(asker_.answers.size(), 1u);
     EXPECT_EQ(asker_.answers[0].answer, 0) << "Right moved the focus to Cancel";
+}
+
+// The whole road of a question in the running game: a screen pushes the confirmation screen with a
+// screen change that keeps it, the player answers with the scripted mouse, and the asker returns.
+class AskingScreen : public CDIBBaseScreen {
+public:
+    AskingScreen() : CDIBBaseScreen(nullptr) {}
+    void CopyImage(CDIBImage* target) override { target->FillFull(0xFF336699u); }
+    void Draw(CDIBImage* target) override { target->FillFull(0xFF336699u); }
+    int32_t Reaction(int32_t kind, int32_t answer) override
+    {
+        answers.push_back({kind, answer});
+        OverlapParam fade;
+        fade.type = kOverlapFade;
+        fade.timed.duration = 90;
+        GetMainWindow()->GetRootFlow()->ReturnScreen(&fade, nullptr, nullptr, 1);
+        return 0;
+    }
+    std::vector<std::pair<int32_t, int32_t>> answers;
+};
+
+TEST_F(ConfScreenTest, AskedInTheRunningGameAndAnsweredByTheScript)
+{
+    CRootFlow* flow = GetMainWindow()->GetRootFlow();
+    auto run = [](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            GameInstall::Clock().Advance(30);
+            GetMainWindow()->OnIdle();
+        }
+    };
+    run(3);  // the first screen comes in
+    auto* asking = new AskingScreen();
+    OverlapParam cut;
+    cut.type = kOverlapBlt;
+    cut.timed.duration = 1;
+    ASSERT_TRUE(flow->ChangeScreen(&cut, nullptr, nullptr, asking, false));
+    run(3);
+    ASSERT_EQ(flow->GetCurrentScreen(), asking);
+
+    auto* conf = new CDIBConfScreen(asking);
+    ConfScreenParam p;
+    p.mode = 0;
+    p.answer = asking;
+    p.kind = 5;
+    ASSERT_TRUE(conf->Initialize(&p));
+    OverlapParam fade;
+    fade.type = kOverlapFade;
+    fade.timed.duration = 90;
+    ASSERT_TRUE(flow->ChangeScreen(&fade, nullptr, nullptr, conf, true));
+    run(6);
+    ASSERT_EQ(flow->GetCurrentScreen(), conf);
+
+    // The player clicks OK: the script counts the frames of the input device from now on.
+    CInputScript script;
+    const uint32_t now = GameInstall::Input().FramesRead();
+    char text[256];
+    std::snprintf(text, sizeof text, "%u mouse %d %d\n%u tap LBUTTON\n", now + 2, kOkX + 20, kOkY + 20, now + 4);
+    ASSERT_TRUE(script.Parse(text)) << script.GetError();
+    GameInstall::Input().Load(script.GetEvents());
+    run(12);
+    ASSERT_EQ(asking->answers.size(), 1u);
+    EXPECT_EQ(asking->answers[0], std::make_pair(5, 1));
+    EXPECT_EQ(flow->GetCurrentScreen(), asking) << "the asker returned from the question";
+    EXPECT_EQ(flow->GetStackDepth(), 0);
 }
 
 }  // namespace
