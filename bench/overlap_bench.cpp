@@ -8,15 +8,14 @@
 
 #include "graphics/CPUFeature.h"
 #include "graphics/DIBImage.h"
+#include "bench/BenchFrames.h"
 #include "graphics/DIBSprite.h"
 #include "graphics/Overlap.h"
 #include "graphics/SpriteCache.h"
 
 namespace {
 
-constexpr int32_t kW = 800;
-constexpr int32_t kH = 600;
-constexpr int64_t kFrameBytes = int64_t{kW} * kH * 4;
+using namespace bench;
 
 void FillNoise(CDIBImage& img, uint32_t seed)
 {
@@ -59,21 +58,6 @@ Pictures& SharedPictures()
     static Pictures pictures;
     return pictures;
 }
-
-// Sets the pixel path for one benchmark and restores it after.
-class PathScope {
-public:
-    PathScope(bool plain, SimdLevel limit)
-    {
-        SetForcePlainPixelPath(plain);
-        SetPixelSimdLimit(limit);
-    }
-    ~PathScope()
-    {
-        SetForcePlainPixelPath(false);
-        SetPixelSimdLimit(SimdLevel::kAVX2);
-    }
-};
 
 // Draws the transition a quarter of the way through (Alpha: in its first stage) every iteration.
 void DrawFrames(benchmark::State& state, CDIBOverlap& overlap, Pictures& p)

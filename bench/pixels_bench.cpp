@@ -12,55 +12,11 @@
 
 #include "graphics/CPUFeature.h"
 #include "graphics/DIBImage.h"
+#include "bench/BenchFrames.h"
 
 namespace {
 
-constexpr int32_t kW = 800;
-constexpr int32_t kH = 600;
-constexpr int64_t kFrameBytes = int64_t{kW} * kH * 4;
-
-// A picture of alpha 128 in varied colours: no pixel takes a transparent or opaque shortcut.
-void FillHalfTransparent(CDIBImage& img)
-{
-    uint32_t seed = 12345;
-    for (int32_t i = 0; i < kW * kH; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        img.GetPixels()[i] = 0x80000000u | (seed >> 8);
-    }
-}
-
-struct Frames {
-    CDIBImage src;
-    CDIBImage dst;
-    Frames()
-    {
-        src.Create(kW, kH);
-        dst.Create(kW, kH);
-        FillHalfTransparent(src);
-        dst.FillFull(0xFF336699);
-    }
-};
-
-Frames& SharedFrames()
-{
-    static Frames frames;
-    return frames;
-}
-
-// Sets the pixel path for one benchmark and restores it after.
-class PathScope {
-public:
-    PathScope(bool plain, SimdLevel limit)
-    {
-        SetForcePlainPixelPath(plain);
-        SetPixelSimdLimit(limit);
-    }
-    ~PathScope()
-    {
-        SetForcePlainPixelPath(false);
-        SetPixelSimdLimit(SimdLevel::kAVX2);
-    }
-};
+using namespace bench;
 
 void Finish(benchmark::State& state, const CDIBImage& dst)
 {

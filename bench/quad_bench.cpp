@@ -15,21 +15,11 @@
 
 #include "graphics/CPUFeature.h"
 #include "graphics/DIBImage.h"
+#include "bench/BenchFrames.h"
 
 namespace {
 
-constexpr int32_t kW = 800;
-constexpr int32_t kH = 600;
-
-// A picture of alpha 128 in varied colours: no pixel takes a transparent or opaque shortcut.
-void FillHalfTransparent(CDIBImage& img)
-{
-    uint32_t seed = 12345;
-    for (int32_t i = 0; i < kW * kH; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        img.GetPixels()[i] = 0x80000000u | (seed >> 8);
-    }
-}
+using namespace bench;
 
 // 534 x 400 source pixels (0..533, 0..399) onto 800 x 600, turned by deg about the frame's centre.
 DIBVERTEX ScaledQuad(double deg)
@@ -53,24 +43,6 @@ DIBVERTEX ScaledQuad(double deg)
     return q;
 }
 
-struct Frames {
-    CDIBImage src;
-    CDIBImage dst;
-    Frames()
-    {
-        src.Create(kW, kH);
-        dst.Create(kW, kH);
-        FillHalfTransparent(src);
-        dst.FillFull(0xFF336699);
-    }
-};
-
-Frames& SharedFrames()
-{
-    static Frames frames;
-    return frames;
-}
-
 // The destination pixels a quad covers: the fill walks the same edges and spans.
 int64_t CoveredPixels(const DIBVERTEX& quad)
 {
@@ -85,20 +57,6 @@ int64_t CoveredPixels(const DIBVERTEX& quad)
     }
     return n;
 }
-
-class PathScope {
-public:
-    PathScope(bool plain, SimdLevel limit)
-    {
-        SetForcePlainPixelPath(plain);
-        SetPixelSimdLimit(limit);
-    }
-    ~PathScope()
-    {
-        SetForcePlainPixelPath(false);
-        SetPixelSimdLimit(SimdLevel::kAVX2);
-    }
-};
 
 void StretchBlend(benchmark::State& state, double deg, bool smooth, bool plain, SimdLevel limit)
 {

@@ -66,24 +66,32 @@ CMainWindow::CMainWindow() { gMainWindow = this; }
 
 CMainWindow::~CMainWindow()
 {
-    // The services were deleted when the window was destroyed; a window that never got that far
-    // (start-up failed) leaves its sources to be freed here.
-    delete mpRootFlow;
-    mpRootFlow = nullptr;
+    // The services go when the window is destroyed; a window that never got that far (start-up
+    // failed) frees what it made here, in the same order.
+    EndGame();
+    DeleteServices();
+    if (gMainWindow == this) gMainWindow = nullptr;
+}
+
+void CMainWindow::DeleteServices()
+{
+    AddExecLog("CMainWindow::DeleteServices");
+    // The configuration save file is written before this once it exists; then the game state.
     delete mpSaveData;
     mpSaveData = nullptr;
+    // The players are released here, newest first, as they exist.
+    // Input, the back buffer, the image cache, then the data sources, DATA to VOICE.
     delete mpInput;
     mpInput = nullptr;
     delete mpScreenSurface;
     mpScreenSurface = nullptr;
     delete mpSpriteCache;
     mpSpriteCache = nullptr;
-    ForgetCursors();
     for (CFileJoin*& source : mpFileJoin) {
         delete source;
         source = nullptr;
     }
-    if (gMainWindow == this) gMainWindow = nullptr;
+    ForgetCursors();
 }
 
 void CMainWindow::ReadWindowPos(int& x, int& y)
@@ -322,23 +330,9 @@ intptr_t CMainWindow::OnDestroy()
     std::snprintf(pos, sizeof pos, "%d,%d", mWindowRect.left, mWindowRect.top);
     platform::ProfileSetString(kSectionMainWindow, "Pos", pos, GetIniPath());
     WriteSystemIni();
-    // 4. The configuration save file is written here once it exists; the game state goes.
-    delete mpSaveData;
-    mpSaveData = nullptr;
-    // 5-6: the players are released here, newest first, as they exist.
-    // 7. Input, the back buffer, the image cache, then the data sources, DATA to VOICE.
-    delete mpInput;
-    mpInput = nullptr;
-    delete mpScreenSurface;
-    mpScreenSurface = nullptr;
-    delete mpSpriteCache;
-    mpSpriteCache = nullptr;
-    for (CFileJoin*& source : mpFileJoin) {
-        delete source;
-        source = nullptr;
-    }
-    // 8. The cursors.
-    ForgetCursors();
+    // 4-8. The game state, the players, input, the back buffer, the image cache, the data sources
+    // and the cursors.
+    DeleteServices();
     // 9. End the message loop.
     platform::Get().events->PostQuit(0);
     return CAppBaseWindow::OnDestroy();

@@ -97,6 +97,8 @@ public:
 
 private:
     bool ProbeDisplay();
+    // Deletes the game state and the services in their fixed order (what exists of them).
+    void DeleteServices();
     // Sleeps until 30 ms after the frame's start; posted and paint messages end the sleep early.
     void WaitForNextFrame();
     struct CursorEntry {
