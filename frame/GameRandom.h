@@ -1,9 +1,21 @@
 #pragma once
 // The one random generator that picture effects, transitions and layer actions draw from.
 // seed = seed * 214013 + 2531011 (mod 2^32); result = (seed >> 16) & 0x7FFF. Main thread only.
+// Inline: some effects draw millions of numbers when they start.
 #include <cstdint>
 
-void GameSrand(uint32_t seed);
-int GameRand();  // 0..32767
+namespace game_random_detail {
+inline uint32_t gSeed = 1;
+}
+
+inline void GameSrand(uint32_t seed) { game_random_detail::gSeed = seed; }
+
+// 0..32767
+inline int GameRand()
+{
+    game_random_detail::gSeed = game_random_detail::gSeed * 214013u + 2531011u;
+    return static_cast<int>((game_random_detail::gSeed >> 16) & 0x7FFFu);
+}
+
 // The generator's current seed (for tests).
-uint32_t GameRandSeed();
+inline uint32_t GameRandSeed() { return game_random_detail::gSeed; }

@@ -25,6 +25,12 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 // The glass pieces take the old picture's shade for their backs.
 constexpr uint32_t kBackColor = 0xFF808080u;
 
+// Sine, cosine and arc tangent in double, rounded once to float: the correctly rounded float
+// result, as the x87 gave it, and not the last-bit errors the C library's float versions may add.
+float Sin(float a) { return static_cast<float>(std::sin(static_cast<double>(a))); }
+float Cos(float a) { return static_cast<float>(std::cos(static_cast<double>(a))); }
+float Atan2(float y, float x) { return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x))); }
+
 // Float to integer, truncating toward zero. NaN gives 0 and values beyond the range saturate:
 // scenario values (Bound's vector and count) can take a product there.
 int64_t Trunc64(float v)
@@ -98,14 +104,11 @@ void OverlapRotateEffect::Prepare(int32_t m)
 {
     AddExecLog("OverlapRotateEffect::Prepare");
     mode = (m == 0 || m == 1) ? m : 0;
-    const float corners[4][2] = {{0.0f, 0.0f}, {800.0f, 0.0f}, {800.0f, 600.0f}, {0.0f, 600.0f}};
-    for (int i = 0; i < 4; ++i) {
-        float a = std::atan2(-(corners[i][1] - 300.0f), corners[i][0] - 400.0f);
-        if (a < 0.0f) {
-            a += kTwoPi;
-        }
-        angle[i] = a;
-    }
+    // atan2(-(y - 300), x - 400) of the corners, plus 2pi for the lower two, as float sums.
+    angle[0] = 2.4980915f;
+    angle[1] = 0.6435011f;
+    angle[2] = 5.6396842f;
+    angle[3] = 3.7850940f;
 }
 
 DIBVERTEX OverlapRotateEffect::Quad(int32_t elapsed, int32_t duration, int32_t toW, int32_t toH, int32_t targetW,
@@ -127,8 +130,8 @@ DIBVERTEX OverlapRotateEffect::Quad(int32_t elapsed, int32_t duration, int32_t t
         if (a > kTwoPi) {
             a -= kTwoPi;
         }
-        const int64_t x = Trunc(std::cos(a) * r) + m / 2 + (targetW - m) / 2;
-        const int64_t y = n / 2 - Trunc(std::sin(a) * r) + (targetH - n) / 2;
+        const int64_t x = Trunc(Cos(a) * r) + m / 2 + (targetW - m) / 2;
+        const int64_t y = n / 2 - Trunc(Sin(a) * r) + (targetH - n) / 2;
         q.pos[i] = {Coord(x), Coord(y), 0};
     }
     WholeSource(&q, toW, toH);
@@ -148,7 +151,7 @@ void OverlapTwistEffect::Grid(float t, Point (&points)[kPoints * kPoints]) const
             const float px = static_cast<float>(j) - 25.5f;
             const float py = static_cast<float>(i) - 25.5f;
             const float len = std::sqrt(px * px + py * py);
-            float a = std::atan2(py, px);
+            float a = Atan2(py, px);
             if (a < 0.0f) {
                 a += kTwoPi;
             }
@@ -156,8 +159,8 @@ void OverlapTwistEffect::Grid(float t, Point (&points)[kPoints * kPoints]) const
                 a = a + len / kRadius * kFourPi * t;
             }
             Point& p = points[i * kPoints + j];
-            p.x = Coord(Trunc(len * std::cos(a) * 15.98f * s + 400.0f));
-            p.y = Coord(Trunc(std::sin(a) * len * 11.98f * s + 300.0f));
+            p.x = Coord(Trunc(len * Cos(a) * 15.98f * s + 400.0f));
+            p.y = Coord(Trunc(Sin(a) * len * 11.98f * s + 300.0f));
             p.u = Coord(Trunc(static_cast<float>(j) * 15.98f));
             p.v = Coord(Trunc(static_cast<float>(i) * 11.98f));
         }
@@ -208,7 +211,7 @@ int32_t OverlapKacchinEffect::Travel(float t, int32_t h)
             angle -= kPi;
         }
     }
-    const float s = std::sin(angle);
+    const float s = Sin(angle);
     return Trunc(static_cast<float>(h) * p - s * k * 100.0f);
 }
 
@@ -290,7 +293,7 @@ void OverlapGlassEffect::Step(float t)
     if (!grid || !pieces) {
         return;
     }
-    const float e = std::sin(t * kHalfPi);  // fast start, slow end
+    const float e = Sin(t * kHalfPi);  // fast start, slow end
     CMatrix view;
     view.CreateViewMat(CVector(0.0f, 0.0f, -1000.0f, 0.0f), CVector(0.0f, 0.0f, 0.0f, 0.0f),
                        CVector(0.0f, 1.0f, 0.0f, 0.0f));

@@ -36,6 +36,8 @@ constexpr int32_t kFlareDistance[kFlareCount] = {0, 14, 25, 77, 125, 196, 231, 2
 constexpr uint32_t kSepia = 0x00FFAB50u;
 constexpr int32_t kFilmFrames = 5;
 
+// Float to integer, truncating toward zero. The effects' values stay far inside the range;
+// anything beyond it saturates instead of reaching an undefined conversion.
 int32_t Trunc(float v)
 {
     if (std::isnan(v)) {
@@ -50,6 +52,7 @@ int32_t Trunc(float v)
     return static_cast<int32_t>(v);
 }
 
+// A quad coordinate; every position the effects compute fits 16 bits.
 int16_t Coord(int64_t v) { return static_cast<int16_t>(v); }
 
 // elapsed * scale / duration, in 64 bits so that long durations cannot wrap.
@@ -77,15 +80,18 @@ inline uint32_t* Row(CDIBImage* img, int32_t y)
     return img->GetPixels() + static_cast<size_t>(y) * static_cast<size_t>(img->GetWidth());
 }
 
-// The colour bytes (a * (255 - k) + b * k) / 255, alpha 255.
+// The colour bytes (a * (255 - k) + b * k) / 255, alpha 255, k in 0..255. Blue and red travel
+// together in the two 16-bit lanes of one word: each lane's sum is at most 255 * 255, and
+// (x + 1 + (x >> 8)) >> 8 is x / 255 exactly for every x up to 65534, without a carry between
+// the lanes.
 inline uint32_t Mix255(uint32_t a, uint32_t b, uint32_t k)
 {
     const uint32_t inv = 255u - k;
-    uint32_t out = 0xFF000000u;
-    for (int sh = 0; sh < 24; sh += 8) {
-        out |= ((Ch(a, sh) * inv + Ch(b, sh) * k) / 255u) << sh;
-    }
-    return out;
+    const uint32_t br = (a & 0x00FF00FFu) * inv + (b & 0x00FF00FFu) * k;
+    const uint32_t g = Ch(a, 8) * inv + Ch(b, 8) * k;
+    const uint32_t brq = ((br + 0x00010001u + ((br >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    const uint32_t gq = (g + 1u + (g >> 8)) >> 8;
+    return 0xFF000000u | brq | gq << 8;
 }
 
 // The cell is a rectangle of positive size inside the sprite's picture.
