@@ -168,6 +168,64 @@ TEST_F(ScreenChangeFrames, EachBasicKindCrossesFromTheOldPictureToTheNew)
     EXPECT_FALSE(archive_fixture::ReadBytes(install_.native() + name).empty());
 }
 
+// The other eleven kinds: each runs to its end on the new picture, and on its way shows a frame
+// that is neither picture.
+TEST_F(ScreenChangeFrames, EveryOtherKindRunsToItsEnd)
+{
+    // The lens-flare sheet (the flash picture and eleven flares) and the film's overlay and scratches.
+    std::vector<uint32_t> sheet(1240 * 600, 0x80FFFFE0u);
+    std::vector<SprtInfo> flareCells{SprtInfo{0, 0, 800, 600, 0, 0}};
+    for (int i = 1; i < 12; ++i) flareCells.push_back(SprtInfo{static_cast<int16_t>(800 + (i - 1) * 40), 0, 40, 40, 0, 0});
+    std::string out, error;
+    ASSERT_TRUE(PxfEncode(sheet.data(), 1240, 600, 0, flareCells, 4, out, error)) << error;
+    install_.WriteFile("PXF/FLARE.PXF", out);
+    std::vector<uint32_t> film(800 * 600, 0x40302010u);
+    ASSERT_TRUE(PxfEncode(film.data(), 800, 600, 0, {SprtInfo{0, 0, 800, 600, 0, 0}}, 4, out, error)) << error;
+    install_.WriteFile("PXF/FILMO.PXF", out);
+    std::vector<uint32_t> scratch(96 * 600, 0xC0FFFFFFu);
+    ASSERT_TRUE(PxfEncode(scratch.data(), 96, 600, 0,
+                          {SprtInfo{0, 0, 32, 600, 0, 0}, SprtInfo{32, 0, 32, 600, 0, 0}, SprtInfo{64, 0, 32, 600, 0, 0}},
+                          4, out, error))
+        << error;
+    install_.WriteFile("PXF/FILMS.PXF", out);
+
+    ASSERT_TRUE(flow_.ChangeScreen(nullptr, nullptr, nullptr, new ColourScreen(kRed), false));
+    Run();
+    uint32_t from = kRed, to = kBlue;
+    for (int kind = kOverlapRotate; kind <= kOverlapBlur; ++kind) {
+        OverlapParam p;
+        p.type = kind;
+        if (kind == kOverlapFilm) {
+            std::strcpy(p.film.overlay, "FILMO");
+            std::strcpy(p.film.scratch, "FILMS");
+            p.film.fadeIn = 200;
+            p.film.hold = 200;
+            p.film.fadeOut = 200;
+        } else if (kind == kOverlapLensFlare) {
+            p.lensFlare.duration = 600;
+            std::strcpy(p.lensFlare.sprite, "FLARE");
+            p.lensFlare.start = 0;
+            p.lensFlare.end = 600;
+        } else if (kind == kOverlapBound) {
+            p.bound.duration = 600;
+            p.bound.count = 2;
+            p.bound.dx = 0;
+            p.bound.dy = 100;
+        } else {
+            p.moded.duration = 600;
+        }
+        ASSERT_TRUE(flow_.ChangeScreen(&p, nullptr, nullptr, new ColourScreen(to), false)) << kind;
+        std::vector<std::vector<uint32_t>> frames = Run();
+        ASSERT_GE(frames.size(), 3u) << "kind " << kind;
+        EXPECT_EQ(Count(frames.back(), to), 800 * 600) << "kind " << kind << " ends on the new picture";
+        bool between = false;
+        for (const auto& f : frames) between = between || (Count(f, from) != 800 * 600 && Count(f, to) != 800 * 600);
+        EXPECT_TRUE(between) << "kind " << kind << " shows its effect on the way";
+        std::swap(from, to);
+    }
+    EXPECT_TRUE(GameInstall::Dialogs().Records().empty()) << "every picture was read";
+}
+
 TEST_F(ScreenChangeFrames, TwoStageFadeGoesThroughBlack)
 {
     ASSERT_TRUE(flow_.ChangeScreen(nullptr, nullptr, nullptr, new ColourScreen(kRed), false));
