@@ -22,7 +22,7 @@ constexpr float kHalfPi = 1.5707964f;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kFourPi = 12.566371f;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
-// The glass pieces take the old picture's shade for their backs.
+// A glass piece seen from behind: the old picture at half brightness.
 constexpr uint32_t kBackColor = 0xFF808080u;
 
 // Sine, cosine and arc tangent in double, rounded once to float: the correctly rounded float
@@ -104,7 +104,8 @@ void OverlapRotateEffect::Prepare(int32_t m)
 {
     AddExecLog("OverlapRotateEffect::Prepare");
     mode = (m == 0 || m == 1) ? m : 0;
-    // atan2(-(y - 300), x - 400) of the corners, plus 2pi for the lower two, as float sums.
+    // atan2(-(y - 300), x - 400) of the screen corners, the lower two plus 2pi, as the
+    // single-precision sums give them.
     angle[0] = 2.4980915f;
     angle[1] = 0.6435011f;
     angle[2] = 5.6396842f;
@@ -228,7 +229,9 @@ bool OverlapGlassEffect::Prepare(int32_t m)
     }
     for (int32_t i = 0; i < kPoints; ++i) {
         for (int32_t j = 0; j < kPoints; ++j) {
-            grid[i * kPoints + j] = {Trunc(static_cast<float>(j) * 88.77778f), Trunc(static_cast<float>(i) * 66.55556f)};
+            // 799 / 9 and 599 / 9 as floats.
+            grid[i * kPoints + j] = {Trunc(static_cast<float>(j) * 88.77778f),
+                                     Trunc(static_cast<float>(i) * 66.55556f)};
         }
     }
     for (int32_t i = 0; i < kPieces; ++i) {
@@ -311,7 +314,8 @@ void OverlapGlassEffect::Step(float t)
             const int64_t x0 = Trunc(p.position.x);
             const int64_t y0 = Trunc(p.position.y);
             const int64_t z = Trunc(p.position.z);
-            const int64_t corners[4][2] = {{x0, y0}, {x0 + p.width, y0}, {x0 + p.width, y0 + p.height}, {x0, y0 + p.height}};
+            const int64_t corners[4][2] = {
+                {x0, y0}, {x0 + p.width, y0}, {x0 + p.width, y0 + p.height}, {x0, y0 + p.height}};
 
             CMatrix rz;
             rz.CreateRotZ(e * p.spinZ);
