@@ -1,3 +1,4 @@
+#include "graphics/FloatToInt.h"
 #include "graphics/DIBFilm.h"
 
 #include <climits>
@@ -13,21 +14,6 @@ constexpr float kTwoPi = 6.2831855f;
 // Quads address pixels with 16-bit coordinates, so neither side of the strip may exceed this.
 constexpr int64_t kMaxSide = 32767;
 
-// Float to integer, truncating toward zero. The film's own values stay far inside the range;
-// anything beyond it saturates instead of reaching an undefined conversion.
-int32_t Trunc(float v)
-{
-    if (std::isnan(v)) {
-        return 0;
-    }
-    if (v >= 2147483648.0f) {
-        return INT32_MAX;
-    }
-    if (v <= -2147483648.0f) {
-        return INT32_MIN;
-    }
-    return static_cast<int32_t>(v);
-}
 
 int16_t Coord(int64_t v) { return static_cast<int16_t>(v); }
 
@@ -126,7 +112,7 @@ void CDIBFilm::RenderFrame(CDIBImage* source, CDIBImage* f, CDIBImage* n)
 
     // A quarter-strength second exposure up to 5 pixels sideways and 10 up or down.
     const float theta = static_cast<float>(GameRand() % 1000) * 0.001f * kTwoPi;
-    source->SetStretchVertex(&q, Trunc(std::cos(theta) * 5.0f), Trunc(std::sin(theta) * 10.0f), w, fh,
+    source->SetStretchVertex(&q, TruncToInt32(std::cos(theta) * 5.0f), TruncToInt32(std::sin(theta) * 10.0f), w, fh,
                              0x40FFFFFFu);
     source->StretchBltBlend(f, &q, false);
 
@@ -154,9 +140,9 @@ void CDIBFilm::RenderFrame(CDIBImage* source, CDIBImage* f, CDIBImage* n)
         const float r = static_cast<float>(fh) / static_cast<float>(cell.h);
         int32_t sw = cell.w;
         if (GameRand() % 100 < 20) {
-            sw = Trunc(static_cast<float>(cell.w) * r);
+            sw = TruncToInt32(static_cast<float>(cell.w) * r);
         }
-        const int32_t sh = Trunc(r * static_cast<float>(cell.h));
+        const int32_t sh = TruncToInt32(r * static_cast<float>(cell.h));
         // The remainder keeps the sign of the dividend, so a scratch wider than the frame still
         // lands at 0 .. sw - w - 1.
         const int32_t x = sw != w ? GameRand() % (w - sw) : 0;

@@ -12,6 +12,7 @@
 
 #include "frame/ExecLog.h"
 #include "frame/Vector.h"
+#include "graphics/FloatToInt.h"
 #include "graphics/DIBFilm.h"
 #include "graphics/DIBImage.h"
 #include "graphics/DIBSprite.h"
@@ -36,21 +37,6 @@ constexpr int32_t kFlareDistance[kFlareCount] = {0, 14, 25, 77, 125, 196, 231, 2
 constexpr uint32_t kSepia = 0x00FFAB50u;
 constexpr int32_t kFilmFrames = 5;
 
-// Float to integer, truncating toward zero. The effects' values stay far inside the range;
-// anything beyond it saturates instead of reaching an undefined conversion.
-int32_t Trunc(float v)
-{
-    if (std::isnan(v)) {
-        return 0;
-    }
-    if (v >= 2147483648.0f) {
-        return INT32_MAX;
-    }
-    if (v <= -2147483648.0f) {
-        return INT32_MIN;
-    }
-    return static_cast<int32_t>(v);
-}
 
 // A quad coordinate; every position the effects compute fits 16 bits.
 int16_t Coord(int64_t v) { return static_cast<int16_t>(v); }
@@ -163,7 +149,7 @@ void CDIBOverlap::DrawLensFlare(CDIBImage* target)
     if (flashOn) {
         const float d = (f - 0.3f) * 3.3333333f;
         flash = static_cast<uint32_t>(
-            std::clamp(d < 0.5f ? Trunc(d * 510.0f) : Trunc(255.0f - (d - 0.5f) * 510.0f), 0, 255));
+            std::clamp(d < 0.5f ? TruncToInt32(d * 510.0f) : TruncToInt32(255.0f - (d - 0.5f) * 510.0f), 0, 255));
     }
 
     // Background: the cross-fade of the two pictures, in the flash with the flash picture over
@@ -204,7 +190,7 @@ void CDIBOverlap::DrawLensFlare(CDIBImage* target)
     CVector u(std::cos(angle) * 800.0f, -std::sin(angle) * 800.0f, 0.0f, 0.0f);
     u.Normalize3();
     // The flares fade out over the last fifth of the phase.
-    const uint32_t color = f > 0.8f ? WithAlpha(kWhite, Trunc((1.0f - (f - 0.8f) * 5.0f) * 255.0f)) : 0xFFFFFFFFu;
+    const uint32_t color = f > 0.8f ? WithAlpha(kWhite, TruncToInt32((1.0f - (f - 0.8f) * 5.0f) * 255.0f)) : 0xFFFFFFFFu;
     for (int32_t i = 0; i < kFlareCount; ++i) {
         const float spread = (static_cast<float>(i) * 0.01f + 1.5f) * f + 0.5f;
         const float along = static_cast<float>(kFlareDistance[i]) * spread;
@@ -215,10 +201,10 @@ void CDIBOverlap::DrawLensFlare(CDIBImage* target)
         }
         const float grow = (static_cast<float>(i) * 0.03f + 0.5f) * f + 1.0f;
         const SprtInfo& cell = *sheet->GetSprtInfo(i + 1);
-        const int64_t hw = Trunc(static_cast<float>(cell.w) * grow * 0.5f);
-        const int64_t hh = Trunc(static_cast<float>(cell.h) * grow * 0.5f);
-        const int64_t cx = Trunc(px);
-        const int64_t cy = Trunc(py);
+        const int64_t hw = TruncToInt32(static_cast<float>(cell.w) * grow * 0.5f);
+        const int64_t hh = TruncToInt32(static_cast<float>(cell.h) * grow * 0.5f);
+        const int64_t cx = TruncToInt32(px);
+        const int64_t cy = TruncToInt32(py);
         DIBVERTEX q;
         sheet->SetVertex(&q, i + 1, 0, 0, color);
         q.pos[0] = {Coord(cx - hw), Coord(cy - hh), 0};
@@ -286,8 +272,8 @@ void CDIBOverlap::MoveBlur(int32_t)
     const int32_t pw = m_from->GetWidth();
     const int32_t ph = m_from->GetHeight();
     const float reach = std::min(static_cast<float>(m_duration) * 0.001f, 1.0f);
-    const int64_t gw = Progress(m_elapsed, Trunc(reach * static_cast<float>(pw)), m_duration);
-    const int64_t gh = Progress(m_elapsed, Trunc(reach * static_cast<float>(ph)), m_duration);
+    const int64_t gw = Progress(m_elapsed, TruncToInt32(reach * static_cast<float>(pw)), m_duration);
+    const int64_t gh = Progress(m_elapsed, TruncToInt32(reach * static_cast<float>(ph)), m_duration);
     const int64_t sx = Progress(m_elapsed, pw, m_duration);
     const int64_t sy = Progress(m_elapsed, ph, m_duration);
     int64_t w = pw + gw;
@@ -428,7 +414,7 @@ void CDIBOverlap::MoveFilm(int32_t ms)
     const int64_t elapsed = m_elapsed;
     if (elapsed < e->fadeIn) {
         // Fade-in: the film appears over the old picture.
-        const int32_t a = Trunc(static_cast<float>(elapsed) / static_cast<float>(e->fadeIn) * 255.0f);
+        const int32_t a = TruncToInt32(static_cast<float>(elapsed) / static_cast<float>(e->fadeIn) * 255.0f);
         e->film->SetDrawParam(0, 0, kPictureW, kPictureH, WithAlpha(kSepia, a));
         e->showOld = true;
         e->showNew = false;
@@ -439,9 +425,9 @@ void CDIBOverlap::MoveFilm(int32_t ms)
         if (e->fadeOut > 0) {
             x = std::min(static_cast<float>(elapsed - e->fadeIn - e->hold) / static_cast<float>(e->fadeOut), 1.0f);
         }
-        const int32_t fw = Trunc((1.0f - std::sin(x * kPi) * 0.6f) * 800.0f);
-        const int32_t fh = Trunc((1.0f - std::sin(x * kPi / 2.0f)) * 600.0f);
-        const int32_t a = Trunc(255.0f - x * 128.0f);
+        const int32_t fw = TruncToInt32((1.0f - std::sin(x * kPi) * 0.6f) * 800.0f);
+        const int32_t fh = TruncToInt32((1.0f - std::sin(x * kPi / 2.0f)) * 600.0f);
+        const int32_t a = TruncToInt32(255.0f - x * 128.0f);
         e->film->SetDrawParam((kPictureW - fw) / 2, (kPictureH - fh) / 2, fw, fh,
                               WithAlpha(kSepia, a));
         e->showOld = false;
