@@ -1,4 +1,3 @@
-#include "graphics/FloatToInt.h"
 #include "graphics/DIBFilm.h"
 
 #include <climits>
@@ -6,6 +5,7 @@
 
 #include "frame/ExecLog.h"
 #include "frame/GameRandom.h"
+#include "graphics/FloatToInt.h"
 #include "graphics/DIBSprite.h"
 
 namespace {
