@@ -7,29 +7,16 @@
 #include <new>
 
 #include "frame/ExecLog.h"
+#include "graphics/FloatToInt.h"
 #include "graphics/BlendPixel.h"
 #include "graphics/CPUFeature.h"
+#include "graphics/QuadSpan.h"
 
 namespace {
 
 // Quads address pixels with 16-bit coordinates.
 constexpr int32_t kMaxSide = 32767;
 
-// Float to integer, truncating toward zero; values beyond the 32-bit range saturate instead of
-// reaching an undefined conversion.
-int32_t Trunc(float v)
-{
-    if (std::isnan(v)) {
-        return 0;
-    }
-    if (v >= 2147483648.0f) {
-        return INT32_MAX;
-    }
-    if (v <= -2147483648.0f) {
-        return INT32_MIN;
-    }
-    return static_cast<int32_t>(v);
-}
 
 int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
@@ -40,6 +27,149 @@ std::unique_ptr<T[]> MakeZeroed(size_t count)
 {
     return std::unique_ptr<T[]>(new (std::nothrow) T[count]());
 }
+
+// (difference << 16) / n, truncated toward zero. Two divisions a row add up over a frame's
+// 30 000 rows, so they run in 32 bits whenever the operands fit, as every real quad's do.
+int64_t StepPerPixel(int64_t difference, int64_t n)
+{
+    if (difference >= -32768 && difference < 32768 && n <= INT32_MAX) {
+        return static_cast<int32_t>(difference * 65536) / static_cast<int32_t>(n);
+    }
+    return difference * 65536 / n;
+}
+
+// The SIMD forms of the quad blits' span loops at the chosen instruction set; null for the scalar
+// reference.
+const quad::SpanKernels* SpanKernels()
+{
+    switch (PixelSimdLevel()) {
+    case SimdLevel::kAVX2:
+        return &quad::SpanKernelsAVX2();
+    case SimdLevel::kSSE2:
+        return &quad::SpanKernelsSSE2();
+    case SimdLevel::kScalar:
+        break;
+    }
+    return nullptr;
+}
+
+// The rows of one quad, gathered so that the blend runs over many of them at once: a quad's rows
+// are a dozen pixels or so, too short for the row kernels on their own. Each row's texels and
+// target pixels are copied into the batch; the blend runs over the whole batch, and the pixels go
+// back to their rows. The rows of a batch must not share a target pixel (the rows of one quad
+// never do): every row goes back whole.
+class SpanBatch {
+public:
+    SpanBatch(const quad::Texture& tex, const quad::SpanKernels* kernels, bool mmx, uint32_t color)
+        : m_tex(tex), m_kernels(kernels), m_mmx(mmx), m_color(color)
+    {
+    }
+    SpanBatch(const SpanBatch&) = delete;
+    SpanBatch& operator=(const SpanBatch&) = delete;
+    ~SpanBatch() { Flush(); }
+
+    // n target pixels from d on with their mask bytes, to be blended with the texels of the walk
+    // where the texel's alpha is not 0 and the mask byte is still 0; those pixels are marked now.
+    // Fetches hold positions to the picture.
+    void Add(quad::Walk w, int32_t n, uint32_t* d, uint8_t* mask)
+    {
+        while (n > 0) {
+            if (m_used == kPixels || m_count == kRows) {
+                Flush();
+            }
+            const int32_t c = std::min(n, kPixels - m_used);
+            uint32_t* s = m_src + m_used;
+            uint32_t* t = m_dst + m_used;
+            if (Inside(w, c)) {
+                int64_t u = w.u;
+                int64_t v = w.v;
+                for (int32_t i = 0; i < c; ++i, u += w.du, v += w.dv) {
+                    s[i] = Mark(m_tex.pixels[(v >> 16) * m_tex.width + (u >> 16)], mask[i]);
+                    t[i] = d[i];
+                }
+            } else {
+                quad::FetchNearestScalar(m_tex, w, c, s);
+                for (int32_t i = 0; i < c; ++i) {
+                    s[i] = Mark(s[i], mask[i]);
+                    t[i] = d[i];
+                }
+            }
+            m_rows[m_count++] = Row{d, m_used, c};
+            m_used += c;
+            w.u += c * w.du;
+            w.v += c * w.dv;
+            d += c;
+            mask += c;
+            n -= c;
+        }
+    }
+
+    void Flush()
+    {
+        if (m_used == 0) {
+            return;
+        }
+        if (m_kernels != nullptr) {
+            (m_mmx ? m_kernels->blendMMX : m_kernels->blendPlain)(m_dst, m_src, m_used, m_color);
+        } else {
+            for (int32_t i = 0; i < m_used; ++i) {
+                if ((m_src[i] >> 24) != 0) {
+                    m_dst[i] = m_mmx ? blend::BlendMMX(m_dst[i], m_src[i], m_color)
+                                     : blend::BlendPlain(m_dst[i], m_src[i], m_color);
+                }
+            }
+        }
+        for (int32_t r = 0; r < m_count; ++r) {
+            std::memcpy(m_rows[r].d, m_dst + m_rows[r].offset, static_cast<size_t>(m_rows[r].n) * 4);
+        }
+        m_used = 0;
+        m_count = 0;
+    }
+
+private:
+    static constexpr int32_t kPixels = 2048;
+    static constexpr int32_t kRows = 128;
+
+    // A pixel already drawn gets a texel of alpha 0, which the blend passes over; one that the
+    // texel will draw is marked.
+    static uint32_t Mark(uint32_t texel, uint8_t& mask)
+    {
+        if (mask != 0) {
+            return 0;
+        }
+        if ((texel >> 24) != 0) {
+            mask = 1;
+        }
+        return texel;
+    }
+
+    // True when every position of an n-pixel walk lies in the picture. A corner on the picture's
+    // right or bottom edge lies one past its last pixel, and a walk that reaches it must be held
+    // to the picture; positions are linear, so the two ends decide.
+    bool Inside(const quad::Walk& w, int32_t n) const
+    {
+        const int64_t ue = w.u + (n - 1) * w.du;
+        const int64_t ve = w.v + (n - 1) * w.dv;
+        return std::min(w.u, ue) >= 0 && std::min(w.v, ve) >= 0 && (std::max(w.u, ue) >> 16) < m_tex.width &&
+               (std::max(w.v, ve) >> 16) < m_tex.height;
+    }
+
+    struct Row {
+        uint32_t* d;
+        int32_t offset;
+        int32_t n;
+    };
+
+    const quad::Texture m_tex;
+    const quad::SpanKernels* const m_kernels;
+    const bool m_mmx;
+    const uint32_t m_color;
+    alignas(32) uint32_t m_src[kPixels];
+    alignas(32) uint32_t m_dst[kPixels];
+    Row m_rows[kRows];
+    int32_t m_used = 0;
+    int32_t m_count = 0;
+};
 
 }  // namespace
 
@@ -80,9 +210,9 @@ bool CDIBWater::Initialize(int32_t width, int32_t height)
     int32_t gx = kGridSize;
     int32_t gy = kGridSize;
     if (height < width) {
-        gy = Trunc(static_cast<float>(height) / static_cast<float>(width) * grid);
+        gy = TruncToInt32(static_cast<float>(height) / static_cast<float>(width) * grid);
     } else {
-        gx = Trunc(static_cast<float>(width) / static_cast<float>(height) * grid);
+        gx = TruncToInt32(static_cast<float>(width) / static_cast<float>(height) * grid);
     }
     // The steps between points divide by gx - 1 and gy - 1.
     if (gx < 2 || gy < 2) {
@@ -109,8 +239,8 @@ bool CDIBWater::Initialize(int32_t width, int32_t height)
     for (int32_t i = 0; i < gy; ++i) {
         for (int32_t j = 0; j < gx; ++j) {
             Point& p = m_points[static_cast<size_t>(i) * gx + j];
-            p.u = Trunc(static_cast<float>(j) * su);
-            p.v = Trunc(static_cast<float>(i) * sv);
+            p.u = TruncToInt32(static_cast<float>(j) * su);
+            p.v = TruncToInt32(static_cast<float>(i) * sv);
         }
     }
     for (int32_t i = 0; i + 1 < gy; ++i) {
@@ -187,9 +317,9 @@ void CDIBWater::Drop(int32_t x, int32_t y, int32_t w, int32_t h, int32_t strengt
     if (!m_heights[0] || w < 1 || h < 1) {
         return;
     }
-    const int32_t q0 = Trunc(static_cast<float>(int64_t{x} - w / 2) / static_cast<float>(m_width) *
+    const int32_t q0 = TruncToInt32(static_cast<float>(int64_t{x} - w / 2) / static_cast<float>(m_width) *
                              static_cast<float>(m_gx));
-    const int32_t r0 = Trunc(static_cast<float>(int64_t{y} - h / 2) / static_cast<float>(m_height) *
+    const int32_t r0 = TruncToInt32(static_cast<float>(int64_t{y} - h / 2) / static_cast<float>(m_height) *
                              static_cast<float>(m_gy));
     // Only the columns q0 + k and rows r0 + i inside [-g / 2, g + g / 2) are touched, so the loops
     // run over those alone however large the rectangle is.
@@ -238,9 +368,9 @@ void CDIBWater::Displace()
         for (int32_t j = 0; j < m_gx; ++j) {
             Point& p = m_points[static_cast<size_t>(i) * m_gx + j];
             p.x = j == 0 ? m_drawX
-                         : Saturate(int64_t{Trunc(static_cast<float>(j) * sx)} + a(i, j + 1) - a(i, j) + m_drawX);
+                         : Saturate(int64_t{TruncToInt32(static_cast<float>(j) * sx)} + a(i, j + 1) - a(i, j) + m_drawX);
             p.y = i == 0 ? m_drawY
-                         : Saturate(int64_t{Trunc(static_cast<float>(i) * sy)} + a(i + 1, j) - a(i, j) + m_drawY);
+                         : Saturate(int64_t{TruncToInt32(static_cast<float>(i) * sy)} + a(i + 1, j) - a(i, j) + m_drawY);
         }
     }
     for (int32_t i = 0; i + 1 < m_gy; ++i) {
@@ -378,9 +508,7 @@ void CDIBWater::BltWaterQuad(CDIBImage* target, const DIBVERTEX& quad)
         }
     }
 
-    const bool mmx = CheckMMX();
-    const uint32_t color = quad.color;
-    const uint32_t* src = m_pixels;
+    SpanBatch batch(quad::Texture{m_pixels, m_width, m_height}, SpanKernels(), CheckMMX(), quad.color);
     uint32_t* dst = target->GetPixels();
     uint8_t* mask = m_mask.get();
     const auto rowEmpty = [&](int32_t y) {
@@ -405,25 +533,16 @@ void CDIBWater::BltWaterQuad(CDIBImage* target, const DIBVERTEX& quad)
         }
         drawn = true;
         const int64_t n = int64_t{s.xmax} - s.xmin + 1;
-        const int64_t du = (int64_t{s.umax - s.umin + 1} * 65536) / n;
-        const int64_t dv = (int64_t{s.vmax - s.vmin + 1} * 65536) / n;
+        const int64_t du = StepPerPixel(int64_t{s.umax} - s.umin + 1, n);
+        const int64_t dv = StepPerPixel(int64_t{s.vmax} - s.vmin + 1, n);
         const int32_t x0 = std::max(s.xmin, 0);
         const int32_t x1 = std::min(s.xmax, tw);
-        int64_t u = int64_t{s.umin} * 65536 + du * (x0 - s.xmin);
-        int64_t v = int64_t{s.vmin} * 65536 + dv * (x0 - s.xmin);
-        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(tw);
-        for (int32_t x = x0; x < x1; ++x, u += du, v += dv) {
-            // A corner on the picture's right or bottom edge lies one past its last pixel; such
-            // positions read the last one.
-            const int64_t cu = std::clamp<int64_t>(u >> 16, 0, m_width - 1);
-            const int64_t cv = std::clamp<int64_t>(v >> 16, 0, m_height - 1);
-            const uint32_t texel = src[cv * m_width + cu];
-            if ((texel >> 24) == 0 || mask[row + x] != 0) {
-                continue;
-            }
-            uint32_t& d = dst[row + x];
-            d = mmx ? blend::BlendMMX(d, texel, color) : blend::BlendPlain(d, texel, color);
-            mask[row + x] = 1;
+        if (x0 >= x1) {
+            continue;
         }
+        const int64_t skip = x0 - s.xmin;
+        const quad::Walk walk{int64_t{s.umin} * 65536 + du * skip, int64_t{s.vmin} * 65536 + dv * skip, du, dv};
+        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(tw) + static_cast<size_t>(x0);
+        batch.Add(walk, x1 - x0, dst + at, mask + at);
     }
 }

@@ -13,6 +13,7 @@
 
 #include "frame/ExecLog.h"
 #include "frame/GameRandom.h"
+#include "graphics/FloatToInt.h"
 #include "graphics/DIBFire.h"
 #include "graphics/DIBImage.h"
 #include "graphics/DIBWater.h"
@@ -39,19 +40,6 @@ constexpr float kFireAlphaRange = 127.0f;
 constexpr float kFireSeedBase = 5000.0f;
 constexpr float kFireSeedRange = 10000.0f;
 
-int32_t Trunc(float v)
-{
-    if (std::isnan(v)) {
-        return 0;
-    }
-    if (v >= 2147483648.0f) {
-        return INT32_MAX;
-    }
-    if (v <= -2147483648.0f) {
-        return INT32_MIN;
-    }
-    return static_cast<int32_t>(v);
-}
 
 // The colour rgb (0x00RRGGBB) with the alpha byte a, held within 0..255.
 uint32_t WithAlpha(uint32_t rgb, int32_t a) { return static_cast<uint32_t>(std::clamp(a, 0, 255)) << 24 | rgb; }
@@ -95,21 +83,21 @@ void CDIBOverlap::MoveFire(int32_t ms)
     }
     const float x = Progress(m_elapsed, m_duration);
     if (x >= e->threshold) {
-        const int32_t a = Trunc((x - e->threshold) / (1.0f - e->threshold) * 255.0f);
+        const int32_t a = TruncToInt32((x - e->threshold) / (1.0f - e->threshold) * 255.0f);
         e->fire->SetVertex(&e->quad, 0, 0, 0, 0, kPictureW, kPictureH, WithAlpha(kWhite, a));
         e->quadSet = true;
     }
     // How hot the fire is, 0 to 1: the tint runs through the palette to white, the fire grows
     // opaque and its seeds hotter.
     const float heat = std::min(x / e->threshold, 1.0f);
-    e->paletteIndex = Trunc(heat * static_cast<float>(CDIBFire::kPaletteSize - 1));
+    e->paletteIndex = TruncToInt32(heat * static_cast<float>(CDIBFire::kPaletteSize - 1));
     const uint32_t tint = e->fire->GetPalette(e->paletteIndex);
     const int32_t r = static_cast<int32_t>((tint >> 16) & 0xFFu);
     const int32_t g = static_cast<int32_t>((tint >> 8) & 0xFFu);
     // Blue follows the entry's green, not its blue: the tint runs from red through pink to white.
-    e->fire->SetDrawParam(0, 0, kPictureW, kPictureH, WithAlpha(kWhite, Trunc(heat * kFireAlphaRange + kFireAlphaBase)),
+    e->fire->SetDrawParam(0, 0, kPictureW, kPictureH, WithAlpha(kWhite, TruncToInt32(heat * kFireAlphaRange + kFireAlphaBase)),
                           r, g, g);
-    e->fire->SetSeedBase(Trunc(heat * kFireSeedRange + kFireSeedBase));
+    e->fire->SetSeedBase(TruncToInt32(heat * kFireSeedRange + kFireSeedBase));
     e->fire->Move(ms);
 }
 
@@ -173,7 +161,7 @@ void CDIBOverlap::MoveWater(int32_t ms)
     e->water->Move(ms);
     const float t = Progress(m_elapsed, m_duration);
     if (t >= kWaterFadeStart) {
-        const int32_t a = Trunc((t - kWaterFadeStart) * kWaterFadeRate * 255.0f);
+        const int32_t a = TruncToInt32((t - kWaterFadeStart) * kWaterFadeRate * 255.0f);
         e->water->SetVertex(&e->quad, 0, 0, 0, 0, kPictureW, kPictureH, WithAlpha(kWhite, a));
         e->quadSet = true;
     } else {

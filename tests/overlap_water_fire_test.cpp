@@ -558,6 +558,47 @@ TEST(DIBWaterBlt, ReadsNoPixelPastThePicture)
     });
 }
 
+TEST(DIBWaterBlt, BlendsEveryTexelByTheAlphaRule)
+{
+    // The picture 64 x 64 onto 65 x 65 corners: row y reads row trunc(y * 64512 / 65536) (the edge
+    // step 63 / 64), and pixel x column trunc(x * 64527 / 65536) (the row step 64 / 65). Texels,
+    // target pixels and colours come from the pixel harness's cases: every alpha, with colour 0 and
+    // 0xFFFFFFFF among them.
+    CDIBWater water;
+    ASSERT_TRUE(water.Initialize(64, 64));
+    CDIBImage target;
+    ASSERT_TRUE(target.Create(80, 80));
+    std::vector<uint32_t> before(80 * 80);
+    const DIBVERTEX shape = Quad({{0, 0}, {64, 0}, {64, 64}, {0, 64}}, {{0, 0}, {63, 0}, {63, 63}, {0, 63}}, 0);
+    for (uint64_t n = 0; n < 12; ++n) {
+        for (int32_t i = 0; i < 64 * 64; ++i) {
+            water.GetPixels()[i] = pixelcheck::MakePixelCase(n * 10000 + static_cast<uint64_t>(i)).s;
+        }
+        for (int32_t i = 0; i < 80 * 80; ++i) {
+            before[i] = pixelcheck::MakePixelCase(n * 10000 + 5000 + static_cast<uint64_t>(i)).d;
+        }
+        DIBVERTEX quad = shape;
+        quad.color = n == 0 ? 0u : n == 1 ? 0xFFFFFFFFu : pixelcheck::MakePixelCase(n).col;
+        ForEachPath([&](bool plain, const std::string& path) {
+            std::copy(before.begin(), before.end(), target.GetPixels());
+            water.SetMove(true, false);
+            water.Draw(&target);
+            water.BltWater(&target, &quad);
+            for (int32_t y = 0; y < 80; ++y) {
+                for (int32_t x = 0; x < 80; ++x) {
+                    uint32_t want = before[y * 80 + x];
+                    if (x < 64 && y < 64) {
+                        const uint32_t texel = water.GetPixels()[(y * 64512 >> 16) * 64 + (x * 64527 >> 16)];
+                        want = RefBlend(want, texel, quad.color, plain);
+                    }
+                    ASSERT_EQ(Hex(target.GetPixels()[y * 80 + x]), Hex(want))
+                        << x << "," << y << ", case " << n << ", " << path;
+                }
+            }
+        });
+    }
+}
+
 TEST(DIBWaterBlt, SkipsTransparentTexelsAndTargetsBeyondTheMask)
 {
     CDIBWater water;
