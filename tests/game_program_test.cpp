@@ -32,16 +32,16 @@ protected:
         archive_fixture::MakeDir(dir_.native() + "/run");
     }
 
-    test_process::Spec Game(std::vector<std::string> args)
+    test_process::Command Game(std::vector<std::string> args)
     {
-        test_process::Spec spec;
-        spec.args = {PELORUS_GAME_BIN, "--headless"};
-        spec.args.insert(spec.args.end(), args.begin(), args.end());
-        spec.cwd = install_;
-        spec.env = {{"XDG_CONFIG_HOME", dir_.native() + "/config"},
+        test_process::Command cmd;
+        cmd.args = {PELORUS_GAME_BIN, "--headless"};
+        cmd.args.insert(cmd.args.end(), args.begin(), args.end());
+        cmd.cwd = install_;
+        cmd.env = {{"XDG_CONFIG_HOME", dir_.native() + "/config"},
                     {"XDG_RUNTIME_DIR", dir_.native() + "/run"},
                     {"ASAN_OPTIONS", "detect_leaks=0"}};
-        return spec;
+        return cmd;
     }
 
     TempDir dir_;
@@ -102,11 +102,11 @@ TEST_F(GameProgramTest, MissingSourceEndsWithItsMessage)
 TEST_F(GameProgramTest, FaultInsideAFrameWritesTheCrashLog)
 {
     for (const char* kind : {"segv", "throw"}) {
-        test_process::Spec spec = Game({"--frames", "50"});
-        spec.env.push_back({"PELORUS_TEST_FAULT", std::string("3:") + kind});
+        test_process::Command cmd = Game({"--frames", "50"});
+        cmd.env.push_back({"PELORUS_TEST_FAULT", std::string("3:") + kind});
         // The sanitizer runtime would report the fault itself; the game's own handler must see it.
-        spec.env.push_back({"ASAN_OPTIONS", "detect_leaks=0:handle_segv=0:allow_user_segv_handler=1"});
-        test_process::Result r = test_process::Run(spec);
+        cmd.env.push_back({"ASAN_OPTIONS", "detect_leaks=0:handle_segv=0:allow_user_segv_handler=1"});
+        test_process::Result r = test_process::Run(cmd);
         EXPECT_EQ(r.exitCode, 255) << kind << "\n" << r.err;
         EXPECT_NE(r.err.find("予期せぬエラーが発生しました。\nエラーログを出力しました。\n"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("PLLog.txt"), std::string::npos);
@@ -145,10 +145,10 @@ TEST_F(GameProgramTest, LoadsTheDebuggerPlugInFromTheInstallFolder)
     std::string plugin = archive_fixture::ReadBytes(PELORUS_TEST_DEBUG_PLUGIN);
     ASSERT_FALSE(plugin.empty());
     ASSERT_TRUE(archive_fixture::WriteBytes(install_ + "/PLDebug.so", plugin));
-    test_process::Spec spec = Game({"--frames", "3"});
+    test_process::Command cmd = Game({"--frames", "3"});
     std::string log = dir_.native() + "/plugin.log";
-    spec.env.push_back({"PELORUS_TEST_PLUGIN_LOG", log});
-    test_process::Result r = test_process::Run(spec);
+    cmd.env.push_back({"PELORUS_TEST_PLUGIN_LOG", log});
+    test_process::Result r = test_process::Run(cmd);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(archive_fixture::ReadBytes(log), "PLDInitialize none\nPLDRelease\n");
 }

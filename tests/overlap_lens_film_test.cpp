@@ -188,7 +188,7 @@ public:
 // A flare sheet: the flash picture from column x0 on, the eleven flare cells of 8 x 6 stacked in
 // the columns before it. The flash area holds `flash`; flare cell `lit` (1..11) is opaque white,
 // the others transparent.
-struct SheetSpec {
+struct SheetShape {
     int32_t width = 816;
     int32_t height = 600;
     int32_t x0 = 16;
@@ -200,23 +200,23 @@ struct SheetSpec {
     SprtInfo bad = {};
 };
 
-CDIBSprite* AddSheet(CacheFixture& images, const SheetSpec& spec)
+CDIBSprite* AddSheet(CacheFixture& images, const SheetShape& shape)
 {
     std::vector<SprtInfo> cells;
-    cells.push_back({static_cast<int16_t>(spec.x0), 0, 800, 600, 0, 0});
-    for (int16_t i = 1; i < spec.cells; ++i) {
+    cells.push_back({static_cast<int16_t>(shape.x0), 0, 800, 600, 0, 0});
+    for (int16_t i = 1; i < shape.cells; ++i) {
         cells.push_back({0, static_cast<int16_t>((i - 1) * 8), 8, 6, 0, 0});
     }
-    if (spec.badIndex >= 0) {
-        cells[static_cast<size_t>(spec.badIndex)] = spec.bad;
+    if (shape.badIndex >= 0) {
+        cells[static_cast<size_t>(shape.badIndex)] = shape.bad;
     }
-    const int32_t litTop = (spec.lit - 1) * 8;
-    return images.Add(spec.width, spec.height,
+    const int32_t litTop = (shape.lit - 1) * 8;
+    return images.Add(shape.width, shape.height,
                       [&](int32_t x, int32_t y) -> uint32_t {
-                          if (x >= spec.x0) {
-                              return spec.flash;
+                          if (x >= shape.x0) {
+                              return shape.flash;
                           }
-                          const bool lit = spec.lit > 0 && x < 8 && y >= litTop && y < litTop + 6;
+                          const bool lit = shape.lit > 0 && x < 8 && y >= litTop && y < litTop + 6;
                           return lit ? 0xFFFFFFFFu : 0u;
                       },
                       cells);
@@ -228,7 +228,7 @@ struct CrossFadeCase {
     const char* what;
     int32_t start;
     int32_t end;
-    SheetSpec sheet;
+    SheetShape sheet;
     bool readable;
 };
 
@@ -241,28 +241,28 @@ TEST(OverlapLensFlare, PlainCrossFadeOutsideThePhaseAndWithoutAUsableSheet)
     const uint32_t kFrom[2] = {0xFF102030u, 0x00FF0000u};
     const uint32_t kTo[2] = {0xFFC0B0A0u, 0x000000FFu};
     const uint32_t kMix[2] = {0xFF5E6062u, 0xFF8D0072u};
-    const SheetSpec valid{.flash = 0xFFFFFFFFu};
+    const SheetShape valid{.flash = 0xFFFFFFFFu};
     const CrossFadeCase cases[] = {
         {"before the phase", 500, 1000, valid, true},
         {"after the phase", 0, 400, valid, true},
         {"phase of no length", 450, 450, valid, true},
         {"end before start", 600, 300, valid, true},
         {"unreadable sheet", 0, 1000, valid, false},
-        {"eleven cells", 0, 1000, SheetSpec{.cells = 11, .flash = 0xFFFFFFFFu}, true},
-        {"flash picture past the right edge", 0, 1000, SheetSpec{.x0 = 17, .flash = 0xFFFFFFFFu}, true},
+        {"eleven cells", 0, 1000, SheetShape{.cells = 11, .flash = 0xFFFFFFFFu}, true},
+        {"flash picture past the right edge", 0, 1000, SheetShape{.x0 = 17, .flash = 0xFFFFFFFFu}, true},
         {"flash picture at a negative x", 0, 1000,
-         SheetSpec{.flash = 0xFFFFFFFFu, .badIndex = 0, .bad = {-1, 0, 800, 600, 0, 0}}, true},
-        {"sheet one row short", 0, 1000, SheetSpec{.height = 599, .flash = 0xFFFFFFFFu}, true},
+         SheetShape{.flash = 0xFFFFFFFFu, .badIndex = 0, .bad = {-1, 0, 800, 600, 0, 0}}, true},
+        {"sheet one row short", 0, 1000, SheetShape{.height = 599, .flash = 0xFFFFFFFFu}, true},
         {"flare cell of no height", 0, 1000,
-         SheetSpec{.flash = 0xFFFFFFFFu, .badIndex = 5, .bad = {0, 40, 8, 0, 0, 0}}, true},
+         SheetShape{.flash = 0xFFFFFFFFu, .badIndex = 5, .bad = {0, 40, 8, 0, 0, 0}}, true},
         {"flare cell of no width", 0, 1000,
-         SheetSpec{.flash = 0xFFFFFFFFu, .badIndex = 1, .bad = {0, 0, 0, 6, 0, 0}}, true},
+         SheetShape{.flash = 0xFFFFFFFFu, .badIndex = 1, .bad = {0, 0, 0, 6, 0, 0}}, true},
         {"flare cell past the right edge", 0, 1000,
-         SheetSpec{.flash = 0xFFFFFFFFu, .badIndex = 11, .bad = {810, 0, 8, 6, 0, 0}}, true},
+         SheetShape{.flash = 0xFFFFFFFFu, .badIndex = 11, .bad = {810, 0, 8, 6, 0, 0}}, true},
         {"flare cell past the bottom", 0, 1000,
-         SheetSpec{.flash = 0xFFFFFFFFu, .badIndex = 2, .bad = {0, 596, 8, 6, 0, 0}}, true},
+         SheetShape{.flash = 0xFFFFFFFFu, .badIndex = 2, .bad = {0, 596, 8, 6, 0, 0}}, true},
         {"flare cell above the top", 0, 1000,
-         SheetSpec{.flash = 0xFFFFFFFFu, .badIndex = 3, .bad = {0, -1, 8, 6, 0, 0}}, true},
+         SheetShape{.flash = 0xFFFFFFFFu, .badIndex = 3, .bad = {0, -1, 8, 6, 0, 0}}, true},
     };
     for (const CrossFadeCase& c : cases) {
         CacheFixture images;
@@ -320,7 +320,7 @@ TEST(OverlapLensFlare, FlashBlendsTheFlashPictureByHalfItsAlphaAndTheFlash)
     const uint32_t kTo[2] = {0xFFC0B0A0u, 0x000000FFu};
     const uint32_t kFlash[3] = {0x80FFFFFFu, 0xFF0000FFu, 0x00FFFFFFu};
     CacheFixture images;
-    CDIBSprite* sheet = AddSheet(images, SheetSpec{});
+    CDIBSprite* sheet = AddSheet(images, SheetShape{});
     for (int32_t y = 0; y < 2; ++y) {
         for (int32_t x = 0; x < 3; ++x) {
             sheet->GetPixels()[y * sheet->GetWidth() + 16 + x] = kFlash[x];
@@ -381,7 +381,7 @@ TEST(OverlapLensFlare, FlaresSitAlongTheRayAndFadeOut)
     to.FillFull(kBlack);
     for (const FlareCase& c : cases) {
         CacheFixture images;
-        const CDIBSprite* sheet = AddSheet(images, SheetSpec{.lit = c.flare + 1});
+        const CDIBSprite* sheet = AddSheet(images, SheetShape{.lit = c.flare + 1});
         ForEachPath([&](bool, const std::string& path) {
             CDIBOverlap overlap(&images.cache);
             overlap.InitLensFlare(&from, &to, 1000, sheet->GetName(), 0, 1000, c.mode);

@@ -21,9 +21,9 @@ struct Result {
 // Runs args[0] (found on PATH when it has no '/') with the arguments.
 Result Run(const TempDir&, const std::vector<std::string>& args)
 {
-    test_process::Spec spec;
-    spec.args = args;
-    test_process::Result p = test_process::Run(spec);
+    test_process::Command cmd;
+    cmd.args = args;
+    test_process::Result p = test_process::Run(cmd);
     return Result{p.exitCode, p.out, p.err};
 }
 

@@ -209,9 +209,9 @@ test_process::Result RunPython(const TempDir& dir, std::vector<std::string> args
     const std::string script = dir.native() + "/pxf.py";
     archive_fixture::WriteBytes(script, kPython);
     args.insert(args.begin(), {Python(), script});
-    test_process::Spec spec;
-    spec.args = args;
-    return test_process::Run(spec);
+    test_process::Command cmd;
+    cmd.args = args;
+    return test_process::Run(cmd);
 }
 
 // A PNG stream of the picture from the python writer.
@@ -718,9 +718,9 @@ struct Tool {
 Tool Data(std::vector<std::string> args)
 {
     args.insert(args.begin(), PELORUS_DATA_BIN);
-    test_process::Spec spec;
-    spec.args = args;
-    test_process::Result r = test_process::Run(spec);
+    test_process::Command cmd;
+    cmd.args = args;
+    test_process::Result r = test_process::Run(cmd);
     return {r.exitCode, r.out, r.err};
 }
 

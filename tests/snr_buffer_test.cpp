@@ -96,10 +96,10 @@ for i in range(0, len(out), 32):
     for k in range(min(32, len(out) - i)): out[i + k] ^= ks[k]
 sys.stdout.buffer.write(bytes(out))
 )";
-    test_process::Spec spec;
-    spec.args = {Python(), "-c", script, HexOf(key)};
-    spec.input = bytes;
-    test_process::Result r = test_process::Run(spec);
+    test_process::Command cmd;
+    cmd.args = {Python(), "-c", script, HexOf(key)};
+    cmd.input = bytes;
+    test_process::Result r = test_process::Run(cmd);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return r.out;
 }
@@ -179,10 +179,10 @@ SnrFile SmallFile()
 TEST(SnrKeyStream, MatchesMd5sum)
 {
     auto md5sum = [](const std::string& text) {
-        test_process::Spec spec;
-        spec.args = {"md5sum"};
-        spec.input = text;
-        test_process::Result r = test_process::Run(spec);
+        test_process::Command cmd;
+        cmd.args = {"md5sum"};
+        cmd.input = text;
+        test_process::Result r = test_process::Run(cmd);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         return r.out.substr(0, 32);
     };

@@ -23,9 +23,9 @@ namespace {
 
 test_process::Result RunProgram(const std::vector<std::string>& args)
 {
-    test_process::Spec spec;
-    spec.args = args;
-    return test_process::Run(spec);
+    test_process::Command cmd;
+    cmd.args = args;
+    return test_process::Run(cmd);
 }
 
 test_process::Result Data(std::vector<std::string> args)

@@ -17,17 +17,17 @@ extern char** environ;
 namespace test_process {
 namespace {
 
-std::vector<std::string> MergedEnv(const Spec& spec)
+std::vector<std::string> MergedEnv(const Command& cmd)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string kv = *e;
         std::string key = kv.substr(0, kv.find('='));
         bool replaced = false;
-        for (const auto& [k, v] : spec.env) replaced = replaced || k == key;
+        for (const auto& [k, v] : cmd.env) replaced = replaced || k == key;
         if (!replaced) env.push_back(kv);
     }
-    for (const auto& [k, v] : spec.env) env.push_back(k + "=" + v);
+    for (const auto& [k, v] : cmd.env) env.push_back(k + "=" + v);
     return env;
 }
 
@@ -51,18 +51,18 @@ std::string TempFile(const char* tag)
     return buf.data();
 }
 
-pid_t Spawn(const Spec& spec, const std::string& in, const std::string& out, const std::string& err)
+pid_t Spawn(const Command& cmd, const std::string& in, const std::string& out, const std::string& err)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_TRUNC, 0);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_TRUNC, 0);
-    if (!spec.cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, spec.cwd.c_str());
+    if (!cmd.cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cmd.cwd.c_str());
     std::vector<char*> argv;
-    for (const auto& a : spec.args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : cmd.args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    std::vector<std::string> env = MergedEnv(spec);
+    std::vector<std::string> env = MergedEnv(cmd);
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -81,14 +81,14 @@ void Decode(int status, Result& r)
 
 }  // namespace
 
-Result Run(const Spec& spec)
+Result Run(const Command& cmd)
 {
     std::string in = TempFile("in"), out = TempFile("out"), err = TempFile("err");
     {
         std::ofstream f(in, std::ios::binary);
-        f << spec.input;
+        f << cmd.input;
     }
-    pid_t pid = Spawn(spec, in, out, err);
+    pid_t pid = Spawn(cmd, in, out, err);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
@@ -102,11 +102,11 @@ Result Run(const Spec& spec)
     return r;
 }
 
-Background::Background(const Spec& spec)
+Background::Background(const Command& cmd)
 {
     outPath_ = TempFile("bgout");
     errPath_ = TempFile("bgerr");
-    pid_ = Spawn(spec, "/dev/null", outPath_, errPath_);
+    pid_ = Spawn(cmd, "/dev/null", outPath_, errPath_);
 }
 
 Background::~Background()

@@ -16,7 +16,7 @@ struct Result {
     std::string err;
 };
 
-struct Spec {
+struct Command {
     std::vector<std::string> args;  // args[0] is the program: a path, or a name found on PATH
     std::vector<std::pair<std::string, std::string>> env;  // set in the child, on top of ours
     std::string cwd;  // empty: ours
@@ -24,12 +24,12 @@ struct Spec {
 };
 
 // Runs to completion.
-Result Run(const Spec& spec);
+Result Run(const Command& cmd);
 
 // A child left running; its output goes to files, read with ReadErr.
 class Background {
 public:
-    explicit Background(const Spec& spec);
+    explicit Background(const Command& cmd);
     ~Background();  // kills the child if it still runs
     Background(const Background&) = delete;
     Background& operator=(const Background&) = delete;
