@@ -315,20 +315,25 @@ void CDIBImage::Copy(CDIBImage* dst, const DIBVERTEX* quad)
     }
 }
 
-void CDIBImage::BltBlend(CDIBImage* dst, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t w, int32_t h,
-                         uint32_t color)
+void CDIBImage::BlitRows(CDIBImage* dst, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t w, int32_t h,
+                         uint32_t color, PixelRowFn row)
 {
-    AddExecLog("CDIBImage::BltBlend");
     BlitBox b;
     if (dst == nullptr || !ClipBlit(dst->DrawClip(), *this, dx, dy, sx, sy, w, h, &b)) {
         return;
     }
-    const BlendRowKernels& k = BlendRows();
-    const BlendRowKernels::RowFn row = CheckMMX() ? k.rectBlendMMX : k.rectBlendPlain;
     for (int32_t y = 0; y < b.h; ++y) {
         row(dst->m_pixels + static_cast<size_t>(b.dy + y) * dst->m_width + b.dx,
             m_pixels + static_cast<size_t>(b.sy + y) * m_width + b.sx, b.w, color);
     }
+}
+
+void CDIBImage::BltBlend(CDIBImage* dst, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t w, int32_t h,
+                         uint32_t color)
+{
+    AddExecLog("CDIBImage::BltBlend");
+    const BlendRowKernels& k = BlendRows();
+    BlitRows(dst, dx, dy, sx, sy, w, h, color, CheckMMX() ? k.rectBlendMMX : k.rectBlendPlain);
 }
 
 void CDIBImage::BltBlend(CDIBImage* dst, const DIBVERTEX* quad)
@@ -344,16 +349,8 @@ void CDIBImage::BltFast(CDIBImage* dst, int32_t dx, int32_t dy, int32_t sx, int3
                         uint32_t color)
 {
     AddExecLog("CDIBImage::BltFast");
-    BlitBox b;
-    if (dst == nullptr || !ClipBlit(dst->DrawClip(), *this, dx, dy, sx, sy, w, h, &b)) {
-        return;
-    }
     const BlendRowKernels& k = BlendRows();
-    const BlendRowKernels::RowFn row = CheckMMX() ? k.rectFastMMX : k.rectFastPlain;
-    for (int32_t y = 0; y < b.h; ++y) {
-        row(dst->m_pixels + static_cast<size_t>(b.dy + y) * dst->m_width + b.dx,
-            m_pixels + static_cast<size_t>(b.sy + y) * m_width + b.sx, b.w, color);
-    }
+    BlitRows(dst, dx, dy, sx, sy, w, h, color, CheckMMX() ? k.rectFastMMX : k.rectFastPlain);
 }
 
 void CDIBImage::BltFast(CDIBImage* dst, const DIBVERTEX* quad)
