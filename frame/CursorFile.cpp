@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/ExecLog.h"
+#include "frame/LittleEndian.h"
 
 namespace {
 
@@ -17,13 +18,6 @@ constexpr size_t kDirEntry = 16;
 constexpr size_t kInfoHeader = 40;
 constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t U32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-int32_t I32(const uint8_t* p) { return static_cast<int32_t>(U32(p)); }
 
 // --- Bitmap images -------------------------------------------------------------------------------
 
@@ -31,12 +25,12 @@ int32_t I32(const uint8_t* p) { return static_cast<int32_t>(U32(p)); }
 bool DecodeBitmap(const uint8_t* p, size_t n, platform::CursorImage& image)
 {
     if (n < kInfoHeader) return false;
-    const uint32_t headerSize = U32(p);
-    const int32_t width = I32(p + 4);
-    const int32_t doubledHeight = I32(p + 8);
-    const uint16_t bpp = U16(p + 14);
-    const uint32_t compression = U32(p + 16);
-    const uint32_t coloursUsed = U32(p + 32);
+    const uint32_t headerSize = GetU32(p);
+    const int32_t width = GetI32(p + 4);
+    const int32_t doubledHeight = GetI32(p + 8);
+    const uint16_t bpp = GetU16(p + 14);
+    const uint32_t compression = GetU32(p + 16);
+    const uint32_t coloursUsed = GetU32(p + 32);
     // Later header versions only add fields; the palette follows the header whatever its size.
     if (headerSize < kInfoHeader || headerSize > n) return false;
     if (compression != 0) return false;  // BI_RGB only
@@ -191,7 +185,7 @@ bool DecodePng(const uint8_t* p, size_t n, platform::CursorImage& image)
     // The bytes decoded are B,G,R,A in memory: turn them into values independent of the host's order.
     for (uint32_t& px : pixels) {
         const auto* b = reinterpret_cast<const uint8_t*>(&px);
-        px = U32(b);
+        px = GetU32(b);
         if ((px >> 24) == 0) px = 0;
     }
     image.width = static_cast<int>(width);
@@ -205,8 +199,8 @@ bool DecodePng(const uint8_t* p, size_t n, platform::CursorImage& image)
 bool ParseCur(const uint8_t* data, size_t size, platform::CursorImage& out)
 {
     if (size < kDirHeader) return false;
-    if (U16(data) != 0 || U16(data + 2) != 2) return false;
-    const uint16_t count = U16(data + 4);
+    if (GetU16(data) != 0 || GetU16(data + 2) != 2) return false;
+    const uint16_t count = GetU16(data + 4);
     if (count == 0 || kDirHeader + static_cast<size_t>(count) * kDirEntry > size) return false;
 
     const uint8_t* best = nullptr;
@@ -221,10 +215,10 @@ bool ParseCur(const uint8_t* data, size_t size, platform::CursorImage& out)
             bestDistance = distance;
         }
     }
-    const uint16_t hotX = U16(best + 4);
-    const uint16_t hotY = U16(best + 6);
-    const uint32_t length = U32(best + 8);
-    const uint32_t offset = U32(best + 12);
+    const uint16_t hotX = GetU16(best + 4);
+    const uint16_t hotY = GetU16(best + 6);
+    const uint32_t length = GetU32(best + 8);
+    const uint32_t offset = GetU32(best + 12);
     if (offset > size || length > size - offset || length == 0) return false;
     const uint8_t* payload = data + offset;
 
@@ -244,20 +238,20 @@ bool ParseAni(const uint8_t* data, size_t size, platform::CursorImage& out)
 {
     if (size < 12 || !IdIs(data, "RIFF") || !IdIs(data + 8, "ACON")) return false;
     // Chunks are read up to the end the RIFF header gives, or the end of the data when that is less.
-    const uint64_t declaredEnd = static_cast<uint64_t>(U32(data + 4)) + 8;
+    const uint64_t declaredEnd = static_cast<uint64_t>(GetU32(data + 4)) + 8;
     const size_t end = declaredEnd < size ? static_cast<size_t>(declaredEnd) : size;
 
     size_t pos = 12;
     while (end - pos >= 8) {
         const uint8_t* chunk = data + pos;
-        const uint32_t chunkSize = U32(chunk + 4);
+        const uint32_t chunkSize = GetU32(chunk + 4);
         if (chunkSize > end - pos - 8) return false;
         if (IdIs(chunk, "LIST") && chunkSize >= 4 && IdIs(chunk + 8, "fram")) {
             const size_t listEnd = pos + 8 + chunkSize;
             size_t sub = pos + 12;
             while (listEnd - sub >= 8) {
                 const uint8_t* s = data + sub;
-                const uint32_t subSize = U32(s + 4);
+                const uint32_t subSize = GetU32(s + 4);
                 if (subSize > listEnd - sub - 8) return false;
                 if (IdIs(s, "icon")) return ParseCur(s + 8, subSize, out);
                 sub += 8 + static_cast<size_t>(subSize) + (subSize & 1);

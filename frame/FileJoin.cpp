@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frame/ExecLog.h"
+#include "frame/LittleEndian.h"
 #include "platform/Encoding.h"
 
 namespace {
@@ -16,13 +17,8 @@ constexpr size_t kPxcEntrySize = 32;
 constexpr size_t kVx2NameSize = 12;
 constexpr size_t kPxcNameSize = 20;
 
-uint32_t U32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
 
-uint64_t U64(const uint8_t* p) { return static_cast<uint64_t>(U32(p)) | static_cast<uint64_t>(U32(p + 4)) << 32; }
+uint64_t U64(const uint8_t* p) { return static_cast<uint64_t>(GetU32(p)) | static_cast<uint64_t>(GetU32(p + 4)) << 32; }
 
 // A member key stays inside its source: no leading separator, no drive, no ".." component.
 // '\' is a separator only outside double-byte characters; '/' is never part of one.
@@ -159,16 +155,16 @@ bool CFileJoin::ReadArchiveHeader()
     size_t entrySize = 0;
     switch (layout) {
     case Layout::QVPAK:
-        tableSize = U32(header + 12);
-        count = U32(header + 16);
+        tableSize = GetU32(header + 12);
+        count = GetU32(header + 16);
         entrySize = kQvpakEntrySize;
         break;
     case Layout::VX2ARC10:
-        count = U32(header + 8);
+        count = GetU32(header + 8);
         entrySize = kVx2EntrySize;
         break;
     case Layout::PXCFILE:
-        count = U32(header + 12);
+        count = GetU32(header + 12);
         entrySize = kPxcEntrySize;
         break;
     case Layout::None:
@@ -202,25 +198,25 @@ bool CFileJoin::ReadArchiveHeader()
         const std::string which = kind + "member " + std::to_string(i) + ": ";
         switch (layout) {
         case Layout::QVPAK: {
-            uint32_t nameOffset = U32(e);
+            uint32_t nameOffset = GetU32(e);
             if (nameOffset >= tableSize) return Fail(which + "name offset outside the name table");
             // The table ends in a terminator, so strlen stays inside it.
             m.name = reinterpret_cast<const char*>(table.data() + nameOffset);
-            m.size = U32(e + 4);
+            m.size = GetU32(e + 4);
             m.offset = U64(e + 8);
             break;
         }
         case Layout::VX2ARC10:
             // Zero-padded; a name of all 12 bytes has no terminator.
             m.name.assign(reinterpret_cast<const char*>(e), strnlen(reinterpret_cast<const char*>(e), kVx2NameSize));
-            m.offset = U32(e + 12);
-            m.size = U32(e + 16);
+            m.offset = GetU32(e + 12);
+            m.size = GetU32(e + 16);
             break;
         case Layout::PXCFILE: {
             size_t len = strnlen(reinterpret_cast<const char*>(e), kPxcNameSize);
             if (len == kPxcNameSize) return Fail(which + "name has no terminator in its 20 bytes");
             m.name.assign(reinterpret_cast<const char*>(e), len);
-            m.size = U32(e + 20);
+            m.size = GetU32(e + 20);
             m.offset = U64(e + 24);
             break;
         }

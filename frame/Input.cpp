@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/ExecLog.h"
+#include "frame/LittleEndian.h"
 #include "frame/FileJoin.h"
 #include "platform/Services.h"
 
@@ -29,13 +30,6 @@ bool IsMouseButton(uint8_t code) { return code == key::LButton || code == key::R
 
 bool InPicture(int x, int y) { return x >= 0 && x < 800 && y >= 0 && y < 600; }
 
-int32_t GetI32(const uint8_t* p)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-
-uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 }  // namespace
 

@@ -68,15 +68,7 @@ const quad::SpanKernels* FastKernels(const CDIBImage* src, const CDIBImage* dst)
     if (src == dst) {
         return nullptr;
     }
-    switch (PixelSimdLevel()) {
-    case SimdLevel::kAVX2:
-        return &quad::SpanKernelsAVX2();
-    case SimdLevel::kSSE2:
-        return &quad::SpanKernelsSSE2();
-    case SimdLevel::kScalar:
-        break;
-    }
-    return nullptr;
+    return quad::SpanKernelsInUse();
 }
 
 }  // namespace
@@ -591,4 +583,18 @@ DIBVERTEX* CDIBImage::SetStretchVertex(DIBVERTEX* out, int32_t x, int32_t y, int
     out->tex[3] = {0, v1};
     out->color = color;
     return out;
+}
+
+// Chosen here, in a file built for the baseline processor.
+const quad::SpanKernels* quad::SpanKernelsInUse()
+{
+    switch (PixelSimdLevel()) {
+    case SimdLevel::kAVX2:
+        return &SpanKernelsAVX2();
+    case SimdLevel::kSSE2:
+        return &SpanKernelsSSE2();
+    case SimdLevel::kScalar:
+        break;
+    }
+    return nullptr;
 }

@@ -38,20 +38,6 @@ int64_t StepPerPixel(int64_t difference, int64_t n)
     return difference * 65536 / n;
 }
 
-// The SIMD forms of the quad blits' span loops at the chosen instruction set; null for the scalar
-// reference.
-const quad::SpanKernels* SpanKernels()
-{
-    switch (PixelSimdLevel()) {
-    case SimdLevel::kAVX2:
-        return &quad::SpanKernelsAVX2();
-    case SimdLevel::kSSE2:
-        return &quad::SpanKernelsSSE2();
-    case SimdLevel::kScalar:
-        break;
-    }
-    return nullptr;
-}
 
 // The rows of one quad, gathered so that the blend runs over many of them at once: a quad's rows
 // are a dozen pixels or so, too short for the row kernels on their own. Each row's texels and
@@ -508,7 +494,7 @@ void CDIBWater::BltWaterQuad(CDIBImage* target, const DIBVERTEX& quad)
         }
     }
 
-    SpanBatch batch(quad::Texture{m_pixels, m_width, m_height}, SpanKernels(), CheckMMX(), quad.color);
+    SpanBatch batch(quad::Texture{m_pixels, m_width, m_height}, quad::SpanKernelsInUse(), CheckMMX(), quad.color);
     uint32_t* dst = target->GetPixels();
     uint8_t* mask = m_mask.get();
     const auto rowEmpty = [&](int32_t y) {

@@ -125,5 +125,7 @@ struct SpanKernels {
 // Call only when the processor has the instruction set.
 const SpanKernels& SpanKernelsSSE2();
 const SpanKernels& SpanKernelsAVX2();
+// The kernels of the chosen instruction set; null for the scalar reference.
+const SpanKernels* SpanKernelsInUse();
 
 }  // namespace quad

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "frame/ExecLog.h"
+#include "frame/LittleEndian.h"
 #include "frame/FileJoin.h"
 #include "frame/MainWindow.h"
 #include "platform/Encoding.h"
@@ -11,24 +12,6 @@
 #include "scenario/SnrOpcodes.h"
 
 namespace {
-
-uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-uint32_t GetU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
-int32_t GetI32(const uint8_t* p) { return static_cast<int32_t>(GetU32(p)); }
-
-void PutU32(uint8_t* p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
 
 // Two's-complement arithmetic of the expression ops, without undefined behaviour.
 int32_t Wrap(uint32_t v) { return static_cast<int32_t>(v); }

@@ -9,19 +9,12 @@
 #include <set>
 
 #include "platform/Encoding.h"
+#include "frame/LittleEndian.h"
 #include "scenario/SnrFormat.h"
 #include "scenario/SnrOpcodes.h"
 #include "tools/SnrAssembler.h"
 
 namespace {
-
-uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t GetU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-int32_t GetI32(const uint8_t* p) { return static_cast<int32_t>(GetU32(p)); }
 
 std::string Hex(const uint8_t* p, size_t n)
 {

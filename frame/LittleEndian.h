@@ -1,0 +1,22 @@
+#pragma once
+// Little-endian fields of the files the game reads and writes, byte by byte (never by casting a
+// buffer to a struct). The caller has checked that the bytes are there.
+#include <cstdint>
+
+inline uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+inline uint32_t GetU32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+
+inline int32_t GetI32(const uint8_t* p) { return static_cast<int32_t>(GetU32(p)); }
+
+inline void PutU32(uint8_t* p, uint32_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v >> 16);
+    p[3] = static_cast<uint8_t>(v >> 24);
+}
