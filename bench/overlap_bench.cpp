@@ -6,9 +6,9 @@
 // set); the *Plain ones force the plain rules, the _SSE2 / _Scalar ones cap the instruction set.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchFrames.h"
 #include "graphics/CPUFeature.h"
 #include "graphics/DIBImage.h"
-#include "bench/BenchFrames.h"
 #include "graphics/DIBSprite.h"
 #include "graphics/Overlap.h"
 #include "graphics/SpriteCache.h"

@@ -67,8 +67,9 @@ struct Scene {
         flare = s->GetName();
         cache.AddImage(s);
         overlay = AddSprite(cache, kW, kH, {SprtInfo{0, 0, kW, kH, 0, 0}});
-        scratch = AddSprite(cache, 96, 600, {SprtInfo{0, 0, 32, 600, 0, 0}, SprtInfo{32, 0, 32, 600, 0, 0},
-                                             SprtInfo{64, 0, 32, 600, 0, 0}});
+        scratch = AddSprite(
+            cache, 96, 600,
+            {SprtInfo{0, 0, 32, 600, 0, 0}, SprtInfo{32, 0, 32, 600, 0, 0}, SprtInfo{64, 0, 32, 600, 0, 0}});
     }
 
     OverlapParam Param(int kind) const

@@ -4,15 +4,15 @@
 //   pelorus-bench --benchmark_filter='BM_(BltBlend|PixmanOver|Memcpy)$'
 // BM_BltBlend and BM_BltFast run what players get (the MMX rules on the best instruction set);
 // the *Plain ones force the plain rules, the _SSE2 / _Scalar ones cap the instruction set.
-#include <benchmark/benchmark.h>
 #include <pixman.h>
+#include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "bench/BenchFrames.h"
 #include "graphics/CPUFeature.h"
 #include "graphics/DIBImage.h"
-#include "bench/BenchFrames.h"
 
 namespace {
 

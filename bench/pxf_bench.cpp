@@ -4,9 +4,9 @@
 // The picture is the kind the game shows: flat areas (repeat runs), gradients (delta runs), detail
 // (literal runs), opaque with an antialiased edge. The RLX stream is written run by run below; the
 // PNG payload is the same picture as libpng writes it through the platform's PNG writer.
-#include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
+#include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <optional>

@@ -7,15 +7,15 @@
 //   pelorus-bench --benchmark_filter='BM_(StretchBltBlend|PixmanScaled|BltBlend$)'
 // BM_StretchBltBlend* run what players get (the MMX rules on the best instruction set); *Plain
 // forces the plain rules, *_SSE2 and *_Scalar cap the instruction set.
-#include <benchmark/benchmark.h>
 #include <pixman.h>
+#include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
 
+#include "bench/BenchFrames.h"
 #include "graphics/CPUFeature.h"
 #include "graphics/DIBImage.h"
-#include "bench/BenchFrames.h"
 
 namespace {
 
@@ -87,7 +87,10 @@ void BM_StretchBltBlendRotated(benchmark::State& st) { StretchBlend(st, 30, fals
 void BM_StretchBltBlendRotated_Scalar(benchmark::State& st) { StretchBlend(st, 30, false, false, SimdLevel::kScalar); }
 void BM_StretchBltBlendRotatedPlain(benchmark::State& st) { StretchBlend(st, 30, false, true, SimdLevel::kAVX2); }
 void BM_StretchBltBlendRotatedSmooth(benchmark::State& st) { StretchBlend(st, 30, true, false, SimdLevel::kAVX2); }
-void BM_StretchBltBlendRotatedSmooth_Scalar(benchmark::State& st) { StretchBlend(st, 30, true, false, SimdLevel::kScalar); }
+void BM_StretchBltBlendRotatedSmooth_Scalar(benchmark::State& st)
+{
+    StretchBlend(st, 30, true, false, SimdLevel::kScalar);
+}
 void BM_StretchBltBlendRotatedSmoothPlain(benchmark::State& st) { StretchBlend(st, 30, true, true, SimdLevel::kAVX2); }
 
 // The layers' other two stretches, axis-aligned.

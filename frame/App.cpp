@@ -64,8 +64,13 @@ bool InitApp()
 
     platform::LocalTime t = platform::Get().clock->Local();
     uint32_t seed = ((((static_cast<uint32_t>(t.month) * 30u + static_cast<uint32_t>(t.day)) * 24u +
-                       static_cast<uint32_t>(t.hour)) * 60u + static_cast<uint32_t>(t.minute)) * 60u +
-                     static_cast<uint32_t>(t.second)) * 1000u + static_cast<uint32_t>(t.milliseconds);
+                       static_cast<uint32_t>(t.hour)) *
+                          60u +
+                      static_cast<uint32_t>(t.minute)) *
+                         60u +
+                     static_cast<uint32_t>(t.second)) *
+                        1000u +
+                    static_cast<uint32_t>(t.milliseconds);
     GameSrand(seed);
 
     gApp = new CMainWindow();

@@ -68,33 +68,60 @@ intptr_t CAppBaseWindow::WndProc(uint32_t msg, uintptr_t w, intptr_t l)
 {
     namespace m = platform::msg;
     switch (msg) {
-    case m::Destroy: return OnDestroy();
-    case m::Move: return OnMove(w, l);
-    case m::Size: return OnSize(w, l);
-    case m::Activate: return OnActivate(w, l);
-    case m::SetFocus: return OnSetFocus(w);
-    case m::Paint: return OnPaint(w);
-    case m::Close: return OnClose();
-    case m::EraseBackground: return OnEraseBkGnd(w);
-    case m::ActivateApp: return OnActivateApp(w, l);
-    case m::SetCursor: return OnSetCursor(w, l);
-    case m::NcDestroy: return OnNCDestroy();
-    case m::KeyDown: return OnKeyDown(w, l);
-    case m::KeyUp: return OnKeyUp(w, l);
-    case m::Char: return OnChar(w, l);
-    case m::SysKeyDown: return OnSysKeyDown(w, l);
-    case m::SysChar: return OnSysChar(w, l);
-    case m::SysCommand: return OnSysCommand(w, l);
-    case m::Timer: return OnTimer(w, l);
-    case m::MouseMove: return OnMouseMove(w, l);
-    case m::LButtonDown: return OnLButtonDown(w, l);
-    case m::LButtonUp: return OnLButtonUp(w, l);
-    case m::LButtonDblClk: return OnLButtonDblClk(w, l);
-    case m::RButtonDown: return OnRButtonDown(w, l);
-    case m::RButtonUp: return OnRButtonUp(w, l);
-    case m::RButtonDblClk: return OnRButtonDblClk(w, l);
-    case m::MouseWheel: return OnMouseWheel(w, l);
-    default: return DefaultProc(msg, w, l);
+    case m::Destroy:
+        return OnDestroy();
+    case m::Move:
+        return OnMove(w, l);
+    case m::Size:
+        return OnSize(w, l);
+    case m::Activate:
+        return OnActivate(w, l);
+    case m::SetFocus:
+        return OnSetFocus(w);
+    case m::Paint:
+        return OnPaint(w);
+    case m::Close:
+        return OnClose();
+    case m::EraseBackground:
+        return OnEraseBkGnd(w);
+    case m::ActivateApp:
+        return OnActivateApp(w, l);
+    case m::SetCursor:
+        return OnSetCursor(w, l);
+    case m::NcDestroy:
+        return OnNCDestroy();
+    case m::KeyDown:
+        return OnKeyDown(w, l);
+    case m::KeyUp:
+        return OnKeyUp(w, l);
+    case m::Char:
+        return OnChar(w, l);
+    case m::SysKeyDown:
+        return OnSysKeyDown(w, l);
+    case m::SysChar:
+        return OnSysChar(w, l);
+    case m::SysCommand:
+        return OnSysCommand(w, l);
+    case m::Timer:
+        return OnTimer(w, l);
+    case m::MouseMove:
+        return OnMouseMove(w, l);
+    case m::LButtonDown:
+        return OnLButtonDown(w, l);
+    case m::LButtonUp:
+        return OnLButtonUp(w, l);
+    case m::LButtonDblClk:
+        return OnLButtonDblClk(w, l);
+    case m::RButtonDown:
+        return OnRButtonDown(w, l);
+    case m::RButtonUp:
+        return OnRButtonUp(w, l);
+    case m::RButtonDblClk:
+        return OnRButtonDblClk(w, l);
+    case m::MouseWheel:
+        return OnMouseWheel(w, l);
+    default:
+        return DefaultProc(msg, w, l);
     }
 }
 
@@ -155,10 +182,7 @@ intptr_t CAppBaseWindow::OnSysKeyDown(uintptr_t w, intptr_t l)
 }
 
 intptr_t CAppBaseWindow::OnSysChar(uintptr_t w, intptr_t l) { return DefaultProc(platform::msg::SysChar, w, l); }
-intptr_t CAppBaseWindow::OnSysCommand(uintptr_t w, intptr_t l)
-{
-    return DefaultProc(platform::msg::SysCommand, w, l);
-}
+intptr_t CAppBaseWindow::OnSysCommand(uintptr_t w, intptr_t l) { return DefaultProc(platform::msg::SysCommand, w, l); }
 intptr_t CAppBaseWindow::OnTimer(uintptr_t w, intptr_t l) { return DefaultProc(platform::msg::Timer, w, l); }
 intptr_t CAppBaseWindow::OnMouseMove(uintptr_t w, intptr_t l) { return DefaultProc(platform::msg::MouseMove, w, l); }
 intptr_t CAppBaseWindow::OnLButtonDown(uintptr_t w, intptr_t l)
@@ -179,7 +203,4 @@ intptr_t CAppBaseWindow::OnRButtonDblClk(uintptr_t w, intptr_t l)
 {
     return DefaultProc(platform::msg::RButtonDblClk, w, l);
 }
-intptr_t CAppBaseWindow::OnMouseWheel(uintptr_t w, intptr_t l)
-{
-    return DefaultProc(platform::msg::MouseWheel, w, l);
-}
+intptr_t CAppBaseWindow::OnMouseWheel(uintptr_t w, intptr_t l) { return DefaultProc(platform::msg::MouseWheel, w, l); }

@@ -18,7 +18,6 @@ constexpr size_t kDirEntry = 16;
 constexpr size_t kInfoHeader = 40;
 constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-
 // --- Bitmap images -------------------------------------------------------------------------------
 
 // The colour bitmap and AND mask of one directory entry; n bytes at p.
@@ -35,7 +34,8 @@ bool DecodeBitmap(const uint8_t* p, size_t n, platform::CursorImage& image)
     if (headerSize < kInfoHeader || headerSize > n) return false;
     if (compression != 0) return false;  // BI_RGB only
     if (width < 1 || static_cast<uint32_t>(width) > kMaxSide) return false;
-    if (doubledHeight < 2 || doubledHeight % 2 != 0 || static_cast<uint32_t>(doubledHeight / 2) > kMaxSide) return false;
+    if (doubledHeight < 2 || doubledHeight % 2 != 0 || static_cast<uint32_t>(doubledHeight / 2) > kMaxSide)
+        return false;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return false;
     const uint32_t w = static_cast<uint32_t>(width);
     const uint32_t h = static_cast<uint32_t>(doubledHeight / 2);
@@ -168,7 +168,8 @@ bool DecodePngRows(PngSource& src, std::vector<uint32_t>& pixels, std::vector<pn
 
     pixels.assign(static_cast<size_t>(width) * height, 0);
     rows.resize(height);
-    for (uint32_t y = 0; y < height; ++y) rows[y] = reinterpret_cast<png_bytep>(pixels.data() + static_cast<size_t>(y) * width);
+    for (uint32_t y = 0; y < height; ++y)
+        rows[y] = reinterpret_cast<png_bytep>(pixels.data() + static_cast<size_t>(y) * width);
     png_read_image(png, rows.data());
     png_destroy_read_struct(&png, &info, nullptr);
     return true;

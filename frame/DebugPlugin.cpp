@@ -66,9 +66,9 @@ void CDebugPlugin::OnUpdateLayDrawSize(int32_t page, int32_t layer, int32_t widt
     if (auto fn = Find<PLDOnUpdateLayDrawSizeFn>("PLDOnUpdateLayDrawSize")) fn(page, layer, width, height);
 }
 
-#define PELORUS_LAYER_VALUE_EXPORT(Method, Export)                                  \
-    void CDebugPlugin::Method(int32_t page, int32_t layer, int32_t value)           \
-    {                                                                               \
+#define PELORUS_LAYER_VALUE_EXPORT(Method, Export)                                 \
+    void CDebugPlugin::Method(int32_t page, int32_t layer, int32_t value)          \
+    {                                                                              \
         if (auto fn = Find<PLDOnUpdateLayValueFn>(Export)) fn(page, layer, value); \
     }
 PELORUS_LAYER_VALUE_EXPORT(OnUpdateLayColor, "PLDOnUpdateLayColor")

@@ -17,7 +17,6 @@ constexpr size_t kPxcEntrySize = 32;
 constexpr size_t kVx2NameSize = 12;
 constexpr size_t kPxcNameSize = 20;
 
-
 uint64_t U64(const uint8_t* p) { return static_cast<uint64_t>(GetU32(p)) | static_cast<uint64_t>(GetU32(p + 4)) << 32; }
 
 // A member key stays inside its source: no leading separator, no drive, no ".." component.
@@ -59,10 +58,14 @@ CFileJoin::~CFileJoin()
 const char* CFileJoin::LayoutName(Layout layout)
 {
     switch (layout) {
-    case Layout::QVPAK: return "QVPAK";
-    case Layout::VX2ARC10: return "VX2ARC10";
-    case Layout::PXCFILE: return "PXCFILE";
-    case Layout::None: break;
+    case Layout::QVPAK:
+        return "QVPAK";
+    case Layout::VX2ARC10:
+        return "VX2ARC10";
+    case Layout::PXCFILE:
+        return "PXCFILE";
+    case Layout::None:
+        break;
     }
     return "";
 }
@@ -231,9 +234,8 @@ bool CFileJoin::ReadArchiveHeader()
     mSorted.resize(mMembers.size());
     for (size_t i = 0; i < mSorted.size(); ++i) mSorted[i] = static_cast<int>(i);
     // Stable, so that among equal names the first in directory order comes first.
-    std::stable_sort(mSorted.begin(), mSorted.end(), [this](int a, int b) {
-        return platform::CompareNoCase(mMembers[a].name, mMembers[b].name) < 0;
-    });
+    std::stable_sort(mSorted.begin(), mSorted.end(),
+                     [this](int a, int b) { return platform::CompareNoCase(mMembers[a].name, mMembers[b].name) < 0; });
     mMode = Mode::Archive;
     mLayout = layout;
     mNativePath = *native;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "frame/ExecLog.h"
-#include "frame/LittleEndian.h"
 #include "frame/FileJoin.h"
+#include "frame/LittleEndian.h"
 #include "platform/Services.h"
 
 namespace {
@@ -17,9 +17,8 @@ namespace key = platform::key;
 
 // The keys the game looks at. Shift is among them for the message window's "Shift held" tests.
 constexpr uint8_t kPolledKeys[] = {
-    key::LButton, key::RButton, key::Return, key::Escape, key::Control, key::Shift, key::Space,
-    key::Tab,     key::Up,      key::Down,   key::Left,   key::Right,   key::Prior, key::Next,
-    'Z',          'X',          key::LMenu,  key::RMenu,
+    key::LButton, key::RButton, key::Return, key::Escape, key::Control, key::Shift, key::Space, key::Tab,   key::Up,
+    key::Down,    key::Left,    key::Right,  key::Prior,  key::Next,    'Z',        'X',        key::LMenu, key::RMenu,
 };
 
 constexpr uint32_t kFirstRepeatMs = 500;
@@ -29,7 +28,6 @@ constexpr uint32_t kHitMapBytes = CInput::kHitMapWidth * CInput::kHitMapHeight;
 bool IsMouseButton(uint8_t code) { return code == key::LButton || code == key::RButton; }
 
 bool InPicture(int x, int y) { return x >= 0 && x < 800 && y >= 0 && y < 600; }
-
 
 }  // namespace
 
@@ -212,10 +210,7 @@ int CInput::FindHitMap(const std::string& name) const
     return -1;
 }
 
-bool CInput::IsHitMapLoaded(const char* name) const
-{
-    return name && FindHitMap(name) >= 0;
-}
+bool CInput::IsHitMapLoaded(const char* name) const { return name && FindHitMap(name) >= 0; }
 
 bool CInput::ReadHitMap(const char* name)
 {

@@ -44,12 +44,12 @@ enum : int {
 class CInput {
 public:
     struct KeyState {
-        bool down = false;      // held now
-        bool pressed = false;   // went down in this poll
-        bool repeat = false;    // a repeat pulse: the poll that pressed it, then every 100 ms after 500 ms
+        bool down = false;        // held now
+        bool pressed = false;     // went down in this poll
+        bool repeat = false;      // a repeat pulse: the poll that pressed it, then every 100 ms after 500 ms
         uint32_t nextRepeat = 0;  // clock time of the next pulse; 0 while up
-        bool pushed = false;    // down now and up at the previous poll
-        bool released = false;  // up now and down at the previous poll
+        bool pushed = false;      // down now and up at the previous poll
+        bool released = false;    // up now and down at the previous poll
     };
 
     struct Wheel {

@@ -18,15 +18,13 @@ struct KeyName {
 };
 
 constexpr KeyName kKeyNames[] = {
-    {"LBUTTON", key::LButton},   {"RBUTTON", key::RButton},   {"RETURN", key::Return},
-    {"ENTER", key::Return},      {"ESCAPE", key::Escape},     {"ESC", key::Escape},
-    {"TAB", key::Tab},           {"SPACE", key::Space},       {"UP", key::Up},
-    {"DOWN", key::Down},         {"LEFT", key::Left},         {"RIGHT", key::Right},
-    {"PRIOR", key::Prior},       {"PAGEUP", key::Prior},      {"NEXT", key::Next},
-    {"PAGEDOWN", key::Next},     {"SHIFT", key::LShift},      {"LSHIFT", key::LShift},
-    {"RSHIFT", key::RShift},     {"CONTROL", key::LControl},  {"CTRL", key::LControl},
-    {"LCONTROL", key::LControl}, {"RCONTROL", key::RControl}, {"ALT", key::LMenu},
-    {"LALT", key::LMenu},        {"RALT", key::RMenu},
+    {"LBUTTON", key::LButton}, {"RBUTTON", key::RButton},   {"RETURN", key::Return},     {"ENTER", key::Return},
+    {"ESCAPE", key::Escape},   {"ESC", key::Escape},        {"TAB", key::Tab},           {"SPACE", key::Space},
+    {"UP", key::Up},           {"DOWN", key::Down},         {"LEFT", key::Left},         {"RIGHT", key::Right},
+    {"PRIOR", key::Prior},     {"PAGEUP", key::Prior},      {"NEXT", key::Next},         {"PAGEDOWN", key::Next},
+    {"SHIFT", key::LShift},    {"LSHIFT", key::LShift},     {"RSHIFT", key::RShift},     {"CONTROL", key::LControl},
+    {"CTRL", key::LControl},   {"LCONTROL", key::LControl}, {"RCONTROL", key::RControl}, {"ALT", key::LMenu},
+    {"LALT", key::LMenu},      {"RALT", key::RMenu},
 };
 
 constexpr uint32_t kLastFrame = 0xFFFFFFFEu;  // a tap's release still needs a frame after it

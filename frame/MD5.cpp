@@ -10,10 +10,9 @@ namespace {
 
 // RFC 1321, section 3.4: per-round shift amounts and the sine table T[i] = floor(2^32 |sin(i + 1)|).
 constexpr int kShift[64] = {
-    7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
-    5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
-    4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-    6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21,
+    7,  12, 17, 22, 7,  12, 17, 22, 7,  12, 17, 22, 7,  12, 17, 22, 5,  9,  14, 20, 5,  9,
+    14, 20, 5,  9,  14, 20, 5,  9,  14, 20, 4,  11, 16, 23, 4,  11, 16, 23, 4,  11, 16, 23,
+    4,  11, 16, 23, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21,
 };
 
 constexpr uint32_t kSine[64] = {
@@ -35,8 +34,7 @@ void Md5Block(uint32_t state[4], const uint8_t block[64])
     uint32_t x[16];
     for (int i = 0; i < 16; ++i) {
         x[i] = static_cast<uint32_t>(block[i * 4]) | static_cast<uint32_t>(block[i * 4 + 1]) << 8 |
-               static_cast<uint32_t>(block[i * 4 + 2]) << 16 |
-               static_cast<uint32_t>(block[i * 4 + 3]) << 24;
+               static_cast<uint32_t>(block[i * 4 + 2]) << 16 | static_cast<uint32_t>(block[i * 4 + 3]) << 24;
     }
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
     for (int i = 0; i < 64; ++i) {
@@ -91,15 +89,9 @@ void Md5(const uint8_t* data, size_t size, uint8_t out[16])
 
 }  // namespace
 
-CMD5::CMD5() : mValid(false), mText(nullptr), mDigest{}, mHex{}
-{
-    AddExecLog("CMD5::CMD5");
-}
+CMD5::CMD5() : mValid(false), mText(nullptr), mDigest{}, mHex{} { AddExecLog("CMD5::CMD5"); }
 
-CMD5::~CMD5()
-{
-    AddExecLog("CMD5::~CMD5");
-}
+CMD5::~CMD5() { AddExecLog("CMD5::~CMD5"); }
 
 bool CMD5::setPlainText(const char* text)
 {

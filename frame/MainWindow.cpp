@@ -8,13 +8,13 @@
 #include "frame/Input.h"
 #include "frame/RootFlow.h"
 #include "frame/ScreenSurface.h"
+#include "frame/SystemTexts.h"
 #include "graphics/SpriteCache.h"
+#include "platform/Profile.h"
+#include "platform/Services.h"
 #include "scenario/SaveData.h"
 #include "screens/DIBBlankScreen.h"
 #include "screens/DIBConfScreen.h"
-#include "frame/SystemTexts.h"
-#include "platform/Profile.h"
-#include "platform/Services.h"
 
 namespace {
 
@@ -32,10 +32,7 @@ constexpr SourceDesc kSources[DS_COUNT] = {
 };
 
 // Settings are numbers written with "%d". A text that does not start with one does not parse.
-bool ParseInt(const std::string& text, int& value)
-{
-    return std::sscanf(text.c_str(), "%d", &value) == 1;
-}
+bool ParseInt(const std::string& text, int& value) { return std::sscanf(text.c_str(), "%d", &value) == 1; }
 
 int ReadIniInt(const char* section, const char* key, const char* def, int fallback)
 {

@@ -123,7 +123,7 @@ private:
     int mDisplayState = 255;  // 255 not yet set, 0 window, 1 full screen
     bool mWindowActive = false;
     bool mAppActive = false;
-    bool mLeftFullScreen = false;   // full screen was left when the game was deactivated
+    bool mLeftFullScreen = false;      // full screen was left when the game was deactivated
     uint8_t mActivationApplied = 255;  // 255 not yet set, 0 active, 1 inactive
     bool mLastActive = false;
     bool mRunning = false;

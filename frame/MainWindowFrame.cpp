@@ -4,8 +4,8 @@
 #include "frame/MainWindow.h"
 #include "frame/RootFlow.h"
 #include "frame/ScreenSurface.h"
-#include "scenario/SaveData.h"
 #include "platform/Services.h"
+#include "scenario/SaveData.h"
 
 namespace {
 constexpr int kFramePeriod = 30;

@@ -26,10 +26,7 @@ CMatrix::CMatrix()
     Clear(m);
 }
 
-CMatrix::~CMatrix()
-{
-    AddExecLog("CMatrix::~CMatrix");
-}
+CMatrix::~CMatrix() { AddExecLog("CMatrix::~CMatrix"); }
 
 void CMatrix::MulMatrix(const CMatrix& a, const CMatrix& b)
 {
@@ -37,8 +34,7 @@ void CMatrix::MulMatrix(const CMatrix& a, const CMatrix& b)
     assert(this != &a && this != &b);
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
-            m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] +
-                      a.m[i][3] * b.m[3][j];
+            m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
         }
     }
 }
@@ -67,9 +63,18 @@ void CMatrix::CreateViewMat(const CVector& eye, const CVector& at, const CVector
     zAxis.Cross(yAxis, xAxis);
     yAxis.Normalize3();
 
-    m[0][0] = xAxis.x; m[0][1] = yAxis.x; m[0][2] = zAxis.x; m[0][3] = 0.0f;
-    m[1][0] = xAxis.y; m[1][1] = yAxis.y; m[1][2] = zAxis.y; m[1][3] = 0.0f;
-    m[2][0] = xAxis.z; m[2][1] = yAxis.z; m[2][2] = zAxis.z; m[2][3] = 0.0f;
+    m[0][0] = xAxis.x;
+    m[0][1] = yAxis.x;
+    m[0][2] = zAxis.x;
+    m[0][3] = 0.0f;
+    m[1][0] = xAxis.y;
+    m[1][1] = yAxis.y;
+    m[1][2] = zAxis.y;
+    m[1][3] = 0.0f;
+    m[2][0] = xAxis.z;
+    m[2][1] = yAxis.z;
+    m[2][2] = zAxis.z;
+    m[2][3] = 0.0f;
     m[3][0] = -(xAxis.x * eye.x + xAxis.y * eye.y + xAxis.z * eye.z);
     m[3][1] = -(yAxis.x * eye.x + yAxis.y * eye.y + yAxis.z * eye.z);
     m[3][2] = -(zAxis.x * eye.x + zAxis.y * eye.y + zAxis.z * eye.z);

@@ -7,10 +7,7 @@
 #include "frame/ExecLog.h"
 #include "platform/Encoding.h"
 
-CRegCtrl::CRegCtrl(platform::RegistryRoot root) : mRoot(root)
-{
-    AddExecLog("CRegCtrl::CRegCtrl");
-}
+CRegCtrl::CRegCtrl(platform::RegistryRoot root) : mRoot(root) { AddExecLog("CRegCtrl::CRegCtrl"); }
 
 bool CRegCtrl::GetString(const char* subKey, const char* valueName, char out[256]) const
 {

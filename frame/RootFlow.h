@@ -46,8 +46,7 @@ public:
                       CDIBBaseScreen* next, bool keep);
     // Returns to the screen count levels down the stack, deleting the ones above it and the current
     // one. False when a change is pending or the stack is empty.
-    bool ReturnScreen(const OverlapParam* effect, const OverlapParam* second, const FlowBGMParam* music,
-                      int count);
+    bool ReturnScreen(const OverlapParam* effect, const OverlapParam* second, const FlowBGMParam* music, int count);
 
     void Move();
     void Draw(CDIBImage* target);

@@ -8,15 +8,9 @@
 // Computed in float throughout; the x87 build kept the elimination's intermediates in 80-bit
 // registers, so a curve's last bits could differ from ours, not its shape.
 
-CSpline::CSpline() : mCount(0), mSeg{}
-{
-    AddExecLog("CSpline::CSpline");
-}
+CSpline::CSpline() : mCount(0), mSeg{} { AddExecLog("CSpline::CSpline"); }
 
-CSpline::~CSpline()
-{
-    AddExecLog("CSpline::~CSpline");
-}
+CSpline::~CSpline() { AddExecLog("CSpline::~CSpline"); }
 
 void CSpline::Add(float x, float y, float z)
 {

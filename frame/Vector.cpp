@@ -8,20 +8,14 @@
 // Everything here is computed in float. The x87 build kept sums and square roots in 80-bit
 // registers until they were stored, so its last bit could differ from ours; nothing depends on it.
 
-CVector::CVector() : x(0.0f), y(0.0f), z(0.0f), w(0.0f)
-{
-    AddExecLog("CVector::CVector");
-}
+CVector::CVector() : x(0.0f), y(0.0f), z(0.0f), w(0.0f) { AddExecLog("CVector::CVector"); }
 
 CVector::CVector(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_)
 {
     AddExecLog("CVector::CVector");
 }
 
-CVector::~CVector()
-{
-    AddExecLog("CVector::~CVector");
-}
+CVector::~CVector() { AddExecLog("CVector::~CVector"); }
 
 float CVector::Length() const
 {

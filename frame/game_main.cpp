@@ -22,10 +22,7 @@
 
 namespace {
 
-void Usage()
-{
-    std::fprintf(stderr, "usage: game [--headless] [--frames N] [--dump-frames DIR] [--input FILE]\n");
-}
+void Usage() { std::fprintf(stderr, "usage: game [--headless] [--frames N] [--dump-frames DIR] [--input FILE]\n"); }
 
 bool ParseCount(const char* text, uint32_t& out)
 {

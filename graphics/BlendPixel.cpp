@@ -5,10 +5,7 @@
 
 namespace blend {
 
-void RectBlendRowMMX(uint32_t* d, const uint32_t* s, int32_t n, uint32_t col)
-{
-    RectBlendTailMMX(d, s, 0, n, col);
-}
+void RectBlendRowMMX(uint32_t* d, const uint32_t* s, int32_t n, uint32_t col) { RectBlendTailMMX(d, s, 0, n, col); }
 
 void RectBlendRowPlain(uint32_t* d, const uint32_t* s, int32_t n, uint32_t col)
 {

@@ -55,10 +55,7 @@ bool IsUsableView(const CVector& eye, float x, float y, float z, const CVector& 
 }
 
 // True when f truncates toward zero to a 16-bit integer; false for NaN.
-bool FitsInt16(float f)
-{
-    return f > -32769.0f && f < 32768.0f;
-}
+bool FitsInt16(float f) { return f > -32769.0f && f < 32768.0f; }
 
 // The screen corner of a point v already in clip space (v x M). False when it cannot be shown:
 // at or behind the near limit (g <= 0.1, which includes v.z = 0), NaN, or outside 16 bits.
@@ -90,15 +87,9 @@ uint32_t GetU32(const uint8_t* p)
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
-void PutF32(uint8_t* p, float f)
-{
-    PutU32(p, std::bit_cast<uint32_t>(f));
-}
+void PutF32(uint8_t* p, float f) { PutU32(p, std::bit_cast<uint32_t>(f)); }
 
-float GetF32(const uint8_t* p)
-{
-    return std::bit_cast<float>(GetU32(p));
-}
+float GetF32(const uint8_t* p) { return std::bit_cast<float>(GetU32(p)); }
 
 void PutVector(uint8_t* p, const CVector& v)
 {
@@ -155,10 +146,7 @@ CDIBCamera::CDIBCamera()
     AddExecLog("CDIBCamera::CDIBCamera");
 }
 
-CDIBCamera::~CDIBCamera()
-{
-    AddExecLog("CDIBCamera::~CDIBCamera");
-}
+CDIBCamera::~CDIBCamera() { AddExecLog("CDIBCamera::~CDIBCamera"); }
 
 bool CDIBCamera::Initialize()
 {
@@ -247,8 +235,7 @@ void CDIBCamera::Move(bool skip)
     }
     mChanged = 1;
 
-    const float t =
-        mDuration == 0 ? 1.0f : static_cast<float>(mElapsed) / static_cast<float>(mDuration);
+    const float t = mDuration == 0 ? 1.0f : static_cast<float>(mElapsed) / static_cast<float>(mDuration);
     const int n = mCount < kMaxPathPoints ? mCount : kMaxPathPoints;
     if (n <= 0) return;
 

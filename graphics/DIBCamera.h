@@ -95,6 +95,6 @@ private:
     uint32_t mDuration;  // ms
     uint32_t mElapsed;   // ms
     int32_t mCount;
-    float mPathValue[kMaxPathPoints];     // AddMove's value x 10
+    float mPathValue[kMaxPathPoints];    // AddMove's value x 10
     CVector mPathPoint[kMaxPathPoints];  // w is never set by AddMove
 };

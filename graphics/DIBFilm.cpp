@@ -5,15 +5,14 @@
 
 #include "frame/ExecLog.h"
 #include "frame/GameRandom.h"
-#include "graphics/FloatToInt.h"
 #include "graphics/DIBSprite.h"
+#include "graphics/FloatToInt.h"
 
 namespace {
 
 constexpr float kTwoPi = 6.2831855f;
 // Quads address pixels with 16-bit coordinates, so neither side of the strip may exceed this.
 constexpr int64_t kMaxSide = 32767;
-
 
 int16_t Coord(int64_t v) { return static_cast<int16_t>(v); }
 
@@ -36,10 +35,7 @@ bool HasCells(const CDIBSprite* sprite, int32_t count)
 
 }  // namespace
 
-CDIBFilm::CDIBFilm()
-{
-    AddExecLog("CDIBFilm::CDIBFilm");
-}
+CDIBFilm::CDIBFilm() { AddExecLog("CDIBFilm::CDIBFilm"); }
 
 CDIBFilm::~CDIBFilm()
 {

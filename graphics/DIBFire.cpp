@@ -24,10 +24,7 @@ int16_t Coord(int64_t v) { return static_cast<int16_t>(v); }
 
 }  // namespace
 
-CDIBFire::CDIBFire()
-{
-    AddExecLog("CDIBFire::CDIBFire");
-}
+CDIBFire::CDIBFire() { AddExecLog("CDIBFire::CDIBFire"); }
 
 CDIBFire::~CDIBFire()
 {
@@ -86,8 +83,8 @@ void CDIBFire::SetMove(bool on, bool reset)
     }
 }
 
-void CDIBFire::SetDrawParam(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t color, int32_t addR,
-                            int32_t addG, int32_t addB)
+void CDIBFire::SetDrawParam(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t color, int32_t addR, int32_t addG,
+                            int32_t addB)
 {
     AddExecLog("CDIBFire::SetDrawParam");
     m_x = x;
@@ -116,10 +113,7 @@ uint32_t CDIBFire::GetPalette(int32_t index) const
     return m_palette[index];
 }
 
-int32_t CDIBFire::SeedHeat() const
-{
-    return Saturate(int64_t{m_seedBase} + GameRand() % 1000);
-}
+int32_t CDIBFire::SeedHeat() const { return Saturate(int64_t{m_seedBase} + GameRand() % 1000); }
 
 void CDIBFire::SeedRow()
 {

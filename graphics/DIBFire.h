@@ -92,7 +92,7 @@ private:
     void Convert();
 
     bool m_move = false;
-    std::unique_ptr<int32_t[]> m_heat;       // kFieldWidth x kFieldHeight, row by row
+    std::unique_ptr<int32_t[]> m_heat;      // kFieldWidth x kFieldHeight, row by row
     std::unique_ptr<uint32_t[]> m_palette;  // kPaletteSize colours 0x00RRGGBB
     int32_t m_seedBase = 0;
     DIBVERTEX m_quad = {};

@@ -13,15 +13,9 @@ constexpr int64_t kCentreChance = 40;
 
 }  // namespace
 
-CDIBFireEx::CDIBFireEx()
-{
-    AddExecLog("CDIBFireEx::CDIBFireEx");
-}
+CDIBFireEx::CDIBFireEx() { AddExecLog("CDIBFireEx::CDIBFireEx"); }
 
-CDIBFireEx::~CDIBFireEx()
-{
-    AddExecLog("CDIBFireEx::~CDIBFireEx");
-}
+CDIBFireEx::~CDIBFireEx() { AddExecLog("CDIBFireEx::~CDIBFireEx"); }
 
 bool CDIBFireEx::Initialize()
 {

@@ -44,8 +44,8 @@ struct BlitBox {
 
 // One axis: destination start d, source start s, length n; [lo, hi] is the destination clip and
 // [0, srcLen) the source. False when nothing is left.
-bool ClipAxis(int64_t d, int64_t s, int64_t n, int64_t lo, int64_t hi, int64_t srcLen, int32_t* outD,
-              int32_t* outS, int32_t* outN)
+bool ClipAxis(int64_t d, int64_t s, int64_t n, int64_t lo, int64_t hi, int64_t srcLen, int32_t* outD, int32_t* outS,
+              int32_t* outN)
 {
     if (n <= 0) {
         return false;
@@ -374,25 +374,16 @@ uint32_t CDIBImage::MulColorPixel(uint32_t texel, uint32_t r, uint32_t g, uint32
     return blend::MulColor(texel, r & 0xFFu, g & 0xFFu, b & 0xFFu);
 }
 
-void CDIBImage::AddBlendPixel(uint32_t* d, const uint32_t* s, uint32_t color)
-{
-    *d = blend::AddBlend(*d, *s, color);
-}
+void CDIBImage::AddBlendPixel(uint32_t* d, const uint32_t* s, uint32_t color) { *d = blend::AddBlend(*d, *s, color); }
 
 void CDIBImage::XorBlendPixel(uint32_t* d, const uint32_t* s, uint32_t color)
 {
     *d = CheckMMX() ? blend::XorBlendMMX(*d, *s, color) : blend::XorBlendPlain(*d, *s, color);
 }
 
-void CDIBImage::OneBlendPixel(uint32_t* d, const uint32_t* s, uint32_t color)
-{
-    *d = blend::OneBlend(*d, *s, color);
-}
+void CDIBImage::OneBlendPixel(uint32_t* d, const uint32_t* s, uint32_t color) { *d = blend::OneBlend(*d, *s, color); }
 
-void CDIBImage::GrayBlendPixel(uint32_t* d, const uint32_t* s, uint32_t color)
-{
-    *d = blend::GrayBlend(*d, *s, color);
-}
+void CDIBImage::GrayBlendPixel(uint32_t* d, const uint32_t* s, uint32_t color) { *d = blend::GrayBlend(*d, *s, color); }
 
 // ---- filters ----
 

@@ -148,8 +148,8 @@ protected:
     // One rectangle blit, clipped to dst's clip and to this image, row by row through `row`
     // (d, s, n, colour): the rectangle blend and fast rules.
     using PixelRowFn = void (*)(uint32_t* d, const uint32_t* s, int32_t n, uint32_t color);
-    void BlitRows(CDIBImage* dst, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t w, int32_t h,
-                  uint32_t color, PixelRowFn row);
+    void BlitRows(CDIBImage* dst, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t w, int32_t h, uint32_t color,
+                  PixelRowFn row);
 
     // Quad rasteriser and stretched blits
     // (this section belongs to the quad rasteriser, DIBImageQuad.cpp)

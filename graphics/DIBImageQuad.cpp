@@ -245,8 +245,8 @@ struct CDIBImage::QuadRaster {
     }
 
     // The kernel row loop: texels sampled a chunk at a time, then the row step over the chunk.
-    static void ChunkedRow(const quad::SpanKernels& k, const quad::Texture& tex, quad::Walk w, int32_t n,
-                           bool smooth, uint32_t* d, quad::SpanKernels::RowFn row, uint32_t col)
+    static void ChunkedRow(const quad::SpanKernels& k, const quad::Texture& tex, quad::Walk w, int32_t n, bool smooth,
+                           uint32_t* d, quad::SpanKernels::RowFn row, uint32_t col)
     {
         alignas(32) uint32_t buf[kChunk];
         const quad::SpanKernels::FetchFn fetch = smooth ? k.fetchSmooth : k.fetchNearest;

@@ -7,16 +7,15 @@
 #include <new>
 
 #include "frame/ExecLog.h"
-#include "graphics/FloatToInt.h"
 #include "graphics/BlendPixel.h"
 #include "graphics/CPUFeature.h"
+#include "graphics/FloatToInt.h"
 #include "graphics/QuadSpan.h"
 
 namespace {
 
 // Quads address pixels with 16-bit coordinates.
 constexpr int32_t kMaxSide = 32767;
-
 
 int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
@@ -37,7 +36,6 @@ int64_t StepPerPixel(int64_t difference, int64_t n)
     }
     return difference * 65536 / n;
 }
-
 
 // The rows of one quad, gathered so that the blend runs over many of them at once: a quad's rows
 // are a dozen pixels or so, too short for the row kernels on their own. Each row's texels and
@@ -159,10 +157,7 @@ private:
 
 }  // namespace
 
-CDIBWater::CDIBWater()
-{
-    AddExecLog("CDIBWater::CDIBWater");
-}
+CDIBWater::CDIBWater() { AddExecLog("CDIBWater::CDIBWater"); }
 
 CDIBWater::~CDIBWater()
 {
@@ -304,9 +299,9 @@ void CDIBWater::Drop(int32_t x, int32_t y, int32_t w, int32_t h, int32_t strengt
         return;
     }
     const int32_t q0 = TruncToInt32(static_cast<float>(int64_t{x} - w / 2) / static_cast<float>(m_width) *
-                             static_cast<float>(m_gx));
+                                    static_cast<float>(m_gx));
     const int32_t r0 = TruncToInt32(static_cast<float>(int64_t{y} - h / 2) / static_cast<float>(m_height) *
-                             static_cast<float>(m_gy));
+                                    static_cast<float>(m_gy));
     // Only the columns q0 + k and rows r0 + i inside [-g / 2, g + g / 2) are touched, so the loops
     // run over those alone however large the rectangle is.
     const int64_t k0 = std::max<int64_t>(0, -int64_t{m_gx / 2} - q0);
@@ -353,10 +348,12 @@ void CDIBWater::Displace()
     for (int32_t i = 0; i < m_gy; ++i) {
         for (int32_t j = 0; j < m_gx; ++j) {
             Point& p = m_points[static_cast<size_t>(i) * m_gx + j];
-            p.x = j == 0 ? m_drawX
-                         : Saturate(int64_t{TruncToInt32(static_cast<float>(j) * sx)} + a(i, j + 1) - a(i, j) + m_drawX);
-            p.y = i == 0 ? m_drawY
-                         : Saturate(int64_t{TruncToInt32(static_cast<float>(i) * sy)} + a(i + 1, j) - a(i, j) + m_drawY);
+            p.x = j == 0
+                      ? m_drawX
+                      : Saturate(int64_t{TruncToInt32(static_cast<float>(j) * sx)} + a(i, j + 1) - a(i, j) + m_drawX);
+            p.y = i == 0
+                      ? m_drawY
+                      : Saturate(int64_t{TruncToInt32(static_cast<float>(i) * sy)} + a(i + 1, j) - a(i, j) + m_drawY);
         }
     }
     for (int32_t i = 0; i + 1 < m_gy; ++i) {
@@ -415,10 +412,9 @@ void CDIBWater::BltWater(CDIBImage* target, const DIBVERTEX* quad)
     }
     const auto& p = quad->pos;
     const auto& t = quad->tex;
-    const bool flat = p[0].x < p[1].x && p[0].x == p[3].x && p[1].x == p[2].x && p[0].y < p[3].y &&
-                      p[0].y == p[1].y && p[2].y == p[3].y && t[0].u == t[3].u && t[1].u == t[2].u &&
-                      t[0].v == t[1].v && t[2].v == t[3].v && p[1].x - p[0].x == t[1].u - t[0].u &&
-                      p[3].y - p[0].y == t[3].v - t[0].v;
+    const bool flat = p[0].x < p[1].x && p[0].x == p[3].x && p[1].x == p[2].x && p[0].y < p[3].y && p[0].y == p[1].y &&
+                      p[2].y == p[3].y && t[0].u == t[3].u && t[1].u == t[2].u && t[0].v == t[1].v &&
+                      t[2].v == t[3].v && p[1].x - p[0].x == t[1].u - t[0].u && p[3].y - p[0].y == t[3].v - t[0].v;
     if (flat) {
         BltBlend(target, p[0].x, p[0].y, t[0].u, t[0].v, t[1].u - t[0].u, t[3].v - t[0].v, quad->color);
         return;

@@ -107,7 +107,7 @@ private:
     // Both generations, (2 gx) x (2 gy) cells each, row by row; m_current picks the current one.
     std::unique_ptr<int32_t[]> m_heights[2];
     int32_t m_current = 0;
-    std::unique_ptr<Point[]> m_points;    // gx x gy, row by row
+    std::unique_ptr<Point[]> m_points;     // gx x gy, row by row
     std::unique_ptr<DIBVERTEX[]> m_quads;  // (gx - 1) x (gy - 1), row by row
     int32_t m_gx = 0;
     int32_t m_gy = 0;

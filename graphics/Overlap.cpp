@@ -9,10 +9,7 @@
 #include "graphics/DIBImage.h"
 #include "graphics/SpriteCache.h"
 
-CDIBOverlap::CDIBOverlap(CSpriteCache* cache) : m_cache(cache)
-{
-    AddExecLog("CDIBOverlap::CDIBOverlap");
-}
+CDIBOverlap::CDIBOverlap(CSpriteCache* cache) : m_cache(cache) { AddExecLog("CDIBOverlap::CDIBOverlap"); }
 
 CDIBOverlap::~CDIBOverlap()
 {
@@ -115,8 +112,7 @@ void CDIBOverlap::InitEffect(CDIBImage* from, CDIBImage* to, const OverlapParam&
         InitTwist(from, to, param.moded.duration, param.moded.mode);
         break;
     case kOverlapBound:
-        InitBound(from, to, param.bound.duration, param.bound.mode, param.bound.count, param.bound.dx,
-                  param.bound.dy);
+        InitBound(from, to, param.bound.duration, param.bound.mode, param.bound.count, param.bound.dx, param.bound.dy);
         break;
     case kOverlapKacchin:
         InitKacchin(from, to, param.moded.duration, param.moded.mode);

@@ -121,8 +121,8 @@ public:
     // The mask is treated as the rule image is.
     void InitWipe(CDIBImage* from, CDIBImage* to, int32_t duration, int32_t mode, const char* mask);
     void InitRotate(CDIBImage* from, CDIBImage* to, int32_t duration, int32_t mode);
-    void InitLensFlare(CDIBImage* from, CDIBImage* to, int32_t duration, const char* sprite, int32_t start,
-                       int32_t end, int32_t mode);
+    void InitLensFlare(CDIBImage* from, CDIBImage* to, int32_t duration, const char* sprite, int32_t start, int32_t end,
+                       int32_t mode);
     void InitTwist(CDIBImage* from, CDIBImage* to, int32_t duration, int32_t mode);
     void InitBound(CDIBImage* from, CDIBImage* to, int32_t duration, int32_t mode, int32_t count, int32_t dx,
                    int32_t dy);
@@ -240,8 +240,7 @@ private:
 
     // The wipe through the mask scaled to dw x dh about the target's centre: where the scaled
     // mask's blue byte is non-zero the target shows `inside`, elsewhere `outside`.
-    void DrawWipeScaled(CDIBImage* target, int32_t dw, int32_t dh, const CDIBImage* inside,
-                        const CDIBImage* outside);
+    void DrawWipeScaled(CDIBImage* target, int32_t dw, int32_t dh, const CDIBImage* inside, const CDIBImage* outside);
 
     bool m_active = false;
     CDIBImage* m_from = nullptr;

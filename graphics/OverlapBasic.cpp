@@ -146,10 +146,7 @@ void CDIBOverlap::DrawBlt(CDIBImage* target)
     }
 }
 
-void CDIBOverlap::ReleaseBlt()
-{
-    AddExecLog("CDIBOverlap::ReleaseBlt");
-}
+void CDIBOverlap::ReleaseBlt() { AddExecLog("CDIBOverlap::ReleaseBlt"); }
 
 // ---- 2 Fade ----
 
@@ -171,10 +168,7 @@ void CDIBOverlap::DrawFade(CDIBImage* target)
     CrossFadeImage(target, m_from, m_to, static_cast<uint32_t>(k));
 }
 
-void CDIBOverlap::ReleaseFade()
-{
-    AddExecLog("CDIBOverlap::ReleaseFade");
-}
+void CDIBOverlap::ReleaseFade() { AddExecLog("CDIBOverlap::ReleaseFade"); }
 
 // ---- 3 Alpha ----
 
@@ -326,8 +320,7 @@ void CDIBOverlap::DrawWipe(CDIBImage* target)
         return;
     }
     // The mask's rectangle (0, 0, W, H) of the target's size is what gets scaled.
-    if (e->mask == nullptr || e->mask->GetWidth() < target->GetWidth() ||
-        e->mask->GetHeight() < target->GetHeight()) {
+    if (e->mask == nullptr || e->mask->GetWidth() < target->GetWidth() || e->mask->GetHeight() < target->GetHeight()) {
         DrawBlt(target);
         return;
     }

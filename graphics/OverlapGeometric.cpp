@@ -47,17 +47,11 @@ int64_t Trunc64(float v)
     return static_cast<int64_t>(v);
 }
 
-int32_t Trunc(float v)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(Trunc64(v), INT32_MIN, INT32_MAX));
-}
+int32_t Trunc(float v) { return static_cast<int32_t>(std::clamp<int64_t>(Trunc64(v), INT32_MIN, INT32_MAX)); }
 
 // A corner coordinate: quads hold 16 bits, and a corner beyond them stays at the edge of the range
 // rather than wrapping round to the other side.
-int16_t Coord(int64_t v)
-{
-    return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
-}
+int16_t Coord(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
 
 float Progress(int32_t elapsed, int32_t duration)
 {
@@ -91,10 +85,7 @@ int64_t Cross(const DIBVERTEX::Corner& o, const DIBVERTEX::Corner& a, const DIBV
 }
 
 // One spin of a glass piece: (rand() mod 1000) / 1000 of a double turn either way.
-float GlassSpin()
-{
-    return static_cast<float>(GameRand() % 1000) * 0.001f * kFourPi - kTwoPi;
-}
+float GlassSpin() { return static_cast<float>(GameRand() % 1000) * 0.001f * kFourPi - kTwoPi; }
 
 }  // namespace
 
@@ -481,8 +472,8 @@ void CDIBOverlap::ReleaseTwist() { AddExecLog("CDIBOverlap::ReleaseTwist"); }
 
 // ---- 8 Bound ----
 
-void CDIBOverlap::InitBound(CDIBImage* from, CDIBImage* to, int32_t duration, int32_t mode, int32_t count,
-                            int32_t dx, int32_t dy)
+void CDIBOverlap::InitBound(CDIBImage* from, CDIBImage* to, int32_t duration, int32_t mode, int32_t count, int32_t dx,
+                            int32_t dy)
 {
     AddExecLog("CDIBOverlap::InitBound");
     Start(from, to, kOverlapBound, duration);

@@ -24,8 +24,7 @@ struct OverlapRotateEffect {
     void Prepare(int32_t mode);
     // The quad of the new picture (toW x toH) on a target of targetW x targetH at elapsed of
     // duration: destination corners turned about the target's centre, source the whole picture.
-    DIBVERTEX Quad(int32_t elapsed, int32_t duration, int32_t toW, int32_t toH, int32_t targetW,
-                   int32_t targetH) const;
+    DIBVERTEX Quad(int32_t elapsed, int32_t duration, int32_t toW, int32_t toH, int32_t targetW, int32_t targetH) const;
 };
 
 // The old picture twists and shrinks into the centre over a grid of 50 x 50 points.

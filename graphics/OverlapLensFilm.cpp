@@ -12,10 +12,10 @@
 
 #include "frame/ExecLog.h"
 #include "frame/Vector.h"
-#include "graphics/FloatToInt.h"
 #include "graphics/DIBFilm.h"
 #include "graphics/DIBImage.h"
 #include "graphics/DIBSprite.h"
+#include "graphics/FloatToInt.h"
 #include "graphics/Overlap.h"
 
 namespace {
@@ -36,7 +36,6 @@ constexpr int32_t kFlareDistance[kFlareCount] = {0, 14, 25, 77, 125, 196, 231, 2
 // Film: the sepia tint of the film, its frames.
 constexpr uint32_t kSepia = 0x00FFAB50u;
 constexpr int32_t kFilmFrames = 5;
-
 
 // A quad coordinate; every position the effects compute fits 16 bits.
 int16_t Coord(int64_t v) { return static_cast<int16_t>(v); }
@@ -112,8 +111,8 @@ CDIBSprite* FlareSheet(CDIBImage* image)
 
 // ---- 6 LensFlare ----
 
-void CDIBOverlap::InitLensFlare(CDIBImage* from, CDIBImage* to, int32_t duration, const char* sprite,
-                                int32_t start, int32_t end, int32_t mode)
+void CDIBOverlap::InitLensFlare(CDIBImage* from, CDIBImage* to, int32_t duration, const char* sprite, int32_t start,
+                                int32_t end, int32_t mode)
 {
     AddExecLog("CDIBOverlap::InitLensFlare");
     Start(from, to, kOverlapLensFlare, duration);
@@ -190,7 +189,8 @@ void CDIBOverlap::DrawLensFlare(CDIBImage* target)
     CVector u(std::cos(angle) * 800.0f, -std::sin(angle) * 800.0f, 0.0f, 0.0f);
     u.Normalize3();
     // The flares fade out over the last fifth of the phase.
-    const uint32_t color = f > 0.8f ? WithAlpha(kWhite, TruncToInt32((1.0f - (f - 0.8f) * 5.0f) * 255.0f)) : 0xFFFFFFFFu;
+    const uint32_t color = f > 0.8f ? WithAlpha(kWhite, TruncToInt32((1.0f - (f - 0.8f) * 5.0f) * 255.0f))
+                                    : 0xFFFFFFFFu;
     for (int32_t i = 0; i < kFlareCount; ++i) {
         const float spread = (static_cast<float>(i) * 0.01f + 1.5f) * f + 0.5f;
         const float along = static_cast<float>(kFlareDistance[i]) * spread;
@@ -335,7 +335,8 @@ void CDIBOverlap::MoveBlur(int32_t)
     // A picture shrunk to nothing draws nothing (its quad would run backwards over two pixels).
     if (w >= 1 && h >= 1) {
         m_from->SetStretchVertex(&q, static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(w),
-                                 static_cast<int32_t>(h), WithAlpha(kWhite, 128 - Progress(m_elapsed, 128, m_duration)));
+                                 static_cast<int32_t>(h),
+                                 WithAlpha(kWhite, 128 - Progress(m_elapsed, 128, m_duration)));
         m_from->StretchBltBlend(b, &q, false);
     }
     b->FillAlpha(255);
@@ -372,8 +373,8 @@ void CDIBOverlap::ReleaseBlur()
 
 // ---- 13 Film ----
 
-void CDIBOverlap::InitFilm(CDIBImage* from, CDIBImage* to, const char* overlay, const char* scratch,
-                           int32_t fadeIn, int32_t hold, int32_t fadeOut)
+void CDIBOverlap::InitFilm(CDIBImage* from, CDIBImage* to, const char* overlay, const char* scratch, int32_t fadeIn,
+                           int32_t hold, int32_t fadeOut)
 {
     AddExecLog("CDIBOverlap::InitFilm");
     // The three times summed in 64 bits: the sum of scenario values must not wrap.
@@ -428,8 +429,7 @@ void CDIBOverlap::MoveFilm(int32_t ms)
         const int32_t fw = TruncToInt32((1.0f - std::sin(x * kPi) * 0.6f) * 800.0f);
         const int32_t fh = TruncToInt32((1.0f - std::sin(x * kPi / 2.0f)) * 600.0f);
         const int32_t a = TruncToInt32(255.0f - x * 128.0f);
-        e->film->SetDrawParam((kPictureW - fw) / 2, (kPictureH - fh) / 2, fw, fh,
-                              WithAlpha(kSepia, a));
+        e->film->SetDrawParam((kPictureW - fw) / 2, (kPictureH - fh) / 2, fw, fh, WithAlpha(kSepia, a));
         e->showOld = false;
         e->showNew = true;
     } else {

@@ -33,8 +33,7 @@ struct OverlapRowKernels {
     // d = (a * (255 - k) + b * k) >> 8 in each byte, k in 0..254. With `opaque` (the plain
     // variant) the alpha byte is 255 instead; without it (the MMX variant) alpha follows the
     // formula too. n >= 0.
-    using CrossFadeFn = void (*)(uint32_t* d, const uint32_t* a, const uint32_t* b, int32_t n, uint32_t k,
-                                 bool opaque);
+    using CrossFadeFn = void (*)(uint32_t* d, const uint32_t* a, const uint32_t* b, int32_t n, uint32_t k, bool opaque);
 
     const char* name;
     CrossFadeFn crossFade;

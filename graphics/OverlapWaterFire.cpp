@@ -13,10 +13,10 @@
 
 #include "frame/ExecLog.h"
 #include "frame/GameRandom.h"
-#include "graphics/FloatToInt.h"
 #include "graphics/DIBFire.h"
 #include "graphics/DIBImage.h"
 #include "graphics/DIBWater.h"
+#include "graphics/FloatToInt.h"
 #include "graphics/Overlap.h"
 
 namespace {
@@ -40,14 +40,10 @@ constexpr float kFireAlphaRange = 127.0f;
 constexpr float kFireSeedBase = 5000.0f;
 constexpr float kFireSeedRange = 10000.0f;
 
-
 // The colour rgb (0x00RRGGBB) with the alpha byte a, held within 0..255.
 uint32_t WithAlpha(uint32_t rgb, int32_t a) { return static_cast<uint32_t>(std::clamp(a, 0, 255)) << 24 | rgb; }
 
-float Progress(int32_t elapsed, int32_t duration)
-{
-    return static_cast<float>(elapsed) / static_cast<float>(duration);
-}
+float Progress(int32_t elapsed, int32_t duration) { return static_cast<float>(elapsed) / static_cast<float>(duration); }
 
 void CopyPicture(CDIBImage* picture, CDIBImage* target)
 {
@@ -95,8 +91,8 @@ void CDIBOverlap::MoveFire(int32_t ms)
     const int32_t r = static_cast<int32_t>((tint >> 16) & 0xFFu);
     const int32_t g = static_cast<int32_t>((tint >> 8) & 0xFFu);
     // Blue follows the entry's green, not its blue: the tint runs from red through pink to white.
-    e->fire->SetDrawParam(0, 0, kPictureW, kPictureH, WithAlpha(kWhite, TruncToInt32(heat * kFireAlphaRange + kFireAlphaBase)),
-                          r, g, g);
+    e->fire->SetDrawParam(0, 0, kPictureW, kPictureH,
+                          WithAlpha(kWhite, TruncToInt32(heat * kFireAlphaRange + kFireAlphaBase)), r, g, g);
     e->fire->SetSeedBase(TruncToInt32(heat * kFireSeedRange + kFireSeedBase));
     e->fire->Move(ms);
 }

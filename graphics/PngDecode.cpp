@@ -32,10 +32,7 @@ void PngReadCallback(png_structp png, png_bytep out, size_t length)
 }
 
 // Warnings are only traced; the decode goes on.
-void PngWarningCallback(png_structp, png_const_charp)
-{
-    AddExecLog("CDIBSprite::PNGReadError");
-}
+void PngWarningCallback(png_structp, png_const_charp) { AddExecLog("CDIBSprite::PNGReadError"); }
 
 // Errors are traced and end the decode at the setjmp in ReadRows. Leaving by png_longjmp here keeps
 // libpng's default handler from printing to standard error.

@@ -39,10 +39,7 @@ static inline uint32_t Texel(const Texture& t, int64_t col, int64_t row)
     return t.pixels[static_cast<int64_t>(ClampCoord(row, t.height)) * t.width + ClampCoord(col, t.width)];
 }
 
-static inline uint32_t NearestTexel(const Texture& t, int64_t u, int64_t v)
-{
-    return Texel(t, u >> 16, v >> 16);
-}
+static inline uint32_t NearestTexel(const Texture& t, int64_t u, int64_t v) { return Texel(t, u >> 16, v >> 16); }
 
 // Bilinear sample at (u, v) from the top 8 bits of each fraction. The weights sum to 255 * 255 and
 // the sum is shifted by 16, so a uniform 255 samples as 253, alpha included.
@@ -62,8 +59,8 @@ static inline uint32_t GetSmoothPixel(const Texture& t, int64_t u, int64_t v)
     const uint32_t w11 = fu * fv;
     uint32_t out = 0;
     for (int sh = 0; sh < 32; sh += 8) {
-        const uint32_t sum = w00 * ((p00 >> sh) & 0xFFu) + w01 * ((p01 >> sh) & 0xFFu) +
-                             w10 * ((p10 >> sh) & 0xFFu) + w11 * ((p11 >> sh) & 0xFFu);
+        const uint32_t sum = w00 * ((p00 >> sh) & 0xFFu) + w01 * ((p01 >> sh) & 0xFFu) + w10 * ((p10 >> sh) & 0xFFu) +
+                             w11 * ((p11 >> sh) & 0xFFu);
         out |= (sum >> 16) << sh;
     }
     return out;

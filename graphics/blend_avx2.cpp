@@ -39,7 +39,10 @@ inline V Odd(V x) { return _mm256_srli_epi16(x, 8); }           // G, A
 // Low bytes of even lanes and of odd lanes back into pixels.
 inline V Join(V even, V odd) { return _mm256_or_si256(even, _mm256_slli_epi16(odd, 8)); }
 
-inline V Div255(V x) { return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(static_cast<short>(0x8081))), 7); }
+inline V Div255(V x)
+{
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
+}
 
 // The alpha lane of the odd half copied to both lanes of its pixel.
 inline V SpreadAlpha(V odd)

@@ -51,7 +51,10 @@ inline V SpreadAlpha(V odd)
 // All ones in the 32 bits of each pixel whose texel has alpha 0.
 inline V TransparentMask(V s) { return _mm_cmpeq_epi32(_mm_and_si128(s, AlphaMask()), _mm_setzero_si128()); }
 
-inline V Select(V mask, V ifSet, V ifClear) { return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear)); }
+inline V Select(V mask, V ifSet, V ifClear)
+{
+    return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
+}
 
 // The colour split like a pixel.
 struct Color16 {

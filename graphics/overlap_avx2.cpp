@@ -31,9 +31,9 @@ void CrossFadeRow(uint32_t* d, const uint32_t* a, const uint32_t* b, int32_t n, 
         const V va = Load(a + i);
         const V vb = Load(b + i);
         const V even = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(va, low), wa),
-                                     _mm256_mullo_epi16(_mm256_and_si256(vb, low), wb));
+                                        _mm256_mullo_epi16(_mm256_and_si256(vb, low), wb));
         const V odd = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(va, 8), wa),
-                                    _mm256_mullo_epi16(_mm256_srli_epi16(vb, 8), wb));
+                                       _mm256_mullo_epi16(_mm256_srli_epi16(vb, 8), wb));
         // The even results shifted into their low bytes, the odd ones already in their high bytes.
         const V r = _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_andnot_si256(low, odd));
         Store(d + i, _mm256_or_si256(r, alpha));

@@ -186,10 +186,10 @@ void FetchSmooth(const quad::Texture& t, const quad::Walk& w, int32_t n, uint32_
             const uint32_t* p = t.pixels;
             const __m256 top0 = _mm256_castsi256_ps(Pairs(p + ix[0], p + ix[1], p + ix[4], p + ix[5]));
             const __m256 top1 = _mm256_castsi256_ps(Pairs(p + ix[2], p + ix[3], p + ix[6], p + ix[7]));
-            const __m256 bot0 =
-                _mm256_castsi256_ps(Pairs(p + ix[0] + pitch, p + ix[1] + pitch, p + ix[4] + pitch, p + ix[5] + pitch));
-            const __m256 bot1 =
-                _mm256_castsi256_ps(Pairs(p + ix[2] + pitch, p + ix[3] + pitch, p + ix[6] + pitch, p + ix[7] + pitch));
+            const __m256 bot0 = _mm256_castsi256_ps(
+                Pairs(p + ix[0] + pitch, p + ix[1] + pitch, p + ix[4] + pitch, p + ix[5] + pitch));
+            const __m256 bot1 = _mm256_castsi256_ps(
+                Pairs(p + ix[2] + pitch, p + ix[3] + pitch, p + ix[6] + pitch, p + ix[7] + pitch));
             const __m256i p00 = _mm256_castps_si256(_mm256_shuffle_ps(top0, top1, _MM_SHUFFLE(2, 0, 2, 0)));
             const __m256i p01 = _mm256_castps_si256(_mm256_shuffle_ps(top0, top1, _MM_SHUFFLE(3, 1, 3, 1)));
             const __m256i p10 = _mm256_castps_si256(_mm256_shuffle_ps(bot0, bot1, _MM_SHUFFLE(2, 0, 2, 0)));
@@ -255,10 +255,7 @@ inline __m256i BlendMMX8(__m256i d, __m256i s, __m256i col16)
     return _mm256_blendv_epi8(r, d, TransparentMask(s));
 }
 
-inline __m256i Color16(uint32_t col)
-{
-    return _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(col)), Zero());
-}
+inline __m256i Color16(uint32_t col) { return _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(col)), Zero()); }
 
 template <bool kWhite>
 void BlendMMXRowT(uint32_t* d, const uint32_t* s, int32_t n, uint32_t col)

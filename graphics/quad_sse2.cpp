@@ -51,7 +51,8 @@ struct Lanes {
     explicit Lanes(const quad::Walk& w)
     {
         const auto lane = [](int64_t base, int64_t step, int i) {
-            return static_cast<int>(static_cast<uint32_t>(base) + static_cast<uint32_t>(step) * static_cast<uint32_t>(i));
+            return static_cast<int>(static_cast<uint32_t>(base) +
+                                    static_cast<uint32_t>(step) * static_cast<uint32_t>(i));
         };
         u = _mm_setr_epi32(lane(w.u, w.du, 0), lane(w.u, w.du, 1), lane(w.u, w.du, 2), lane(w.u, w.du, 3));
         v = _mm_setr_epi32(lane(w.v, w.dv, 0), lane(w.v, w.dv, 1), lane(w.v, w.dv, 2), lane(w.v, w.dv, 3));
@@ -126,12 +127,10 @@ inline __m128i Bilinear4(__m128i p00, __m128i p01, __m128i p10, __m128i p11, __m
     const __m128i fu2 = _mm_or_si128(fu, _mm_slli_epi32(fu, 16));
     const __m128i fv2 = _mm_or_si128(fv, _mm_slli_epi32(fv, 16));
     const __m128i z = Zero();
-    const __m128i lo =
-        Bilinear2(_mm_unpacklo_epi8(p00, z), _mm_unpacklo_epi8(p01, z), _mm_unpacklo_epi8(p10, z),
-                  _mm_unpacklo_epi8(p11, z), _mm_unpacklo_epi32(fu2, fu2), _mm_unpacklo_epi32(fv2, fv2));
-    const __m128i hi =
-        Bilinear2(_mm_unpackhi_epi8(p00, z), _mm_unpackhi_epi8(p01, z), _mm_unpackhi_epi8(p10, z),
-                  _mm_unpackhi_epi8(p11, z), _mm_unpackhi_epi32(fu2, fu2), _mm_unpackhi_epi32(fv2, fv2));
+    const __m128i lo = Bilinear2(_mm_unpacklo_epi8(p00, z), _mm_unpacklo_epi8(p01, z), _mm_unpacklo_epi8(p10, z),
+                                 _mm_unpacklo_epi8(p11, z), _mm_unpacklo_epi32(fu2, fu2), _mm_unpacklo_epi32(fv2, fv2));
+    const __m128i hi = Bilinear2(_mm_unpackhi_epi8(p00, z), _mm_unpackhi_epi8(p01, z), _mm_unpackhi_epi8(p10, z),
+                                 _mm_unpackhi_epi8(p11, z), _mm_unpackhi_epi32(fu2, fu2), _mm_unpackhi_epi32(fv2, fv2));
     return _mm_packus_epi16(lo, hi);
 }
 
@@ -168,8 +167,8 @@ void FetchSmooth(const quad::Texture& t, const quad::Walk& w, int32_t n, uint32_
         const __m128i fv = _mm_and_si128(_mm_srli_epi32(l.v, 8), byte);
         // Smoothed where col < width - 1 and row < height - 1; elsewhere the nearest texel p00.
         const __m128i smooth = _mm_and_si128(_mm_cmplt_epi32(col, maxCol), _mm_cmplt_epi32(row, maxRow));
-        const __m128i inside =
-            _mm_and_si128(smooth, _mm_and_si128(_mm_cmpgt_epi32(col, minusOne), _mm_cmpgt_epi32(row, minusOne)));
+        const __m128i inside = _mm_and_si128(
+            smooth, _mm_and_si128(_mm_cmpgt_epi32(col, minusOne), _mm_cmpgt_epi32(row, minusOne)));
         _mm_store_si128(reinterpret_cast<__m128i*>(c0), Clamp32(col, maxCol));
         _mm_store_si128(reinterpret_cast<__m128i*>(r0), Clamp32(row, maxRow));
         if (_mm_movemask_epi8(inside) == 0xFFFF) {

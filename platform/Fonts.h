@@ -25,13 +25,13 @@ namespace platform {
 
 // A font as the engine describes it (its DIBFONT record).
 struct FontDesc {
-    std::string faceName;     // Shift-JIS bytes, without the terminating zero
-    int32_t height = 0;       // > 0: the cell height (ascent + descent); < 0: the em height; 0: default
-    int32_t weight = 0;       // 0 = normal; 400 normal, 700 bold; 600 and above is bold
+    std::string faceName;  // Shift-JIS bytes, without the terminating zero
+    int32_t height = 0;    // > 0: the cell height (ascent + descent); < 0: the em height; 0: default
+    int32_t weight = 0;    // 0 = normal; 400 normal, 700 bold; 600 and above is bold
     bool italic = false;
-    bool underline = false;   // drawn by DrawTextMask, never part of a glyph
-    bool strikeOut = false;   // likewise
-    int32_t escapement = 0;   // tenths of a degree, anticlockwise; the glyphs turn with the text
+    bool underline = false;  // drawn by DrawTextMask, never part of a glyph
+    bool strikeOut = false;  // likewise
+    int32_t escapement = 0;  // tenths of a degree, anticlockwise; the glyphs turn with the text
 
     bool operator==(const FontDesc& o) const;
 };
@@ -51,13 +51,13 @@ struct TextMetrics {
 // One glyph as GDI's GetGlyphOutline gives it. An empty glyph (a space) has a zero black box, no
 // bits and its advance.
 struct GlyphBitmap {
-    int32_t width = 0;     // black box width
-    int32_t height = 0;    // black box height
-    int32_t originX = 0;   // left edge of the black box, right of the pen
-    int32_t originY = 0;   // top edge of the black box, UP from the baseline
-    int32_t advanceX = 0;  // cell increment (the pen moves right by it)
-    int32_t advanceY = 0;  // cell increment upward; non-zero only for turned text
-    int32_t pitch = 0;     // bytes a row: width rounded up to a multiple of 4
+    int32_t width = 0;          // black box width
+    int32_t height = 0;         // black box height
+    int32_t originX = 0;        // left edge of the black box, right of the pen
+    int32_t originY = 0;        // top edge of the black box, UP from the baseline
+    int32_t advanceX = 0;       // cell increment (the pen moves right by it)
+    int32_t advanceY = 0;       // cell increment upward; non-zero only for turned text
+    int32_t pitch = 0;          // bytes a row: width rounded up to a multiple of 4
     std::vector<uint8_t> bits;  // height rows of pitch bytes, top row first; coverage 0..64
 };
 
@@ -113,14 +113,13 @@ std::unique_ptr<GlyphSource> MakeTestGlyphSource(TestFontData data);
 
 // A glyph from width x height coverage values given row by row without padding; pads the rows.
 // Values of any other count (or a zero size) give an empty glyph with the origin and advance.
-GlyphBitmap MakeGlyphBitmap(int32_t width, int32_t height, const std::vector<uint8_t>& values,
-                            int32_t originX, int32_t originY, int32_t advanceX);
+GlyphBitmap MakeGlyphBitmap(int32_t width, int32_t height, const std::vector<uint8_t>& values, int32_t originX,
+                            int32_t originY, int32_t advanceX);
 
 // Installs a source for the lifetime of the guard and puts the previous one back after it.
 class ScopedGlyphSource {
 public:
-    explicit ScopedGlyphSource(std::unique_ptr<GlyphSource> source)
-        : previous_(InstallGlyphSource(std::move(source)))
+    explicit ScopedGlyphSource(std::unique_ptr<GlyphSource> source) : previous_(InstallGlyphSource(std::move(source)))
     {
     }
     ~ScopedGlyphSource() { InstallGlyphSource(std::move(previous_)); }

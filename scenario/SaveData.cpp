@@ -208,8 +208,7 @@ bool CSaveData::ReadCGList(CFileJoin* source)
         const SnrParam* param[kCGListMaxParams];
         param[0] = reader.GetParam();
         for (int i = 1; i < count; ++i) param[i] = reader.NextParam(param[i - 1]);
-        if (std::any_of(param, param + 4, [&reader](const SnrParam* p) { return reader.IsStringParam(p); }))
-            continue;
+        if (std::any_of(param, param + 4, [&reader](const SnrParam* p) { return reader.IsStringParam(p); })) continue;
         if (reader.GetValueParam(param[0]) != kCGListTag || reader.GetValueParam(param[1]) != 0) continue;
         const int32_t n = reader.GetValueParam(param[2]);
         const int32_t g = reader.GetValueParam(param[3]);
@@ -360,10 +359,7 @@ void CSaveData::SetSnrName(const char* name)
     if (name) std::memcpy(snrName, name, strnlen(name, sizeof snrName - 1));
 }
 
-void CSaveData::OnSaveLayerImage(CDIBImage*)
-{
-    AddExecLog("CSaveData::OnSaveLayerImage");
-}
+void CSaveData::OnSaveLayerImage(CDIBImage*) { AddExecLog("CSaveData::OnSaveLayerImage"); }
 
 int32_t CSaveData::GetIntVar(int32_t index) const
 {

@@ -25,9 +25,9 @@ class CSpriteCache;
 
 // One read-mark entry. An entry without a bit array is free.
 struct KidokuBuff {
-    char name[64] = {};                // scenario file name up to its first '.', at most 63 bytes
-    std::unique_ptr<uint8_t[]> buff;   // bit m (byte m / 8, bit m % 8 from the low bit): message m read
-    uint32_t size = 0;                 // bytes of buff
+    char name[64] = {};               // scenario file name up to its first '.', at most 63 bytes
+    std::unique_ptr<uint8_t[]> buff;  // bit m (byte m / 8, bit m % 8 from the low bit): message m read
+    uint32_t size = 0;                // bytes of buff
 };
 
 // How the save thumbnail is made (saveSumMode).

@@ -4,8 +4,8 @@
 #include <new>
 
 #include "frame/ExecLog.h"
-#include "frame/LittleEndian.h"
 #include "frame/FileJoin.h"
+#include "frame/LittleEndian.h"
 #include "frame/MainWindow.h"
 #include "platform/Encoding.h"
 #include "scenario/SnrKeyStream.h"
@@ -31,10 +31,7 @@ int32_t Remainder(int32_t a, int32_t b)
 
 }  // namespace
 
-CSnrBuffer::CSnrBuffer(CFileJoin* source) : mSource(source)
-{
-    AddExecLog("CSnrBuffer::CSnrBuffer");
-}
+CSnrBuffer::CSnrBuffer(CFileJoin* source) : mSource(source) { AddExecLog("CSnrBuffer::CSnrBuffer"); }
 
 CSnrBuffer::~CSnrBuffer()
 {
@@ -296,11 +293,21 @@ int32_t CSnrBuffer::Evaluate(const uint8_t* pairs, const uint8_t* end) const
             const uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
             int32_t r = 0;
             switch (static_cast<SnrExprOp>(op)) {
-            case SnrExprOp::Add: r = Wrap(ua + ub); break;
-            case SnrExprOp::Sub: r = Wrap(ua - ub); break;
-            case SnrExprOp::Mul: r = Wrap(ua * ub); break;
-            case SnrExprOp::Div: r = Divide(a, b); break;
-            default: r = Remainder(a, b); break;
+            case SnrExprOp::Add:
+                r = Wrap(ua + ub);
+                break;
+            case SnrExprOp::Sub:
+                r = Wrap(ua - ub);
+                break;
+            case SnrExprOp::Mul:
+                r = Wrap(ua * ub);
+                break;
+            case SnrExprOp::Div:
+                r = Divide(a, b);
+                break;
+            default:
+                r = Remainder(a, b);
+                break;
             }
             stack[depth - 1] = r;
             break;

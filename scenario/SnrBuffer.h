@@ -111,10 +111,7 @@ public:
     const char* GetName() const { return mName; }
     bool HasFile() const { return mImage != nullptr; }
     uint32_t GetLabelCount() const { return mLabelCount; }
-    uint32_t GetLoadPointCount(int table) const
-    {
-        return table >= 0 && table < kSnrTableCount ? mTableSize[table] : 0;
-    }
+    uint32_t GetLoadPointCount(int table) const { return table >= 0 && table < kSnrTableCount ? mTableSize[table] : 0; }
 
 private:
     struct Record {

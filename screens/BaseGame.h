@@ -77,9 +77,9 @@ protected:
     // Appends ctrl, already made for this owner, at the tail of the list.
     void LinkControl(CDIBBaseCtrl* ctrl);
 
-    uint8_t mBusy = 0;      // cleared by the derived class when its process ends
-    int32_t mProcess = 0;   // meaning belongs to the derived class
-    int32_t mStep = 0;      // step within the process
+    uint8_t mBusy = 0;     // cleared by the derived class when its process ends
+    int32_t mProcess = 0;  // meaning belongs to the derived class
+    int32_t mStep = 0;     // step within the process
     CBaseGame* mpParent = nullptr;
     uint8_t mLockInput = 0;
     int32_t mForcusReq = 0;  // kForcusNone, kForcusKillAll or the id that is to take the focus

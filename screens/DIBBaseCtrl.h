@@ -220,8 +220,8 @@ protected:
 
     CBaseGame* mpParent = nullptr;
     CDIBBaseCtrl* mpNext = nullptr;
-    uint8_t mUpdate = 0;   // must be drawn again; set by every change, cleared by Draw
-    uint8_t mDecided = 0;  // decided in this frame; the next Move makes it the clicked flag
+    uint8_t mUpdate = 0;            // must be drawn again; set by every change, cleared by Draw
+    uint8_t mDecided = 0;           // decided in this frame; the next Move makes it the clicked flag
     CDIBSprite* mpParts = nullptr;  // one reference held in the image cache
     char mHitFName[256] = {};
     int32_t mType = 0;

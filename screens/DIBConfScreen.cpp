@@ -66,10 +66,7 @@ CDIBConfScreen::~CDIBConfScreen() { Release(); }
 
 void CDIBConfScreen::ResetStatic() { gSetup = Defaults(); }
 
-const char* CDIBConfScreen::GetMessageName(int32_t mode)
-{
-    return mode >= 0 && mode < 5 ? gSetup.message[mode] : "";
-}
+const char* CDIBConfScreen::GetMessageName(int32_t mode) { return mode >= 0 && mode < 5 ? gSetup.message[mode] : ""; }
 
 bool CDIBConfScreen::SetupStatic()
 {

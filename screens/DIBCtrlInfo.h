@@ -35,7 +35,7 @@ struct DIBCTRLINFO {
         uint8_t check;
     };
     struct ScrollPart {
-        int32_t frames[10];   // bar cells of the five states, then thumb cells of the five states
+        int32_t frames[10];  // bar cells of the five states, then thumb cells of the five states
         int32_t value;
         int32_t orientation;  // 0 horizontal, 1 vertical
         int32_t minimum;      // value at the start of the track (left or top)
@@ -75,10 +75,7 @@ constexpr DIBCTRLINFO ButtonTemplate()
     return r;
 }
 
-constexpr DIBCTRLINFO CheckTemplate()
-{
-    return CommonTemplate();
-}
+constexpr DIBCTRLINFO CheckTemplate() { return CommonTemplate(); }
 
 constexpr DIBCTRLINFO ScrollTemplate()
 {

@@ -80,7 +80,8 @@ uint32_t RunRect(bool fast, bool plain, uint32_t d, uint32_t s, uint32_t col)
     return dst.GetPixels()[0];
 }
 
-void CheckTwoVariants(const std::vector<TwoVariantCase>& cases, const std::function<uint32_t(bool, const TwoVariantCase&)>& run)
+void CheckTwoVariants(const std::vector<TwoVariantCase>& cases,
+                      const std::function<uint32_t(bool, const TwoVariantCase&)>& run)
 {
     for (const TwoVariantCase& c : cases) {
         EXPECT_EQ(Hex(run(false, c)), Hex(c.mmx)) << c.what << " (MMX variant)";
@@ -216,9 +217,9 @@ uint32_t ApplyPixelRule(const char* rule, const pixelcheck::PixelCase& c)
 TEST(BlendReference, PixelRulesMatchTheIndependentModel)
 {
     const StoredCrc stored[] = {
-        {"BlendMMX", 0x8D4E3C4F},    {"BlendPlain", 0x6A97303A},     {"MulColor", 0x16BCE19B},
-        {"AddBlend", 0x4324784D},    {"XorBlendMMX", 0x8D5292FF},    {"XorBlendPlain", 0xDAAAACB2},
-        {"OneBlend", 0xF894F37B},    {"GrayBlend", 0xB81AC99F},      {"RectBlendPlain", 0x13D81408},
+        {"BlendMMX", 0x8D4E3C4F},    {"BlendPlain", 0x6A97303A},    {"MulColor", 0x16BCE19B},
+        {"AddBlend", 0x4324784D},    {"XorBlendMMX", 0x8D5292FF},   {"XorBlendPlain", 0xDAAAACB2},
+        {"OneBlend", 0xF894F37B},    {"GrayBlend", 0xB81AC99F},     {"RectBlendPlain", 0x13D81408},
         {"RectFastMMX", 0x20A1DB23}, {"RectFastPlain", 0xA785C5E1},
     };
     const long long verbose = pixelcheck::VerboseCase();
@@ -389,16 +390,36 @@ TEST_F(PixelPaths, BltBlendPairsStartAtTheFirstVisiblePixel)
     const std::vector<PairCase> cases = {
         // Left-clipped by one: visible texels 1..5 pair as (1,2) (3,4) and 5 alone. Pairs counted
         // from source column 0 would darken destination 0 and 4 instead of 2.
-        {"row clipped at the left, odd length", -1, 0, 6, {O, T, T, T, kRed, T, O, O},
-         {G, G, D, kRedMMX, G, G, G, G}, {G, G, G, kRedPlain, G, G, G, G}},
+        {"row clipped at the left, odd length",
+         -1,
+         0,
+         6,
+         {O, T, T, T, kRed, T, O, O},
+         {G, G, D, kRedMMX, G, G, G, G},
+         {G, G, G, kRedPlain, G, G, G, G}},
         // Source columns left of the image are cut off with their destination: the first visible
         // texel is source column 0 at destination column 1.
-        {"source clipped at the left", 0, -1, 5, {T, kRed, T, T, O, O, O, O},
-         {G, D, kRedMMX, G, G, G, G, G}, {G, G, kRedPlain, G, G, G, G, G}},
-        {"one pixel wide, transparent", 2, 1, 1, {O, T, O, O, O, O, O, O},
-         {G, G, G, G, G, G, G, G}, {G, G, G, G, G, G, G, G}},
-        {"odd last pixel, transparent, after a blended pair", 0, 0, 3, {kRed, T, T, O, O, O, O, O},
-         {kRedMMX, D, G, G, G, G, G, G}, {kRedPlain, G, G, G, G, G, G, G}},
+        {"source clipped at the left",
+         0,
+         -1,
+         5,
+         {T, kRed, T, T, O, O, O, O},
+         {G, D, kRedMMX, G, G, G, G, G},
+         {G, G, kRedPlain, G, G, G, G, G}},
+        {"one pixel wide, transparent",
+         2,
+         1,
+         1,
+         {O, T, O, O, O, O, O, O},
+         {G, G, G, G, G, G, G, G},
+         {G, G, G, G, G, G, G, G}},
+        {"odd last pixel, transparent, after a blended pair",
+         0,
+         0,
+         3,
+         {kRed, T, T, O, O, O, O, O},
+         {kRedMMX, D, G, G, G, G, G, G},
+         {kRedPlain, G, G, G, G, G, G, G}},
     };
     for (SimdLevel level : {SimdLevel::kScalar, SimdLevel::kSSE2, SimdLevel::kAVX2}) {
         SetPixelSimdLimit(level);

@@ -40,10 +40,7 @@ DIBVERTEX MakeQuad(Pt a, Pt b, Pt c, Pt d)
     return q;
 }
 
-DIBVERTEX Point4(Pt p)
-{
-    return MakeQuad(p, p, p, p);
-}
+DIBVERTEX Point4(Pt p) { return MakeQuad(p, p, p, p); }
 
 std::string Show(const DIBVERTEX& q)
 {
@@ -87,22 +84,22 @@ void PutVec(std::vector<uint8_t>& r, size_t off, uint32_t x, uint32_t y, uint32_
 
 // Float bit patterns, written out by hand.
 constexpr uint32_t kF0 = 0x00000000;
-constexpr uint32_t kF1 = 0x3F800000;         // 1
-constexpr uint32_t kF0_75 = 0x3F400000;      // 0.75
-constexpr uint32_t kF1_5 = 0x3FC00000;       // 1.5
-constexpr uint32_t kFm1000 = 0xC47A0000;     // -1000
-constexpr uint32_t kF200 = 0x43480000;       // 200
-constexpr uint32_t kF400 = 0x43C80000;       // 400
-constexpr uint32_t kF60 = 0x42700000;        // 60
-constexpr uint32_t kFm200 = 0xC3480000;      // -200
-constexpr uint32_t kFm40 = 0xC2200000;       // -40
-constexpr uint32_t kFm0_25 = 0xBE800000;     // -0.25
-constexpr uint32_t kF500 = 0x43FA0000;       // 500
-constexpr uint32_t kFm250 = 0xC37A0000;      // -250
-constexpr uint32_t kF250 = 0x437A0000;       // 250
-constexpr uint32_t kF20 = 0x41A00000;        // 20
-constexpr uint32_t kF300 = 0x43960000;       // 300
-constexpr uint32_t kF100 = 0x42C80000;       // 100
+constexpr uint32_t kF1 = 0x3F800000;      // 1
+constexpr uint32_t kF0_75 = 0x3F400000;   // 0.75
+constexpr uint32_t kF1_5 = 0x3FC00000;    // 1.5
+constexpr uint32_t kFm1000 = 0xC47A0000;  // -1000
+constexpr uint32_t kF200 = 0x43480000;    // 200
+constexpr uint32_t kF400 = 0x43C80000;    // 400
+constexpr uint32_t kF60 = 0x42700000;     // 60
+constexpr uint32_t kFm200 = 0xC3480000;   // -200
+constexpr uint32_t kFm40 = 0xC2200000;    // -40
+constexpr uint32_t kFm0_25 = 0xBE800000;  // -0.25
+constexpr uint32_t kF500 = 0x43FA0000;    // 500
+constexpr uint32_t kFm250 = 0xC37A0000;   // -250
+constexpr uint32_t kF250 = 0x437A0000;    // 250
+constexpr uint32_t kF20 = 0x41A00000;     // 20
+constexpr uint32_t kF300 = 0x43960000;    // 300
+constexpr uint32_t kF100 = 0x42C80000;    // 100
 
 // ---- projection ----
 
@@ -115,10 +112,7 @@ struct ProjectionCase {
     std::vector<Pt> out;  // empty: the quad collapses
 };
 
-void PrintTo(const ProjectionCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const ProjectionCase& c, std::ostream* os) { *os << c.name; }
 
 class CameraProjection : public ::testing::TestWithParam<ProjectionCase> {};
 
@@ -151,43 +145,138 @@ INSTANTIATE_TEST_SUITE_P(
     Camera, CameraProjection,
     ::testing::Values(
         // The default camera draws depth 0 unchanged; the depth becomes the scale, 1.
-        ProjectionCase{"DefaultDepth0", 400, 300, 0, 0, false, 1, 1, kFull,
+        ProjectionCase{"DefaultDepth0",
+                       400,
+                       300,
+                       0,
+                       0,
+                       false,
+                       1,
+                       1,
+                       kFull,
                        {{10, 20, 1}, {789, 20, 1}, {789, 579, 1}, {10, 579, 1}}},
         // Depth 1000 is twice as far: halfway towards the centre.
-        ProjectionCase{"DefaultDepth1000", 400, 300, 0, 0, false, 1, 1, Point4({800, 600, 1000}),
+        ProjectionCase{"DefaultDepth1000",
+                       400,
+                       300,
+                       0,
+                       0,
+                       false,
+                       1,
+                       1,
+                       Point4({800, 600, 1000}),
                        {{600, 450, 2}, {600, 450, 2}, {600, 450, 2}, {600, 450, 2}}},
         // Zoom 50: the picture doubles about the centre.
-        ProjectionCase{"Zoom50", 400, 300, 0, 50, false, 1, 1, kMid,
-                       {{200, 100, 0}, {600, 100, 0}, {600, 500, 0}, {200, 500, 0}}},
-        ProjectionCase{"Zoom50Point", 400, 300, 0, 50, false, 1, 1, Point4({500, 350, 0}),
+        ProjectionCase{
+            "Zoom50", 400, 300, 0, 50, false, 1, 1, kMid, {{200, 100, 0}, {600, 100, 0}, {600, 500, 0}, {200, 500, 0}}},
+        ProjectionCase{"Zoom50Point",
+                       400,
+                       300,
+                       0,
+                       50,
+                       false,
+                       1,
+                       1,
+                       Point4({500, 350, 0}),
                        {{600, 400, 0}, {600, 400, 0}, {600, 400, 0}, {600, 400, 0}}},
         // A layer with zoom rate 0 ignores the zoom.
-        ProjectionCase{"Zoom50RateZero", 400, 300, 0, 50, false, 1, 0, Point4({500, 350, 0}),
+        ProjectionCase{"Zoom50RateZero",
+                       400,
+                       300,
+                       0,
+                       50,
+                       false,
+                       1,
+                       0,
+                       Point4({500, 350, 0}),
                        {{500, 350, 1}, {500, 350, 1}, {500, 350, 1}, {500, 350, 1}}},
         // Zoom 100 brings depth 0 onto the eye.
         ProjectionCase{"Zoom100Collapses", 400, 300, 0, 100, false, 1, 1, kMid, {}},
         // The target is drawn at the picture's centre; with pan rate 0 the layer stays nearly put.
-        ProjectionCase{"PanTargetCentred", 500, 300, 0, 0, false, 1, 1, Point4({500, 300, 0}),
+        ProjectionCase{"PanTargetCentred",
+                       500,
+                       300,
+                       0,
+                       0,
+                       false,
+                       1,
+                       1,
+                       Point4({500, 300, 0}),
                        {{400, 300, 1}, {400, 300, 1}, {400, 300, 1}, {400, 300, 1}}},
-        ProjectionCase{"PanRateZero", 500, 300, 0, 0, false, 0, 1, Point4({500, 300, 0}),
+        ProjectionCase{"PanRateZero",
+                       500,
+                       300,
+                       0,
+                       0,
+                       false,
+                       0,
+                       1,
+                       Point4({500, 300, 0}),
                        {{499, 300, 1}, {499, 300, 1}, {499, 300, 1}, {499, 300, 1}}},
-        ProjectionCase{"PanHalfRateDiagonal", 450, 400, 0, 0, false, 0.5f, 1, Point4({450, 400, 0}),
+        ProjectionCase{"PanHalfRateDiagonal",
+                       450,
+                       400,
+                       0,
+                       0,
+                       false,
+                       0.5f,
+                       1,
+                       Point4({450, 400, 0}),
                        {{425, 349, 1}, {425, 349, 1}, {425, 349, 1}, {425, 349, 1}}},
         // A panned camera sees the quad at a slant; billboarded, it faces the eye and stays a
         // rectangle.
-        ProjectionCase{"PanSlanted", 700, 300, 0, 0, false, 1, 1, kRight,
+        ProjectionCase{"PanSlanted",
+                       700,
+                       300,
+                       0,
+                       0,
+                       false,
+                       1,
+                       1,
+                       kRight,
                        {{206, 199, 0}, {400, 204, 1}, {400, 396, 1}, {206, 401, 0}}},
-        ProjectionCase{"PanBillboard", 700, 300, 0, 0, true, 1, 1, kRight,
+        ProjectionCase{"PanBillboard",
+                       700,
+                       300,
+                       0,
+                       0,
+                       true,
+                       1,
+                       1,
+                       kRight,
                        {{206, 199, 0}, {409, 199, 0}, {409, 401, 0}, {206, 401, 0}}},
-        ProjectionCase{"PanZoomHalfRate", 700, 300, 0, 50, false, 1, 0.5f, kRight,
+        ProjectionCase{"PanZoomHalfRate",
+                       700,
+                       300,
+                       0,
+                       50,
+                       false,
+                       1,
+                       0.5f,
+                       kRight,
                        {{144, 166, 0}, {400, 176, 0}, {400, 424, 0}, {144, 434, 0}}},
         // Just in front of the near limit a corner is kept, at it the whole quad collapses,
         // including the corners already projected.
-        ProjectionCase{"NearLimitKept", 400, 300, 0, 0, false, 1, 1,
+        ProjectionCase{"NearLimitKept",
+                       400,
+                       300,
+                       0,
+                       0,
+                       false,
+                       1,
+                       1,
                        MakeQuad({400, 300, -899}, {10, 300, -899}, {400, 300, -899}, {400, 300, -899}),
                        {{400, 300, 0}, {-3464, 300, 0}, {400, 300, 0}, {400, 300, 0}}},
-        ProjectionCase{"NearLimitCollapses", 400, 300, 0, 0, false, 1, 1,
-                       MakeQuad({10, 20, 0}, {789, 20, 0}, {789, 579, 0}, {400, 300, -900}), {}},
+        ProjectionCase{"NearLimitCollapses",
+                       400,
+                       300,
+                       0,
+                       0,
+                       false,
+                       1,
+                       1,
+                       MakeQuad({10, 20, 0}, {789, 20, 0}, {789, 579, 0}, {400, 300, -900}),
+                       {}},
         // Projected to x = 36075, beyond 16 bits.
         ProjectionCase{"OutOfRangeCollapses", 400, 300, 0, 0, false, 1, 1, Point4({4000, 300, -899}), {}}),
     [](const ::testing::TestParamInfo<ProjectionCase>& info) { return std::string(info.param.name); });
@@ -437,19 +526,19 @@ TEST(Camera, SaveWritesTheRecordLayout)
     cam.Move(true);
 
     std::vector<uint8_t> want(168, 0);
-    want[0] = 1;                                  // on
-    want[1] = 1;                                  // billboard
-    PutU32(want, 2, kF0_75);                      // xyRate
-    PutU32(want, 6, kF1_5);                       // wRate
-    PutVec(want, 10, kF0, kF0, kFm1000, kF0);     // eye
-    PutVec(want, 26, kFm200, kF200, kF60, kF0);   // target: the last point from the centre
-    PutVec(want, 42, kF0, kF1, kF0, kF0);         // up
-    PutU32(want, 58, kFm0_25);                    // zoom -25 hundredths
-    want[62] = 1;                                 // changed
-    want[63] = 0;                                 // moving
-    PutU32(want, 64, 90);                         // duration
-    PutU32(want, 68, 90);                         // elapsed
-    PutU32(want, 72, kF500);                      // values x 10
+    want[0] = 1;                                 // on
+    want[1] = 1;                                 // billboard
+    PutU32(want, 2, kF0_75);                     // xyRate
+    PutU32(want, 6, kF1_5);                      // wRate
+    PutVec(want, 10, kF0, kF0, kFm1000, kF0);    // eye
+    PutVec(want, 26, kFm200, kF200, kF60, kF0);  // target: the last point from the centre
+    PutVec(want, 42, kF0, kF1, kF0, kF0);        // up
+    PutU32(want, 58, kFm0_25);                   // zoom -25 hundredths
+    want[62] = 1;                                // changed
+    want[63] = 0;                                // moving
+    PutU32(want, 64, 90);                        // duration
+    PutU32(want, 68, 90);                        // elapsed
+    PutU32(want, 72, kF500);                     // values x 10
     PutU32(want, 76, kF400);
     PutU32(want, 80, kFm250);
     PutVec(want, 136, kF500, kF250, kF20, kF0);   // point 0
@@ -467,8 +556,8 @@ std::vector<uint8_t> SampleRecord()
     std::vector<uint8_t> r(168, 0);
     r[0] = 1;
     r[1] = 0;
-    PutU32(r, 2, 0x3F000000);  // 0.5
-    PutU32(r, 6, 0x40000000);  // 2
+    PutU32(r, 2, 0x3F000000);                                    // 0.5
+    PutU32(r, 6, 0x40000000);                                    // 2
     PutVec(r, 10, 0x41200000, 0x41A00000, kFm1000, 0x3F800000);  // 10, 20, -1000, 1
     PutVec(r, 26, 0x42C80000, 0xC2480000, 0x41F00000, 0);        // 100, -50, 30, 0
     PutVec(r, 42, 0, 0x3F800000, 0, 0);

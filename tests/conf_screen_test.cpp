@@ -183,7 +183,7 @@ TEST_F(ConfScreenTest, SetupFileGivesJumpRowsInAnyOrder)
     auto screen = Open(0, 0);
     Step(*screen, At(kOkX + 10, kOkY + 10));  // the mouse gives OK the focus
     Step(*screen, At(kOkX + 10, kOkY + 10));
-    Held right = At(kOkX + 10, kOkY + 10);     // the pointer stays still: keys rule
+    Held right = At(kOkX + 10, kOkY + 10);  // the pointer stays still: keys rule
     right.right = true;
     Step(*screen, right);
     Step(*screen, At(kOkX + 10, kOkY + 10));

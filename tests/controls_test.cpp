@@ -113,9 +113,9 @@ protected:
         std::vector<int32_t> states;  // of the controls in list order
         int32_t focus;                // id of the control with the focus, -1 none
         bool lock;
-        int32_t clicked;              // id of the control whose IsClicked holds, -1 none
+        int32_t clicked;  // id of the control whose IsClicked holds, -1 none
         std::vector<int> sounds;
-        int32_t request;              // the focus request between Move and UpdateForcus
+        int32_t request;  // the focus request between Move and UpdateForcus
     };
     struct Step {
         const char* what;
@@ -307,8 +307,8 @@ TEST_F(ControlsTest, JumpRowsReachShownTargetsEvenWhenDisabled)
         const char* what;
         int32_t rows;
         bool fiveShown;
-        int32_t focus;       // after Up
-        int32_t fiveState;   // state of control 5 after Up
+        int32_t focus;      // after Up
+        int32_t fiveState;  // state of control 5 after Up
         std::vector<int> sounds;
     };
     const Case cases[] = {
@@ -484,10 +484,9 @@ TEST_F(ControlsTest, QuadHitIncludesEdgesAndCorners)
         int x, y;
         bool hit;
     };
-    const Case cases[] = {{100, 100, true},  {149, 100, true},  {149, 119, true},  {100, 119, true},
-                          {124, 100, true},  {149, 110, true},  {124, 119, true},  {100, 110, true},
-                          {150, 100, false}, {99, 100, false},  {100, 99, false},  {100, 120, false},
-                          {150, 120, false}, {124, 110, true}};
+    const Case cases[] = {{100, 100, true}, {149, 100, true},  {149, 119, true},  {100, 119, true},  {124, 100, true},
+                          {149, 110, true}, {124, 119, true},  {100, 110, true},  {150, 100, false}, {99, 100, false},
+                          {100, 99, false}, {100, 120, false}, {150, 120, false}, {124, 110, true}};
     for (const Case& c : cases) {
         Poll(At(c.x, c.y));
         EXPECT_EQ(b->IsHit(), c.hit) << c.x << "," << c.y;
@@ -562,7 +561,7 @@ TEST_F(ControlsTest, CellsOutsideTheirSpriteMakeNoControl)
         const char* what;
         int32_t type;
         const char* parts;
-        int bad;         // index into the cells that is set to badCell
+        int bad;  // index into the cells that is set to badCell
         int32_t badCell;
         const char* box;
     };
@@ -618,7 +617,7 @@ TEST_F(ControlsTest, ControlsHoldOneSpriteReferenceEach)
 
 // The caption sheet of the worked example: five state cells 20 high, the pressed one 110 wide.
 const std::vector<SprtInfo> kCaptionCells = {
-    {0, 0, 100, 20, 0, 0}, {0, 20, 100, 20, 0, 0}, {0, 40, 110, 20, 0, 0},
+    {0, 0, 100, 20, 0, 0},  {0, 20, 100, 20, 0, 0}, {0, 40, 110, 20, 0, 0},
     {0, 60, 100, 20, 0, 0}, {0, 80, 100, 20, 0, 0},
 };
 
@@ -861,7 +860,7 @@ TEST_F(ControlsTest, SaveWritesTheFieldsInOrderAndLoadRestoresThem)
     EXPECT_EQ(bytes[530], 1);  // focus
     EXPECT_EQ(i32(533), 120);
     EXPECT_EQ(i32(537), 130);
-    EXPECT_EQ(i32(547), 1);       // jump rows
+    EXPECT_EQ(i32(547), 1);          // jump rows
     EXPECT_EQ(i32(551 + 4 * 4), 3);  // row 0, Tab
     EXPECT_EQ(i32(CDIBBaseCtrl::kBaseSaveBytes + 20), CDIBButtonCtrl::STATE_FOCUS);
 
@@ -978,17 +977,17 @@ TEST_F(ControlsTest, APanelDrivenThroughTheFrameLoop)
     auto up = [f](uint32_t n, uint8_t k) { return Ev{f + n, Ev::Kind::KeyUp, k, 0, 0, 0}; };
     auto to = [f](uint32_t n, int x, int y) { return Ev{f + n, Ev::Kind::Pointer, 0, x, y, 0}; };
     GameInstall::Input().Load({
-        down(2, key::Return), up(3, key::Return),             // decide the button
-        down(5, key::Down), up(6, key::Down),                 // to the check box
-        down(7, key::Return), up(8, key::Return),             // check it
-        down(10, key::Down), up(11, key::Down),               // to the slider
-        down(12, key::Right), up(13, key::Right),             // one step up
-        to(15, 210, 205),                                     // the mouse: over the slider's track
-        down(16, key::LButton),                               // press its middle
-        to(17, 290, 205),                                     // drag to the end
-        up(18, key::LButton),                                 // release on it
-        to(20, 120, 160),                                     // over the check box
-        down(21, key::LButton), up(22, key::LButton),         // click it
+        down(2, key::Return), up(3, key::Return),      // decide the button
+        down(5, key::Down), up(6, key::Down),          // to the check box
+        down(7, key::Return), up(8, key::Return),      // check it
+        down(10, key::Down), up(11, key::Down),        // to the slider
+        down(12, key::Right), up(13, key::Right),      // one step up
+        to(15, 210, 205),                              // the mouse: over the slider's track
+        down(16, key::LButton),                        // press its middle
+        to(17, 290, 205),                              // drag to the end
+        up(18, key::LButton),                          // release on it
+        to(20, 120, 160),                              // over the check box
+        down(21, key::LButton), up(22, key::LButton),  // click it
     });
     for (int i = 0; i < 25; ++i) frame();
     EXPECT_EQ(log, (std::vector<std::string>{"focus 0", "click 0", "focus 1", "click 1 on", "focus 2", "click 2 1",

@@ -38,7 +38,8 @@ TEST(SystemCursorIds, MapBothWaysInListOrder)
     EXPECT_EQ(platform::SystemCursorFromIndex(0), SystemCursor::Arrow);
     EXPECT_EQ(platform::SystemCursorFromIndex(15), SystemCursor::UpArrow);
     for (int bad : {-1, 16, 255}) EXPECT_FALSE(platform::SystemCursorFromIndex(bad).has_value()) << bad;
-    for (uint32_t bad : {0u, 1u, 32517u, 32647u, 0xFFFFu}) EXPECT_FALSE(platform::SystemCursorFromId(bad).has_value()) << bad;
+    for (uint32_t bad : {0u, 1u, 32517u, 32647u, 0xFFFFu})
+        EXPECT_FALSE(platform::SystemCursorFromId(bad).has_value()) << bad;
 }
 
 TEST(CursorImage, ValidOnlyWithinLimitsAndWithTheHotspotInside)
@@ -50,10 +51,17 @@ TEST(CursorImage, ValidOnlyWithinLimitsAndWithTheHotspotInside)
     CursorImage shortPixels = Picture(4, 4, 0, 0);
     shortPixels.pixels.pop_back();
     const std::vector<Case> cases = {
-        {Picture(32, 32, 0, 0), true},     {Picture(32, 32, 31, 31), true}, {Picture(1, 1, 0, 0), true},
-        {Picture(256, 256, 255, 0), true}, {Picture(32, 32, 32, 0), false}, {Picture(32, 32, 0, 32), false},
-        {Picture(32, 32, -1, 0), false},   {Picture(0, 32, 0, 0), false},   {Picture(257, 1, 0, 0), false},
-        {Picture(1, 257, 0, 0), false},    {shortPixels, false},
+        {Picture(32, 32, 0, 0), true},
+        {Picture(32, 32, 31, 31), true},
+        {Picture(1, 1, 0, 0), true},
+        {Picture(256, 256, 255, 0), true},
+        {Picture(32, 32, 32, 0), false},
+        {Picture(32, 32, 0, 32), false},
+        {Picture(32, 32, -1, 0), false},
+        {Picture(0, 32, 0, 0), false},
+        {Picture(257, 1, 0, 0), false},
+        {Picture(1, 257, 0, 0), false},
+        {shortPixels, false},
     };
     for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].img.IsValid(), cases[i].valid) << i;
 }

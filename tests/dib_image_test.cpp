@@ -18,7 +18,10 @@ namespace {
 using pixelcheck::Hex;
 
 // A pixel that names its own coordinates, opaque: 0xFF000000 | y << 12 | x.
-constexpr uint32_t Coord(int32_t x, int32_t y) { return 0xFF000000u | static_cast<uint32_t>(y) << 12 | static_cast<uint32_t>(x); }
+constexpr uint32_t Coord(int32_t x, int32_t y)
+{
+    return 0xFF000000u | static_cast<uint32_t>(y) << 12 | static_cast<uint32_t>(x);
+}
 
 void MakeCoordImage(CDIBImage& img, int32_t w, int32_t h)
 {
@@ -46,7 +49,13 @@ protected:
 TEST(DIBImage, CreateRefusesSizesItCannotHold)
 {
     const std::array<std::array<int32_t, 2>, 7> bad = {{
-        {0, 5}, {5, 0}, {-1, 5}, {5, -1}, {INT32_MIN, INT32_MIN}, {INT32_MAX, 2}, {46341, 46341},
+        {0, 5},
+        {5, 0},
+        {-1, 5},
+        {5, -1},
+        {INT32_MIN, INT32_MIN},
+        {INT32_MAX, 2},
+        {46341, 46341},
     }};
     for (const auto& s : bad) {
         CDIBImage img;
@@ -132,7 +141,8 @@ TEST(DIBImage, FullRegionCoversTheLastRowAndColumnAndClearLeavesOnlyWhatIsOutsid
     const platform::Rect outside{-5, 8, 25, 14};
     img.AddRGN(&outside);
     img.ClearRGN();
-    EXPECT_EQ(RegionBoxes(img), (std::vector<std::array<int32_t, 4>>{{-5, 8, 0, 10}, {20, 8, 25, 10}, {-5, 10, 25, 14}}));
+    EXPECT_EQ(RegionBoxes(img),
+              (std::vector<std::array<int32_t, 4>>{{-5, 8, 0, 10}, {20, 8, 25, 10}, {-5, 10, 25, 14}}));
 }
 
 TEST(DIBImage, QuadRegionIsTheUnclampedBoundingBoxOfItsCorners)
@@ -352,7 +362,8 @@ TEST_F(DIBImagePaths, MalformedRectanglesTouchOnlyWhatLiesInsideBothImages)
                     const bool inRect = x - int64_t{g.dx} >= 0 && x - int64_t{g.dx} < g.w && y - int64_t{g.dy} >= 0 &&
                                         y - int64_t{g.dy} < g.h;
                     const bool inSrc = sx >= 0 && sx < kSw && sy >= 0 && sy < kSh;
-                    const uint32_t want = inRect && inSrc ? Coord(static_cast<int32_t>(sx), static_cast<int32_t>(sy)) : 0u;
+                    const uint32_t want = inRect && inSrc ? Coord(static_cast<int32_t>(sx), static_cast<int32_t>(sy))
+                                                          : 0u;
                     ASSERT_EQ(Hex(At(dst, x, y)), Hex(want))
                         << g.what << " op " << static_cast<int>(op) << " at " << x << "," << y;
                 }
@@ -366,8 +377,8 @@ TEST_F(DIBImagePaths, MirroredQuadFormsDrawNothing)
     CDIBImage src, dst;
     MakeCoordImage(src, 20, 20);
     ASSERT_TRUE(dst.Create(20, 20));
-    const DIBVERTEX mirrored = Quad(2, 2, 10, 3, 4, 9, 0xFFFFFFFF);     // u decreasing
-    const DIBVERTEX flipped = Quad(2, 2, 3, 10, 9, 4, 0xFFFFFFFF);      // v decreasing
+    const DIBVERTEX mirrored = Quad(2, 2, 10, 3, 4, 9, 0xFFFFFFFF);  // u decreasing
+    const DIBVERTEX flipped = Quad(2, 2, 3, 10, 9, 4, 0xFFFFFFFF);   // v decreasing
     for (const DIBVERTEX& q : {mirrored, flipped}) {
         src.Copy(&dst, &q);
         src.BltBlend(&dst, &q);

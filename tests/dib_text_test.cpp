@@ -191,14 +191,8 @@ TEST_F(DIBImageTextTest, GlyphsArePlacedFromTheirOriginAndTheAscent)
     // A, あ, space, full-width space, '?' (no glyph), A
     img.DrawString(2, 1, kWhite, "A\x82\xa0 \x81\x40?A", 0, 0);
     const std::vector<std::string> expected = {
-        "........................",
-        "........................",
-        "...##................##.",
-        "....####..............##",
-        "......##................",
-        "......##................",
-        "........................",
-        "........................",
+        "........................", "........................", "...##................##.", "....####..............##",
+        "......##................", "......##................", "........................", "........................",
     };
     EXPECT_EQ(Picture(img, kGlyphInk), expected);
 }
@@ -230,15 +224,11 @@ TEST_F(DIBImageTextTest, LeadBytesAreCp932sAndOneBeforeTheEndEndsTheText)
         const char* row0;
     };
     const std::vector<Case> cases = {
-        {"B\x82", "####............"},
-        {"@\xfc", "#..............."},
-        {"\x80@B", "##.#.####......."},
-        {"\xfd@B", "###.#.####......"},
-        {"\xa0@B", "#.####.........."},  // 0xA0: no glyph, not a lead byte
-        {"\x81@B", "......####......"},  // 0x8140, the full-width space
+        {"B\x82", "####............"},  {"@\xfc", "#..............."},  {"\x80@B", "##.#.####......."},
+        {"\xfd@B", "###.#.####......"}, {"\xa0@B", "#.####.........."},  // 0xA0: no glyph, not a lead byte
+        {"\x81@B", "......####......"},                                  // 0x8140, the full-width space
         {"\x9f@B", "####............"},  // codes without a glyph take their trail with them
-        {"\xe0@B", "####............"},
-        {"\xfc@B", "####............"},
+        {"\xe0@B", "####............"}, {"\xfc@B", "####............"},
     };
     for (const Case& c : cases) {
         CDIBImage img;
@@ -290,14 +280,7 @@ TEST_F(DIBImageTextTest, DrawStringSDrawsTheShadowFirst)
     Begin(img);
     img.DrawStringS(1, 1, 2, 2, 0x000000FF, 0x00FF0000, "B", 5, 7);
     const std::vector<std::string> expected = {
-        "........",
-        ".bbbb...",
-        ".bbbb...",
-        ".bbbbrr.",
-        ".bbbbrr.",
-        "...rrrr.",
-        "...rrrr.",
-        "........",
+        "........", ".bbbb...", ".bbbb...", ".bbbbrr.", ".bbbbrr.", "...rrrr.", "...rrrr.", "........",
     };
     EXPECT_EQ(Picture(img, {{0xFF0000FF, 'b'}, {0xFFFF0000, 'r'}}), expected);
 }
@@ -314,9 +297,8 @@ TEST_F(DIBImageTextTest, MaskTextIsLaidOutInLinesWithTheFontsDecorations)
         Begin(img);
         img.DrawString2(1, 1, 0xFFFFFFFF, "A\nB");
         const std::vector<std::string> expected = {
-            "........", "........", "..##....", "...##...", "........", "........",
-            "........", "........", "........", ".####...", ".####...", ".####...",
-            ".####...", "........", "........", "........", "........", "........",
+            "........", "........", "..##....", "...##...", "........", "........", "........", "........", "........",
+            ".####...", ".####...", ".####...", ".####...", "........", "........", "........", "........", "........",
         };
         EXPECT_EQ(Picture(img, kMaskInk), expected);
     }
@@ -367,10 +349,8 @@ TEST_F(DIBImageTextTest, MaskTextMixesByTheColoursAlphaDividingBy256)
         uint32_t dst, color, expected;
     };
     const std::vector<Case> cases = {
-        {0x00000000, 0xFFFFFFFF, 0xFFFEFEFE},
-        {0x00FF6401, 0x00FFFFFF, 0xFFFE6300},
-        {0x80FF6401, 0x00000000, 0xFFFE6300},
-        {0x00C86432, 0x800A14F0, 0xFF683B90},
+        {0x00000000, 0xFFFFFFFF, 0xFFFEFEFE}, {0x00FF6401, 0x00FFFFFF, 0xFFFE6300},
+        {0x80FF6401, 0x00000000, 0xFFFE6300}, {0x00C86432, 0x800A14F0, 0xFF683B90},
         {0x12345678, 0xFF0A14F0, 0xFF0913EF},
     };
     for (const Case& c : cases) {
@@ -411,7 +391,7 @@ TEST_F(DIBImageTextTest, DrawString2IsCutAtTheImageEdges)
 
 // ---- the real font ----
 
-const char kKanKan[] = "\x8a\xbf\x8a\xbf";  // 漢漢
+const char kKanKan[] = "\x8a\xbf\x8a\xbf";     // 漢漢
 const char kLines[] = "\x8a\xbf\x82\xa0\nAg";  // 漢あ / Ag
 
 struct InkBox {
@@ -499,8 +479,8 @@ TEST(DIBImageTextRealFont, MaskTextIsOneColourInsideItsMeasuredRectangle)
     EXPECT_GE(box.top, 3);
     EXPECT_LT(box.right, 4 + extent.width);
     EXPECT_LT(box.bottom, 3 + extent.height);
-    EXPECT_LT(box.top, 3 + cell);      // ink on the first line
-    EXPECT_GE(box.bottom, 3 + cell);   // and on the second
+    EXPECT_LT(box.top, 3 + cell);     // ink on the first line
+    EXPECT_GE(box.bottom, 3 + cell);  // and on the second
 }
 
 }  // namespace

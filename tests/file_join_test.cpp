@@ -23,9 +23,9 @@ struct Lookup {
 struct ArchiveCase {
     const char* title;
     Layout layout;
-    const char* source;  // the source's name in the install folder
-    const char* ext;     // its default extension
-    MemberList members;  // directory order as stored
+    const char* source;                        // the source's name in the install folder
+    const char* ext;                           // its default extension
+    MemberList members;                        // directory order as stored
     std::function<void(std::string&)> damage;  // applied to the archive bytes; nullptr: none
     std::vector<Lookup> lookups;               // for an archive that must open
     const char* error = nullptr;               // for one that must not: a part of the reason
@@ -42,8 +42,15 @@ std::string Binary(size_t n, int seed)
 const std::string kA = "\x83\x41";
 const std::string kDi = "\x83\x61";
 
-void SetCount(std::string& b, Layout l, uint32_t n) { archive_fixture::PutU32At(b, archive_fixture::GeometryOf(l).countOffset, n); }
-size_t Entry(Layout l, size_t i) { auto g = archive_fixture::GeometryOf(l); return g.headerSize + i * g.entrySize; }
+void SetCount(std::string& b, Layout l, uint32_t n)
+{
+    archive_fixture::PutU32At(b, archive_fixture::GeometryOf(l).countOffset, n);
+}
+size_t Entry(Layout l, size_t i)
+{
+    auto g = archive_fixture::GeometryOf(l);
+    return g.headerSize + i * g.entrySize;
+}
 
 std::vector<ArchiveCase> Cases()
 {
@@ -52,73 +59,197 @@ std::vector<ArchiveCase> Cases()
 
     // Well-formed archives: every layout, default extension, letter case.
     for (Layout l : {Layout::QVPAK, Layout::VX2ARC10, Layout::PXCFILE}) {
-        c.push_back({"three members", l, "DATA", ".DAT", three, nullptr,
-                     {{"CURSOR.DAT", "cursor"}, {"cursor", "cursor"}, {"Hit.Dat", Binary(300, 1)},
-                      {"movie", Binary(77, 2)}, {"MOVIE.PXF", std::nullopt}, {"NONE", std::nullopt},
+        c.push_back({"three members",
+                     l,
+                     "DATA",
+                     ".DAT",
+                     three,
+                     nullptr,
+                     {{"CURSOR.DAT", "cursor"},
+                      {"cursor", "cursor"},
+                      {"Hit.Dat", Binary(300, 1)},
+                      {"movie", Binary(77, 2)},
+                      {"MOVIE.PXF", std::nullopt},
+                      {"NONE", std::nullopt},
                       {"", std::nullopt}}});
-        c.push_back({"one member", l, "PXF", ".PXF", {{"BG01.PXF", "only"}}, nullptr,
-                     {{"bg01", "only"}, {"BG00", std::nullopt}, {"BG02", std::nullopt}, {"A", std::nullopt},
+        c.push_back({"one member",
+                     l,
+                     "PXF",
+                     ".PXF",
+                     {{"BG01.PXF", "only"}},
+                     nullptr,
+                     {{"bg01", "only"},
+                      {"BG00", std::nullopt},
+                      {"BG02", std::nullopt},
+                      {"A", std::nullopt},
                       {"ZZZZ", std::nullopt}}});
         // Sorted the way the authoring system's locale sorts (punctuation before letters), which
         // is not our order: a binary search over the stored order misses "~END" and "B_1".
-        c.push_back({"directory not in our order", l, "SE", ".OGG",
-                     {{"~END.OGG", "e"}, {"-X.OGG", "x"}, {"B_1.OGG", "b_1"}, {"A.OGG", "a"}, {"B1.OGG", "b1"},
-                      {"BA.OGG", "ba"}, {"C.OGG", "c"}},
+        c.push_back({"directory not in our order",
+                     l,
+                     "SE",
+                     ".OGG",
+                     {{"~END.OGG", "e"},
+                      {"-X.OGG", "x"},
+                      {"B_1.OGG", "b_1"},
+                      {"A.OGG", "a"},
+                      {"B1.OGG", "b1"},
+                      {"BA.OGG", "ba"},
+                      {"C.OGG", "c"}},
                      nullptr,
                      {{"~end", "e"}, {"-x", "x"}, {"b_1", "b_1"}, {"a", "a"}, {"B1", "b1"}, {"ba", "ba"}, {"c", "c"}}});
-        c.push_back({"double-byte names", l, "PXS", ".PXS",
-                     {{kDi + ".PXS", "di"}, {kA + ".PXS", "a"}, {"\x95\x5c.PXS", "hyo"}}, nullptr,
+        c.push_back({"double-byte names",
+                     l,
+                     "PXS",
+                     ".PXS",
+                     {{kDi + ".PXS", "di"}, {kA + ".PXS", "a"}, {"\x95\x5c.PXS", "hyo"}},
+                     nullptr,
                      {{kA, "a"}, {kDi, "di"}, {kA + ".pxs", "a"}, {"\x95\x5c", "hyo"}, {"\x95\x7c", std::nullopt}}});
-        c.push_back({"first of two equal names wins", l, "BGM", ".OGG",
-                     {{"TUNE.OGG", "first"}, {"B.OGG", "b"}, {"tune.ogg", "second"}}, nullptr,
+        c.push_back({"first of two equal names wins",
+                     l,
+                     "BGM",
+                     ".OGG",
+                     {{"TUNE.OGG", "first"}, {"B.OGG", "b"}, {"tune.ogg", "second"}},
+                     nullptr,
                      {{"tune", "first"}, {"TUNE.OGG", "first"}}});
-        c.push_back({"names that leave the source are refused", l, "DATA", ".DAT",
-                     {{"A.DAT", "a"}, {"..\\A.DAT", "up"}, {"SUB\\A.DAT", "sub"}}, nullptr,
-                     {{"..\\A", std::nullopt}, {"\\A", std::nullopt}, {"/A", std::nullopt},
-                      {"C:A", std::nullopt}, {"SUB\\..\\A", std::nullopt}, {"sub\\a", "sub"}}});
+        c.push_back({"names that leave the source are refused",
+                     l,
+                     "DATA",
+                     ".DAT",
+                     {{"A.DAT", "a"}, {"..\\A.DAT", "up"}, {"SUB\\A.DAT", "sub"}},
+                     nullptr,
+                     {{"..\\A", std::nullopt},
+                      {"\\A", std::nullopt},
+                      {"/A", std::nullopt},
+                      {"C:A", std::nullopt},
+                      {"SUB\\..\\A", std::nullopt},
+                      {"sub\\a", "sub"}}});
         // Malformed archives.
-        c.push_back({"member count 0", l, "DATA", ".DAT", three, [l](std::string& b) { SetCount(b, l, 0); }, {},
-                     "count is 0"});
-        c.push_back({"huge count in a small file", l, "DATA", ".DAT", three,
-                     [l](std::string& b) { SetCount(b, l, 0x7FFFFFFF); }, {}, "past the end"});
-        c.push_back({"count beyond the directory", l, "DATA", ".DAT", three,
-                     [l](std::string& b) { b.resize(Entry(l, 3) - 1); }, {}, "past the end"});
-        c.push_back({"truncated header", l, "DATA", ".DAT", three,
-                     [l](std::string& b) { b.resize(archive_fixture::GeometryOf(l).headerSize - 1); }, {},
+        c.push_back(
+            {"member count 0", l, "DATA", ".DAT", three, [l](std::string& b) { SetCount(b, l, 0); }, {}, "count is 0"});
+        c.push_back({"huge count in a small file",
+                     l,
+                     "DATA",
+                     ".DAT",
+                     three,
+                     [l](std::string& b) { SetCount(b, l, 0x7FFFFFFF); },
+                     {},
+                     "past the end"});
+        c.push_back({"count beyond the directory",
+                     l,
+                     "DATA",
+                     ".DAT",
+                     three,
+                     [l](std::string& b) { b.resize(Entry(l, 3) - 1); },
+                     {},
+                     "past the end"});
+        c.push_back({"truncated header",
+                     l,
+                     "DATA",
+                     ".DAT",
+                     three,
+                     [l](std::string& b) { b.resize(archive_fixture::GeometryOf(l).headerSize - 1); },
+                     {},
                      "header truncated"});
-        c.push_back({"member past the end", l, "DATA", ".DAT", three, [](std::string& b) { b.pop_back(); }, {},
+        c.push_back({"member past the end",
+                     l,
+                     "DATA",
+                     ".DAT",
+                     three,
+                     [](std::string& b) { b.pop_back(); },
+                     {},
                      "MOVIE.DAT\" lies past the end"});
     }
-    c.push_back({"12-character VX2ARC10 name", Layout::VX2ARC10, "PXF", ".PXF",
-                 {{"ABCDEFGH.PXF", "twelve"}, {"ABCDEFGH.PX", "eleven"}, {"ABCDEFGH.PXFZ", "cut"}}, nullptr,
+    c.push_back({"12-character VX2ARC10 name",
+                 Layout::VX2ARC10,
+                 "PXF",
+                 ".PXF",
+                 {{"ABCDEFGH.PXF", "twelve"}, {"ABCDEFGH.PX", "eleven"}, {"ABCDEFGH.PXFZ", "cut"}},
+                 nullptr,
                  {{"abcdefgh", "twelve"}, {"ABCDEFGH.PX", "eleven"}, {"ABCDEFGH.PXFZ", std::nullopt}}});
-    c.push_back({"19-character PXCFILE name", Layout::PXCFILE, "PXF", ".PXF",
-                 {{"ABCDEFGHIJKLMNO.PXF", "nineteen"}}, nullptr, {{"abcdefghijklmno", "nineteen"}}});
-    c.push_back({"PXCFILE name without terminator", Layout::PXCFILE, "PXF", ".PXF",
-                 {{"A.PXF", "a"}, {"ABCDEFGHIJKLMNOP.PXF", "b"}}, nullptr, {}, "no terminator"});
-    c.push_back({"offset + size wraps around", Layout::PXCFILE, "DATA", ".DAT", three,
-                 [](std::string& b) { archive_fixture::PutU64At(b, Entry(Layout::PXCFILE, 1) + 24, ~0ull - 8); }, {},
+    c.push_back({"19-character PXCFILE name",
+                 Layout::PXCFILE,
+                 "PXF",
+                 ".PXF",
+                 {{"ABCDEFGHIJKLMNO.PXF", "nineteen"}},
+                 nullptr,
+                 {{"abcdefghijklmno", "nineteen"}}});
+    c.push_back({"PXCFILE name without terminator",
+                 Layout::PXCFILE,
+                 "PXF",
+                 ".PXF",
+                 {{"A.PXF", "a"}, {"ABCDEFGHIJKLMNOP.PXF", "b"}},
+                 nullptr,
+                 {},
+                 "no terminator"});
+    c.push_back({"offset + size wraps around",
+                 Layout::PXCFILE,
+                 "DATA",
+                 ".DAT",
+                 three,
+                 [](std::string& b) { archive_fixture::PutU64At(b, Entry(Layout::PXCFILE, 1) + 24, ~0ull - 8); },
+                 {},
                  "HIT.DAT\" lies past the end"});
-    c.push_back({"QVPAK name offset outside the table", Layout::QVPAK, "DATA", ".DAT", three,
-                 [](std::string& b) { archive_fixture::PutU32At(b, Entry(Layout::QVPAK, 2), 1000); }, {},
+    c.push_back({"QVPAK name offset outside the table",
+                 Layout::QVPAK,
+                 "DATA",
+                 ".DAT",
+                 three,
+                 [](std::string& b) { archive_fixture::PutU32At(b, Entry(Layout::QVPAK, 2), 1000); },
+                 {},
                  "outside the name table"});
-    c.push_back({"QVPAK name offset at the table's end", Layout::QVPAK, "DATA", ".DAT", three,
-                 [](std::string& b) { archive_fixture::PutU32At(b, Entry(Layout::QVPAK, 2), 29); }, {},
+    c.push_back({"QVPAK name offset at the table's end",
+                 Layout::QVPAK,
+                 "DATA",
+                 ".DAT",
+                 three,
+                 [](std::string& b) { archive_fixture::PutU32At(b, Entry(Layout::QVPAK, 2), 29); },
+                 {},
                  "outside the name table"});
-    c.push_back({"QVPAK name table without final terminator", Layout::QVPAK, "DATA", ".DAT", three,
-                 [](std::string& b) { b[Entry(Layout::QVPAK, 3) + 28] = 'X'; }, {}, "terminator"});
-    c.push_back({"QVPAK name table past the end", Layout::QVPAK, "DATA", ".DAT", three,
-                 [](std::string& b) { archive_fixture::PutU32At(b, 12, 0x10000); }, {}, "name table runs past"});
-    c.push_back({"QVPAK empty name table", Layout::QVPAK, "DATA", ".DAT", three,
-                 [](std::string& b) { archive_fixture::PutU32At(b, 12, 0); }, {}, "name table is empty"});
-    c.push_back({"bad magic", Layout::QVPAK, "DATA", ".DAT", three, [](std::string& b) { b[4] = 'X'; }, {},
+    c.push_back({"QVPAK name table without final terminator",
+                 Layout::QVPAK,
+                 "DATA",
+                 ".DAT",
+                 three,
+                 [](std::string& b) { b[Entry(Layout::QVPAK, 3) + 28] = 'X'; },
+                 {},
+                 "terminator"});
+    c.push_back({"QVPAK name table past the end",
+                 Layout::QVPAK,
+                 "DATA",
+                 ".DAT",
+                 three,
+                 [](std::string& b) { archive_fixture::PutU32At(b, 12, 0x10000); },
+                 {},
+                 "name table runs past"});
+    c.push_back({"QVPAK empty name table",
+                 Layout::QVPAK,
+                 "DATA",
+                 ".DAT",
+                 three,
+                 [](std::string& b) { archive_fixture::PutU32At(b, 12, 0); },
+                 {},
+                 "name table is empty"});
+    c.push_back(
+        {"bad magic", Layout::QVPAK, "DATA", ".DAT", three, [](std::string& b) { b[4] = 'X'; }, {}, "unknown magic"});
+    c.push_back({"VX2ARC10 magic in the wrong case",
+                 Layout::VX2ARC10,
+                 "DATA",
+                 ".DAT",
+                 three,
+                 [](std::string& b) { b[0] = 'v'; },
+                 {},
                  "unknown magic"});
-    c.push_back({"VX2ARC10 magic in the wrong case", Layout::VX2ARC10, "DATA", ".DAT", three,
-                 [](std::string& b) { b[0] = 'v'; }, {}, "unknown magic"});
-    c.push_back({"shorter than a magic", Layout::PXCFILE, "DATA", ".DAT", three, [](std::string& b) { b.resize(5); },
-                 {}, "too short"});
-    c.push_back({"empty file", Layout::PXCFILE, "DATA", ".DAT", three, [](std::string& b) { b.clear(); }, {},
+    c.push_back({"shorter than a magic",
+                 Layout::PXCFILE,
+                 "DATA",
+                 ".DAT",
+                 three,
+                 [](std::string& b) { b.resize(5); },
+                 {},
                  "too short"});
+    c.push_back(
+        {"empty file", Layout::PXCFILE, "DATA", ".DAT", three, [](std::string& b) { b.clear(); }, {}, "too short"});
     return c;
 }
 
@@ -186,8 +317,8 @@ TEST(FileJoin, ArchiveCases)
 TEST(FileJoin, MultiIdsOutsideTheDirectoryAreRefused)
 {
     TempDir dir;
-    ASSERT_TRUE(archive_fixture::WriteBytes(dir.native() + "/DATA",
-                                            archive_fixture::BuildArchive(Layout::QVPAK, {{"A.DAT", "a"}, {"B.DAT", "b"}})));
+    ASSERT_TRUE(archive_fixture::WriteBytes(
+        dir.native() + "/DATA", archive_fixture::BuildArchive(Layout::QVPAK, {{"A.DAT", "a"}, {"B.DAT", "b"}})));
     CFileJoin join;
     ASSERT_TRUE(join.Initialize(dir.engine().c_str(), "DATA", ".DAT"));
     for (intptr_t id : {intptr_t{0}, intptr_t{-1}, intptr_t{3}, INTPTR_MAX}) {
@@ -225,11 +356,19 @@ TEST(FileJoin, FolderMode)
     EXPECT_EQ(join.GetMode(), CFileJoin::Mode::Folder);
 
     const std::vector<Lookup> lookups = {
-        {"CURSOR", "cursor"},     {"cursor.DAT", "cursor"},   {"SUB\\IN", "in"},
-        {"sub/in.dat", "in"},     {kA, "a"},                  {kDi, std::nullopt},
-        {"NONE", std::nullopt},   {"SUB", std::nullopt},      {"..\\SECRET", std::nullopt},
-        {"SUB\\..\\..\\SECRET", std::nullopt}, {"../SECRET", std::nullopt},
-        {"\\" + dir.engine().substr(1) + "SECRET", std::nullopt}, {"C:SECRET", std::nullopt},
+        {"CURSOR", "cursor"},
+        {"cursor.DAT", "cursor"},
+        {"SUB\\IN", "in"},
+        {"sub/in.dat", "in"},
+        {kA, "a"},
+        {kDi, std::nullopt},
+        {"NONE", std::nullopt},
+        {"SUB", std::nullopt},
+        {"..\\SECRET", std::nullopt},
+        {"SUB\\..\\..\\SECRET", std::nullopt},
+        {"../SECRET", std::nullopt},
+        {"\\" + dir.engine().substr(1) + "SECRET", std::nullopt},
+        {"C:SECRET", std::nullopt},
     };
     for (const Lookup& lookup : lookups) {
         SCOPED_TRACE("lookup \"" + lookup.name + "\"");
@@ -281,7 +420,8 @@ TEST(FileJoin, PathLengthLimit)
     TempDir other;
     std::string archiveFolder = other.engine();
     ASSERT_TRUE(archive_fixture::WriteBytes(
-        other.native() + "/DATA", archive_fixture::BuildArchive(Layout::QVPAK, {{fitting, "fits"}, {tooLong, "long"}})));
+        other.native() + "/DATA",
+        archive_fixture::BuildArchive(Layout::QVPAK, {{fitting, "fits"}, {tooLong, "long"}})));
     CFileJoin archive;
     ASSERT_TRUE(archive.Initialize(archiveFolder.c_str(), "DATA", ".DAT"));
     EXPECT_TRUE(archive.Open(fitting.c_str()));

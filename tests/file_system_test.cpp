@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -39,11 +39,14 @@ TEST(Encoding, ConvertsCodePage932)
         EXPECT_EQ(platform::SjisToUtf8(c.sjis), c.utf8);
         EXPECT_EQ(platform::Utf8ToSjis(c.utf8), c.sjis);
     }
-    EXPECT_EQ(platform::SjisToUtf8("A\x81"), std::nullopt);       // cut after a lead byte
-    EXPECT_EQ(platform::SjisToUtf8("\x81\x20"), std::nullopt);    // not a trail byte
+    EXPECT_EQ(platform::SjisToUtf8("A\x81"), std::nullopt);             // cut after a lead byte
+    EXPECT_EQ(platform::SjisToUtf8("\x81\x20"), std::nullopt);          // not a trail byte
     EXPECT_EQ(platform::Utf8ToSjis("\xF0\x9F\x98\x80"), std::nullopt);  // not in the code page
-    EXPECT_EQ(platform::Utf8ToSjis("\xFF"), std::nullopt);            // not UTF-8
-    EXPECT_EQ(platform::SjisToUtf8Lossy("A\xFD" "B" + kSjisA + "\x81"), "A?B" + kUtf8A + "?");
+    EXPECT_EQ(platform::Utf8ToSjis("\xFF"), std::nullopt);              // not UTF-8
+    EXPECT_EQ(platform::SjisToUtf8Lossy("A\xFD"
+                                        "B" +
+                                        kSjisA + "\x81"),
+              "A?B" + kUtf8A + "?");
 }
 
 TEST(FileSystem, CompareNoCaseFoldsOnlySingleByteLetters)
@@ -53,9 +56,9 @@ TEST(FileSystem, CompareNoCaseFoldsOnlySingleByteLetters)
         int sign;
     } cases[] = {
         {"README.TXT", "readme.txt", 0},
-        {kSjisA, kSjisDi, -1},             // a fold of the trail byte would call these equal
-        {kSjisA + "X", kSjisA + "x", 0},   // letters after a double-byte character still fold
-        {kSjisSo + "A", kSjisSo + "a", 0}, // a 5C trail byte does not end the character
+        {kSjisA, kSjisDi, -1},              // a fold of the trail byte would call these equal
+        {kSjisA + "X", kSjisA + "x", 0},    // letters after a double-byte character still fold
+        {kSjisSo + "A", kSjisSo + "a", 0},  // a 5C trail byte does not end the character
         {"A", "AB", -1},
         {"B", "a", 1},
         {"A_B", "AAB", -1},  // '_' sorts below the letters once they are folded to lower case
@@ -91,7 +94,7 @@ TEST(FileSystem, NativePathResolvesCaseAndDoubleByteNames)
         {e + kSjisHyo + "\\FILE.DAT", n + "/" + kUtf8Hyo + "/File.dat"},
         {e + "Data/EXACT.DAT", n + "/Data/EXACT.DAT"},  // an exact match wins
         {e + "Data\\exact.dat", n + "/Data/exact.dat"},
-        {e + "Data\\Exact.Dat", n + "/Data/EXACT.DAT"},  // of two folds the byte-wise smallest
+        {e + "Data\\Exact.Dat", n + "/Data/EXACT.DAT"},         // of two folds the byte-wise smallest
         {e + "DATA\\New\\Made.TXT", n + "/Data/New/Made.TXT"},  // missing parts are kept as given
         {e + "Data\\\\", n + "/Data/"},
     };

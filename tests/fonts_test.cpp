@@ -19,14 +19,14 @@ using platform::GlyphBitmap;
 using platform::GlyphStyle;
 
 // Shift-JIS bytes (from iconv -t CP932).
-const std::string kMsGothic = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";              // ＭＳ ゴシック
-const std::string kMsPGothic = "\x82\x6c\x82\x72\x20\x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e";      // ＭＳ Ｐゴシック
-const std::string kMsMincho = "\x82\x6c\x82\x72\x20\x96\xbe\x92\xa9";                              // ＭＳ 明朝
-const std::string kMsPMincho = "\x82\x6c\x82\x72\x20\x82\x6f\x96\xbe\x92\xa9";                     // ＭＳ Ｐ明朝
-constexpr uint32_t kHiraganaA = 0x82A0;       // あ
-constexpr uint32_t kKanjiKan = 0x8ABF;        // 漢
-constexpr uint32_t kFullWidthSpace = 0x8140;  // 　
-constexpr uint32_t kPrivateUse = 0xF040;      // CP932 user-defined area: U+E000, in no IPA face
+const std::string kMsGothic = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";           // ＭＳ ゴシック
+const std::string kMsPGothic = "\x82\x6c\x82\x72\x20\x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e";  // ＭＳ Ｐゴシック
+const std::string kMsMincho = "\x82\x6c\x82\x72\x20\x96\xbe\x92\xa9";                           // ＭＳ 明朝
+const std::string kMsPMincho = "\x82\x6c\x82\x72\x20\x82\x6f\x96\xbe\x92\xa9";                  // ＭＳ Ｐ明朝
+constexpr uint32_t kHiraganaA = 0x82A0;                                                         // あ
+constexpr uint32_t kKanjiKan = 0x8ABF;                                                          // 漢
+constexpr uint32_t kFullWidthSpace = 0x8140;                                                    // 　
+constexpr uint32_t kPrivateUse = 0xF040;  // CP932 user-defined area: U+E000, in no IPA face
 
 FontDesc Desc(const std::string& face, int32_t height, int32_t weight = 400, bool italic = false)
 {
@@ -385,7 +385,9 @@ TEST(Fonts, NextSjisCodeTakesCp932Characters)
         std::vector<uint32_t> codes;
     };
     const std::vector<Case> cases = {
-        {"A\x82\xa0" "B", {0x41, 0x82A0, 0x42}},
+        {"A\x82\xa0"
+         "B",
+         {0x41, 0x82A0, 0x42}},
         {"\x81\x40\xfc\xfc", {0x8140, 0xFCFC}},
         {"\xe0\x40\x9f\x7e", {0xE040, 0x9F7E}},
         // Not lead bytes in CP932: each a code of its own.
@@ -436,31 +438,71 @@ struct LayoutCase {
 TEST(TextLayout, MeasuresAndDrawsLikeDrawText)
 {
     const std::vector<LayoutCase> cases = {
-        {"one line: glyphs at pen + origin, top at baseline - origin y", "AA", false, false, 8, 8,
+        {"one line: glyphs at pen + origin, top at baseline - origin y",
+         "AA",
+         false,
+         false,
+         8,
+         8,
          {"............", ".##..##.....", ".##..##.....", ".##..##.....", "............", "............",
           "............", "............"}},
-        {"lines a cell apart; the widest line is the width; CRLF is one break", "A\r\nAW\nA", false, false, 9, 24,
+        {"lines a cell apart; the widest line is the width; CRLF is one break",
+         "A\r\nAW\nA",
+         false,
+         false,
+         9,
+         24,
          {"............", ".##.........", ".##.........", ".##.........", "............", "............",
           "............", "............", "............", ".##.........", ".##.........", ".##.........",
           "............", "............", "....#####...", "............", "............", ".##.........",
           ".##.........", ".##.........", ".##........."}},
-        {"a lone CR breaks, a text ending in a break has an empty last line", "W\r", false, false, 5, 16,
+        {"a lone CR breaks, a text ending in a break has an empty last line",
+         "W\r",
+         false,
+         false,
+         5,
+         16,
          {"............", "............", "............", "............", "............", "............",
           "#####.......", "............", "............", "............", "............", "............",
           "............", "............", "............", "............", "............"}},
-        {"a glyph hanging left of the first pen is cut at the edge", "\x82\xa0", false, false, 7, 8,
+        {"a glyph hanging left of the first pen is cut at the edge",
+         "\x82\xa0",
+         false,
+         false,
+         7,
+         8,
          {"............", "............", "##..........", "##..........", "............", "............",
           "............", "............"}},
-        {"& underlines the next character, && is one &; spaces only advance", "&A &&A", false, false, 13, 8,
+        {"& underlines the next character, && is one &; spaces only advance",
+         "&A &&A",
+         false,
+         false,
+         13,
+         8,
          {"............", ".##.......##", ".##.......##", ".##.......##", "............", ".......#....",
           "............", "####........"}},
-        {"underline and strike-out run the width of the line", "A W", true, true, 12, 8,
+        {"underline and strike-out run the width of the line",
+         "A W",
+         true,
+         true,
+         12,
+         8,
          {"............", ".##.........", ".##.........", "############", "............", "............",
           ".......#####", "############"}},
-        {"characters that cannot be obtained take no room", "ABA", false, false, 8, 8,
+        {"characters that cannot be obtained take no room",
+         "ABA",
+         false,
+         false,
+         8,
+         8,
          {"............", ".##..##.....", ".##..##.....", ".##..##.....", "............", "............",
           "............", "............"}},
-        {"the text ends at a lead byte before the end", "A\x82", false, false, 4, 8,
+        {"the text ends at a lead byte before the end",
+         "A\x82",
+         false,
+         false,
+         4,
+         8,
          {"............", ".##.........", ".##.........", ".##.........", "............", "............",
           "............", "............"}},
         {"an empty text is nothing", "", false, false, 0, 0, {}},
@@ -498,10 +540,10 @@ TEST(TextLayout, DrawsOnlyInsideTheMaskAndKeepsWhatIsThere)
     // second lies entirely outside; pixels the text does not ink keep their 7.
     std::vector<uint8_t> buffer(8 * 4, 7);
     platform::DrawTextMask(*font, "AA", buffer.data(), 5, 2, 8);
-    EXPECT_EQ(buffer, (std::vector<uint8_t>{7, 7, 7, 7, 7, 7, 7, 7,  //
+    EXPECT_EQ(buffer, (std::vector<uint8_t>{7, 7,   7,   7, 7, 7, 7, 7,  //
                                             7, 255, 255, 7, 7, 7, 7, 7,  //
-                                            7, 7, 7, 7, 7, 7, 7, 7,  //
-                                            7, 7, 7, 7, 7, 7, 7, 7}));
+                                            7, 7,   7,   7, 7, 7, 7, 7,  //
+                                            7, 7,   7,   7, 7, 7, 7, 7}));
 }
 
 TEST_F(RealFonts, TextMaskInksInsideTheMeasuredRectangle)
@@ -510,7 +552,9 @@ TEST_F(RealFonts, TextMaskInksInsideTheMeasuredRectangle)
     auto font = Open(d);
     ASSERT_TRUE(font);
     // テスト / AB / 漢字
-    const std::string text = "\x83\x65\x83\x58\x83\x67\n" "AB\r\n\x8a\xbf\x8e\x9a";
+    const std::string text =
+        "\x83\x65\x83\x58\x83\x67\n"
+        "AB\r\n\x8a\xbf\x8e\x9a";
     platform::TextExtent e = platform::MeasureText(*font, text);
     EXPECT_EQ(e.height, 60);
     EXPECT_EQ(e.width, 3 * font->Glyph(kHiraganaA, GlyphStyle::Mono)->advanceX);

@@ -39,8 +39,8 @@ protected:
         cmd.args.insert(cmd.args.end(), args.begin(), args.end());
         cmd.cwd = install_;
         cmd.env = {{"XDG_CONFIG_HOME", dir_.native() + "/config"},
-                    {"XDG_RUNTIME_DIR", dir_.native() + "/run"},
-                    {"ASAN_OPTIONS", "detect_leaks=0"}};
+                   {"XDG_RUNTIME_DIR", dir_.native() + "/run"},
+                   {"ASAN_OPTIONS", "detect_leaks=0"}};
         return cmd;
     }
 
@@ -54,8 +54,8 @@ TEST_F(GameProgramTest, RunsFramesAsksAndWritesNovelIni)
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("message box [ミラヴェル] 終了しますか？"), std::string::npos) << r.err;
     std::string ini = archive_fixture::ReadBytes(install_ + "/Novel.ini");
-    for (const char* line : {"[System]", "NoneEffect=0", "FrameSpeed=1", "AltAndEnter=0", "SystemSE=1",
-                             "NonePause=0", "BGMSmallVolume=0", "AlphaFlip=0", "[MainWindow]", "Pos=560,240"}) {
+    for (const char* line : {"[System]", "NoneEffect=0", "FrameSpeed=1", "AltAndEnter=0", "SystemSE=1", "NonePause=0",
+                             "BGMSmallVolume=0", "AlphaFlip=0", "[MainWindow]", "Pos=560,240"}) {
         EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
     }
 }
@@ -80,7 +80,8 @@ TEST_F(GameProgramTest, DumpsEveryPresentedFrame)
 TEST_F(GameProgramTest, PlaysAnInputScript)
 {
     std::string script = dir_.native() + "/input.txt";
-    ASSERT_TRUE(archive_fixture::WriteBytes(script, "# a click in the middle of the picture\n20 mouse 400 300\n20 tap LBUTTON\n"));
+    ASSERT_TRUE(archive_fixture::WriteBytes(
+        script, "# a click in the middle of the picture\n20 mouse 400 300\n20 tap LBUTTON\n"));
     test_process::Result r = test_process::Run(Game({"--frames", "30", "--input", script}));
     EXPECT_EQ(r.exitCode, 0) << r.err;
 
@@ -108,7 +109,8 @@ TEST_F(GameProgramTest, FaultInsideAFrameWritesTheCrashLog)
         cmd.env.push_back({"ASAN_OPTIONS", "detect_leaks=0:handle_segv=0:allow_user_segv_handler=1"});
         test_process::Result r = test_process::Run(cmd);
         EXPECT_EQ(r.exitCode, 255) << kind << "\n" << r.err;
-        EXPECT_NE(r.err.find("予期せぬエラーが発生しました。\nエラーログを出力しました。\n"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("予期せぬエラーが発生しました。\nエラーログを出力しました。\n"), std::string::npos)
+            << r.err;
         EXPECT_NE(r.err.find("PLLog.txt"), std::string::npos);
         std::string log = archive_fixture::ReadBytes(install_ + "/PLLog.txt");
         // "【実行ログ】\nOld\n" in Shift-JIS.
@@ -125,7 +127,8 @@ TEST_F(GameProgramTest, SecondInstanceRaisesTheFirstAndExits)
     // Wait for the first to hold the instance lock.
     std::string lock = dir_.native() + "/run/MIRAVERU.sock";
     struct stat st;
-    for (int i = 0; i < 500 && stat(lock.c_str(), &st) != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && stat(lock.c_str(), &st) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(stat(lock.c_str(), &st), 0) << first.ReadErr();
     test_process::Result second = test_process::Run(Game({"--frames", "5"}));
     EXPECT_EQ(second.exitCode, 0);

@@ -33,9 +33,8 @@ std::string Show(const std::vector<Event>& events)
 {
     std::string s;
     for (const Event& e : events) {
-        s += std::to_string(e.frame) + ":" + std::to_string(static_cast<int>(e.kind)) + ":" +
-             std::to_string(e.key) + ":" + std::to_string(e.x) + "," + std::to_string(e.y) + ":" +
-             std::to_string(e.distance) + " ";
+        s += std::to_string(e.frame) + ":" + std::to_string(static_cast<int>(e.kind)) + ":" + std::to_string(e.key) +
+             ":" + std::to_string(e.x) + "," + std::to_string(e.y) + ":" + std::to_string(e.distance) + " ";
     }
     return s;
 }
@@ -142,10 +141,7 @@ protected:
     void SetUp() override { platform::Install(platform::MakeHeadlessServices(true)); }
     void TearDown() override { platform::Uninstall(); }
 
-    static platform::ScriptedInput& Device()
-    {
-        return static_cast<platform::ScriptedInput&>(*platform::Get().input);
-    }
+    static platform::ScriptedInput& Device() { return static_cast<platform::ScriptedInput&>(*platform::Get().input); }
 
     // What the main window does between frames: wheel messages go to the input.
     static void Dispatch(CInput& input)
@@ -163,17 +159,18 @@ protected:
 TEST_F(ScriptPlayTest, FramesOfAScriptReachTheGame)
 {
     CInputScript script;
-    ASSERT_TRUE(script.Parse("# set up during the dead time\n"
-                             "5 down z\n"
-                             "20 mouse 400 300\n"
-                             "20 tap LBUTTON\n"
-                             "25 down RETURN\n"
-                             "27 up return\n"
-                             "24 down space\n"
-                             "24 up space\n"
-                             "18 up z\n"
-                             "30 wheel -240\n"
-                             "31 leave\n"))
+    ASSERT_TRUE(
+        script.Parse("# set up during the dead time\n"
+                     "5 down z\n"
+                     "20 mouse 400 300\n"
+                     "20 tap LBUTTON\n"
+                     "25 down RETURN\n"
+                     "27 up return\n"
+                     "24 down space\n"
+                     "24 up space\n"
+                     "18 up z\n"
+                     "30 wheel -240\n"
+                     "31 leave\n"))
         << script.GetError();
     Device().Load(script.GetEvents());
 

@@ -32,14 +32,14 @@ bool operator==(const KeyView& a, const KeyView& b)
 
 std::ostream& operator<<(std::ostream& os, const KeyView& v)
 {
-    return os << "{down " << v.down << ", pressed " << v.pressed << ", repeat " << v.repeat << ", pushed "
-              << v.pushed << ", released " << v.released << "}";
+    return os << "{down " << v.down << ", pressed " << v.pressed << ", repeat " << v.repeat << ", pushed " << v.pushed
+              << ", released " << v.released << "}";
 }
 
 constexpr KeyView kUp{false, false, false, false, false};
-constexpr KeyView kPress{true, true, true, true, false};     // the poll it went down
-constexpr KeyView kHeld{true, false, false, false, false};   // held, no pulse
-constexpr KeyView kPulse{true, false, true, false, false};   // held, a repeat pulse
+constexpr KeyView kPress{true, true, true, true, false};    // the poll it went down
+constexpr KeyView kHeld{true, false, false, false, false};  // held, no pulse
+constexpr KeyView kPulse{true, false, true, false, false};  // held, a repeat pulse
 constexpr KeyView kRelease{false, false, false, false, true};
 
 // One poll of a timeline: at time t, with the key held or not, the key must show `expect`.
@@ -59,10 +59,7 @@ protected:
     void TearDown() override { platform::Uninstall(); }
 
     static platform::DrivenClock& Clock() { return static_cast<platform::DrivenClock&>(*platform::Get().clock); }
-    static platform::ScriptedInput& Device()
-    {
-        return static_cast<platform::ScriptedInput&>(*platform::Get().input);
-    }
+    static platform::ScriptedInput& Device() { return static_cast<platform::ScriptedInput&>(*platform::Get().input); }
 
     // A fresh input object, initialised at time t.
     void Start(uint32_t t)
@@ -211,9 +208,9 @@ TEST_F(InputTest, ButtonsAreUpWhileThePointerIsOffThePicture)
         bool onPicture;
     };
     const Place places[] = {
-        {0, 0, true, true},       {799, 599, true, true},    {-1, 0, true, false},
-        {0, -1, true, false},     {800, 0, true, false},     {0, 600, true, false},
-        {400, 300, false, false},  // the system says the pointer is elsewhere
+        {0, 0, true, true},    {799, 599, true, true}, {-1, 0, true, false},     {0, -1, true, false},
+        {800, 0, true, false}, {0, 600, true, false},  {400, 300, false, false},  // the system says the pointer is
+                                                                                  // elsewhere
     };
     uint32_t t = 2000;
     for (const Place& p : places) {
@@ -245,11 +242,9 @@ TEST_F(InputTest, FullScreenPointerIsMappedThroughTheWindow)
         bool button;
     };
     const Case cases[] = {
-        {240, 0, 0, 0, true},
-        {1679, 1079, 799, 599, true},
-        {960, 540, 400, 300, true},
-        {239, 540, -1, 300, false},   // the bar on the left
-        {1680, 540, 800, 300, false},  // the bar on the right
+        {240, 0, 0, 0, true},         {1679, 1079, 799, 599, true},
+        {960, 540, 400, 300, true},   {239, 540, -1, 300, false},  // the bar on the left
+        {1680, 540, 800, 300, false},                              // the bar on the right
     };
     uint32_t t = 1000;
     for (const Case& c : cases) {
@@ -326,11 +321,16 @@ TEST_F(InputTest, InputModeFollowsOneKindOfActivityAlone)
         int expect;
     };
     const Case cases[] = {
-        {INPUTMODE_KEYBOARD, Move, INPUTMODE_MOUSE},       {INPUTMODE_KEYBOARD, Wheel, INPUTMODE_MOUSE},
-        {INPUTMODE_KEYBOARD, Button, INPUTMODE_MOUSE},     {INPUTMODE_KEYBOARD, Keys, INPUTMODE_KEYBOARD},
-        {INPUTMODE_KEYBOARD, Keys | Move, INPUTMODE_KEYBOARD}, {INPUTMODE_KEYBOARD, None, INPUTMODE_KEYBOARD},
-        {INPUTMODE_MOUSE, Keys, INPUTMODE_KEYBOARD},       {INPUTMODE_MOUSE, Move, INPUTMODE_MOUSE},
-        {INPUTMODE_MOUSE, Keys | Move, INPUTMODE_MOUSE},   {INPUTMODE_MOUSE, Keys | Button, INPUTMODE_MOUSE},
+        {INPUTMODE_KEYBOARD, Move, INPUTMODE_MOUSE},
+        {INPUTMODE_KEYBOARD, Wheel, INPUTMODE_MOUSE},
+        {INPUTMODE_KEYBOARD, Button, INPUTMODE_MOUSE},
+        {INPUTMODE_KEYBOARD, Keys, INPUTMODE_KEYBOARD},
+        {INPUTMODE_KEYBOARD, Keys | Move, INPUTMODE_KEYBOARD},
+        {INPUTMODE_KEYBOARD, None, INPUTMODE_KEYBOARD},
+        {INPUTMODE_MOUSE, Keys, INPUTMODE_KEYBOARD},
+        {INPUTMODE_MOUSE, Move, INPUTMODE_MOUSE},
+        {INPUTMODE_MOUSE, Keys | Move, INPUTMODE_MOUSE},
+        {INPUTMODE_MOUSE, Keys | Button, INPUTMODE_MOUSE},
         {INPUTMODE_MOUSE, None, INPUTMODE_MOUSE},
     };
     for (const Case& c : cases) {
@@ -384,11 +384,16 @@ TEST_F(InputTest, KeyTablesTestEachStateAndStopAtKeyZero)
         bool expect;
     };
     const Case cases[] = {
-        {{key::Escape, KEYTEST_PRESSED}, true},   {{key::Escape, KEYTEST_DOWN}, true},
-        {{key::Escape, KEYTEST_PUSHED}, true},    {{key::Escape, KEYTEST_RELEASED}, false},
-        {{key::Escape, KEYTEST_REPEAT}, true},    {{key::Escape, 0}, false},
-        {{key::Escape, 6}, false},                {{key::Escape, -1}, false},
-        {{key::Return, KEYTEST_RELEASED}, true},  {{key::Return, KEYTEST_DOWN}, false},
+        {{key::Escape, KEYTEST_PRESSED}, true},
+        {{key::Escape, KEYTEST_DOWN}, true},
+        {{key::Escape, KEYTEST_PUSHED}, true},
+        {{key::Escape, KEYTEST_RELEASED}, false},
+        {{key::Escape, KEYTEST_REPEAT}, true},
+        {{key::Escape, 0}, false},
+        {{key::Escape, 6}, false},
+        {{key::Escape, -1}, false},
+        {{key::Return, KEYTEST_RELEASED}, true},
+        {{key::Return, KEYTEST_DOWN}, false},
         {{key::Return, KEYTEST_PRESSED}, false},
     };
     for (const Case& c : cases) {
@@ -396,8 +401,8 @@ TEST_F(InputTest, KeyTablesTestEachStateAndStopAtKeyZero)
     }
     const KeyTblEntry hit[] = {{key::Space, KEYTEST_PRESSED}, {key::Return, KEYTEST_RELEASED}, {0, 0}};
     const KeyTblEntry miss[] = {{key::Space, KEYTEST_PRESSED}, {key::Return, KEYTEST_DOWN}, {0, 0}};
-    const KeyTblEntry afterEnd[] = {{key::Space, KEYTEST_PRESSED}, {0, KEYTEST_PRESSED},
-                                    {key::Escape, KEYTEST_PRESSED}, {0, 0}};
+    const KeyTblEntry afterEnd[] = {
+        {key::Space, KEYTEST_PRESSED}, {0, KEYTEST_PRESSED}, {key::Escape, KEYTEST_PRESSED}, {0, 0}};
     const KeyTblEntry empty[] = {{0, KEYTEST_DOWN}};
     EXPECT_TRUE(input_->CheckKeyTbl(hit));
     EXPECT_FALSE(input_->CheckKeyTbl(miss));
@@ -421,10 +426,22 @@ TEST(SdlInputKeys, BothKeysOfEachPairAndBothEnterKeys)
         {0xE5, {key::Shift, key::RShift}},      // right Shift
         {0xE2, {key::Menu, key::LMenu}},        // left Alt
         {0xE6, {key::Menu, key::RMenu}},        // right Alt
-        {0x29, {key::Escape}},    {0x2B, {key::Tab}},  {0x2C, {key::Space}}, {0x4B, {key::Prior}},
-        {0x4E, {key::Next}},      {0x4F, {key::Right}}, {0x50, {key::Left}}, {0x51, {key::Down}},
-        {0x52, {key::Up}},        {0x3A, {key::F1}},    {0x45, {key::F12}},  {0x1E, {'1'}},
-        {0x27, {'0'}},            {0x04, {'A'}},        {0x1D, {'Z'}},       {0x1B, {'X'}},
+        {0x29, {key::Escape}},
+        {0x2B, {key::Tab}},
+        {0x2C, {key::Space}},
+        {0x4B, {key::Prior}},
+        {0x4E, {key::Next}},
+        {0x4F, {key::Right}},
+        {0x50, {key::Left}},
+        {0x51, {key::Down}},
+        {0x52, {key::Up}},
+        {0x3A, {key::F1}},
+        {0x45, {key::F12}},
+        {0x1E, {'1'}},
+        {0x27, {'0'}},
+        {0x04, {'A'}},
+        {0x1D, {'Z'}},
+        {0x1B, {'X'}},
     };
     for (const Case& c : cases) {
         uint8_t state[512] = {};

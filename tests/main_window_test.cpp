@@ -10,16 +10,16 @@
 
 #include "frame/App.h"
 #include "frame/GameRandom.h"
+#include "frame/Input.h"
 #include "frame/MainWindow.h"
 #include "frame/RootFlow.h"
 #include "frame/SystemTexts.h"
-#include "frame/Input.h"
 #include "platform/Cursors.h"
-#include "platform/headless/headless_window.h"
-#include "platform/headless/scripted_input.h"
 #include "platform/Profile.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
+#include "platform/headless/headless_window.h"
+#include "platform/headless/scripted_input.h"
 #include "support/ArchiveFixture.h"
 #include "support/GameInstall.h"
 
@@ -113,8 +113,8 @@ TEST_F(MainWindowTest, FramePacingAndTick)
         bool frame;
         int tick;
     };
-    const Case cases[] = {{10, false, 0}, {29, false, 0}, {30, true, 30}, {45, true, 45}, {60, true, 60},
-                          {200, true, 60}};
+    const Case cases[] = {{10, false, 0}, {29, false, 0}, {30, true, 30},
+                          {45, true, 45}, {60, true, 60}, {200, true, 60}};
     for (const Case& c : cases) {
         w->ResetLossTime();
         uint32_t before = w->GetFramesRun();
@@ -215,8 +215,7 @@ TEST_F(MainWindowTest, ForcedCloseDoesNotAsk)
     ASSERT_TRUE(InitApp());
     EnterFirstScreen();
     GetMainWindow()->PostQuit();
-    while (Pass()) {
-    }
+    while (Pass()) {}
     EXPECT_TRUE(Dialogs().Records().empty());
 }
 
@@ -233,8 +232,8 @@ TEST_F(MainWindowTest, SettingsFromNovelIni)
         int expectTop;
     };
     const Case cases[] = {
-        {"abc", 1, "1", true, "10", 560, 240},     // Pos with one number falls back to the centre
-        {"0", 1, "abc", false, "10,20", 10, 20},   // FrameSpeed below 1 becomes 1
+        {"abc", 1, "1", true, "10", 560, 240},    // Pos with one number falls back to the centre
+        {"0", 1, "abc", false, "10,20", 10, 20},  // FrameSpeed below 1 becomes 1
         {"-3", 1, "0", false, "x,5", 560, 240},
         {"4", 4, "7", true, " -5,-7", -5, -7},
     };
@@ -250,8 +249,7 @@ TEST_F(MainWindowTest, SettingsFromNovelIni)
         EXPECT_EQ(w->GetWindowRect().left, c.expectLeft) << c.pos;
         EXPECT_EQ(w->GetWindowRect().top, c.expectTop) << c.pos;
         w->PostQuit();
-        while (Pass()) {
-        }
+        while (Pass()) {}
         EXPECT_EQ(Ini("System", "FrameSpeed"), std::to_string(c.expectSpeed));
         ReleaseApp();
     }
@@ -302,7 +300,7 @@ TEST_F(MainWindowTest, DisplayProbe)
         bool fullScreen;
     };
     const Case cases[] = {
-        {1920, 1080, 32, true, false}, {850, 650, 16, true, false}, {849, 650, 32, true, true},
+        {1920, 1080, 32, true, false}, {850, 650, 16, true, false},  {849, 650, 32, true, true},
         {800, 600, 24, true, true},    {1024, 768, 8, false, false},
     };
     for (const Case& c : cases) {
@@ -313,8 +311,7 @@ TEST_F(MainWindowTest, DisplayProbe)
             EXPECT_EQ(GetMainWindow()->IsFullScreen(), c.fullScreen) << c.width << "x" << c.height;
             EXPECT_EQ(window.IsFullScreen(), c.fullScreen);
             GetMainWindow()->PostQuit();
-            while (Pass()) {
-            }
+            while (Pass()) {}
         }
         ReleaseApp();
     }
@@ -369,8 +366,7 @@ TEST_F(MainWindowTest, AltEnter)
         input.SetKey(platform::key::Menu, false);
         input.SetKey(platform::key::LMenu, false);
         w->PostQuit();
-        while (Pass()) {
-        }
+        while (Pass()) {}
         ReleaseApp();
         GameInstall::InstallPlatform();
     }

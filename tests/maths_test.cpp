@@ -86,8 +86,7 @@ TEST(Matrix, MultipliesRowsOfTheLeftByTheRight)
         for (int j = 0; j < 4; ++j) b.m[i][j] = bv[i][j];
     }
     // a x b, computed independently with integer arithmetic in Python.
-    const float expected[4][4] = {
-        {32, 3, 22, 2}, {72, 11, 46, 10}, {112, 19, 70, 18}, {152, 27, 94, 26}};
+    const float expected[4][4] = {{32, 3, 22, 2}, {72, 11, 46, 10}, {112, 19, 70, 18}, {152, 27, 94, 26}};
     CMatrix ab;
     ab.MulMatrix(a, b);
     for (int i = 0; i < 4; ++i) {
@@ -235,12 +234,9 @@ TEST(Spline, MatchesANaturalCubicThroughFivePoints)
     const float points[3][5] = {{0, 10, -5, 30, 12}, {100, 90, 95, 80, 85}, {-3, -3, 7, 7, -3}};
     const float ts[] = {-0.125f, 0.0f, 0.125f, 0.3f, 0.375f, 0.5f, 0.625f, 0.8125f, 0.99f, 1.0f};
     const float expected[3][10] = {
-        {-9.205357f, 0.0f, 9.205357f, 6.417143f, -0.741071f, -5.0f, 11.883929f, 31.476562f,
-         13.447406f, 12.0f},
-        {107.176339f, 100.0f, 92.823661f, 90.905714f, 93.404018f, 95.0f, 87.935268f, 78.935547f,
-         84.518309f, 85.0f},
-        {-1.794643f, -3.0f, -4.205357f, -1.377143f, 1.866071f, 7.0f, 8.741071f, 5.085938f,
-         -2.528686f, -3.0f},
+        {-9.205357f, 0.0f, 9.205357f, 6.417143f, -0.741071f, -5.0f, 11.883929f, 31.476562f, 13.447406f, 12.0f},
+        {107.176339f, 100.0f, 92.823661f, 90.905714f, 93.404018f, 95.0f, 87.935268f, 78.935547f, 84.518309f, 85.0f},
+        {-1.794643f, -3.0f, -4.205357f, -1.377143f, 1.866071f, 7.0f, 8.741071f, 5.085938f, -2.528686f, -3.0f},
     };
     CSpline s;
     for (int i = 0; i < 5; ++i) s.Add(points[0][i], points[1][i], points[2][i]);

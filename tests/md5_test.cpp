@@ -42,8 +42,7 @@ TEST(MD5, MatchesMd5sum)
         {"alphabet", "abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
         {"alphanumeric", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
          "d174ab98d277d9f5a5611c2c9f419d9f"},
-        {"digits x8",
-         "12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+        {"digits x8", "12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
         // Around the final block: 55 still fits the length, 56 to 63 spill into a second
         // padding block, 64 is a whole block, 65 starts another; 119 and 120 repeat it one

@@ -614,7 +614,9 @@ TEST(OverlapGlassGeometry, GridAndPieces)
             const OverlapGlassEffect::Piece& p = e.pieces[i * 9 + j];
             EXPECT_EQ(p.width, columns[j + 1] - columns[j] + 1);
             EXPECT_EQ(p.height, rows[i + 1] - rows[i] + 1);
-            const int32_t cell[4][2] = {{columns[j], rows[i]}, {columns[j + 1], rows[i]}, {columns[j + 1], rows[i + 1]},
+            const int32_t cell[4][2] = {{columns[j], rows[i]},
+                                        {columns[j + 1], rows[i]},
+                                        {columns[j + 1], rows[i + 1]},
                                         {columns[j], rows[i + 1]}};
             for (int k = 0; k < 4; ++k) {
                 EXPECT_EQ(p.quad.tex[k].u, cell[k][0]);

@@ -211,15 +211,16 @@ CDIBSprite* AddSheet(CacheFixture& images, const SheetShape& shape)
         cells[static_cast<size_t>(shape.badIndex)] = shape.bad;
     }
     const int32_t litTop = (shape.lit - 1) * 8;
-    return images.Add(shape.width, shape.height,
-                      [&](int32_t x, int32_t y) -> uint32_t {
-                          if (x >= shape.x0) {
-                              return shape.flash;
-                          }
-                          const bool lit = shape.lit > 0 && x < 8 && y >= litTop && y < litTop + 6;
-                          return lit ? 0xFFFFFFFFu : 0u;
-                      },
-                      cells);
+    return images.Add(
+        shape.width, shape.height,
+        [&](int32_t x, int32_t y) -> uint32_t {
+            if (x >= shape.x0) {
+                return shape.flash;
+            }
+            const bool lit = shape.lit > 0 && x < 8 && y >= litTop && y < litTop + 6;
+            return lit ? 0xFFFFFFFFu : 0u;
+        },
+        cells);
 }
 
 void Name(char (&field)[256], const char* name) { std::snprintf(field, sizeof field, "%s", name); }
@@ -255,8 +256,8 @@ TEST(OverlapLensFlare, PlainCrossFadeOutsideThePhaseAndWithoutAUsableSheet)
         {"sheet one row short", 0, 1000, SheetShape{.height = 599, .flash = 0xFFFFFFFFu}, true},
         {"flare cell of no height", 0, 1000,
          SheetShape{.flash = 0xFFFFFFFFu, .badIndex = 5, .bad = {0, 40, 8, 0, 0, 0}}, true},
-        {"flare cell of no width", 0, 1000,
-         SheetShape{.flash = 0xFFFFFFFFu, .badIndex = 1, .bad = {0, 0, 0, 6, 0, 0}}, true},
+        {"flare cell of no width", 0, 1000, SheetShape{.flash = 0xFFFFFFFFu, .badIndex = 1, .bad = {0, 0, 0, 6, 0, 0}},
+         true},
         {"flare cell past the right edge", 0, 1000,
          SheetShape{.flash = 0xFFFFFFFFu, .badIndex = 11, .bad = {810, 0, 8, 6, 0, 0}}, true},
         {"flare cell past the bottom", 0, 1000,
@@ -448,7 +449,8 @@ protected:
 TEST_F(OverlapBlurTest, FirstFrameShowsTheOldPictureAndThePicturesAreMadeOpaque)
 {
     ForEachPath([&](bool, const std::string& path) {
-        FillImage(from, [](int32_t x, int32_t y) { return static_cast<uint32_t>(x * 0x10203 + y * 0x301) | 0x40000000u; });
+        FillImage(from,
+                  [](int32_t x, int32_t y) { return static_cast<uint32_t>(x * 0x10203 + y * 0x301) | 0x40000000u; });
         to.FillFull(0x2080C040u);
         CDIBOverlap overlap(nullptr);
         overlap.InitBlur(&from, &to, 1000, 2);
@@ -483,12 +485,12 @@ struct BlurCase {
 TEST_F(OverlapBlurTest, EachModeLaysTheOldPictureWhereItHasMoved)
 {
     const BlurCase cases[] = {
-        {0, 1000, 250, 96, 100, 75, 699, 524},   {0, 500, 400, 26, 160, 120, 639, 479},
-        {0, 1000, 800, 26, 320, 240, 479, 359},  {0, 300, 150, 64, 60, 45, 739, 554},
-        {1, 1000, 250, 96, 0, 0, 799, 599},      {2, 2000, 250, 112, 0, 0, 699, 599},
-        {3, 2000, 250, 112, 100, 0, 799, 599},   {4, 2000, 250, 112, 0, 0, 799, 524},
-        {5, 2000, 250, 112, 0, 75, 799, 599},    {10, 2000, 250, 112, 0, 0, 749, 599},
-        {11, 2000, 250, 112, 50, 0, 799, 599},   {12, 2000, 250, 112, 0, 0, 799, 562},
+        {0, 1000, 250, 96, 100, 75, 699, 524},  {0, 500, 400, 26, 160, 120, 639, 479},
+        {0, 1000, 800, 26, 320, 240, 479, 359}, {0, 300, 150, 64, 60, 45, 739, 554},
+        {1, 1000, 250, 96, 0, 0, 799, 599},     {2, 2000, 250, 112, 0, 0, 699, 599},
+        {3, 2000, 250, 112, 100, 0, 799, 599},  {4, 2000, 250, 112, 0, 0, 799, 524},
+        {5, 2000, 250, 112, 0, 75, 799, 599},   {10, 2000, 250, 112, 0, 0, 749, 599},
+        {11, 2000, 250, 112, 50, 0, 799, 599},  {12, 2000, 250, 112, 0, 0, 799, 562},
         {7, 2000, 250, 112, 0, 38, 799, 599},
     };
     for (const BlurCase& c : cases) {
@@ -509,9 +511,9 @@ TEST_F(OverlapBlurTest, EachModeLaysTheOldPictureWhereItHasMoved)
             EXPECT_EQ(b.top, c.top) << what;
             EXPECT_EQ(b.right, c.right) << what;
             EXPECT_EQ(b.bottom, c.bottom) << what;
-            EXPECT_EQ(Hex(inside), Hex(RefRect(kBlack, 0xFFFFFFFFu, static_cast<uint32_t>(c.alpha) << 24 | 0xFFFFFFu,
-                                               plain) |
-                                       kBlack))
+            EXPECT_EQ(
+                Hex(inside),
+                Hex(RefRect(kBlack, 0xFFFFFFFFu, static_cast<uint32_t>(c.alpha) << 24 | 0xFFFFFFu, plain) | kBlack))
                 << what;
         });
     }
@@ -920,7 +922,8 @@ TEST_F(OverlapFilmTest, WithoutAFadeOutTheEndShowsTheNewPicture)
         overlap.Draw(&target);
         for (int32_t y = 0; y < kH; ++y) {
             for (int32_t x = 0; x < kW; ++x) {
-                ASSERT_EQ(Hex(At(target, x, y)), Hex(At(to, x, y))) << c.fadeIn << "+" << c.hold << " at " << x << "," << y;
+                ASSERT_EQ(Hex(At(target, x, y)), Hex(At(to, x, y)))
+                    << c.fadeIn << "+" << c.hold << " at " << x << "," << y;
             }
         }
         overlap.Move(30);
@@ -937,8 +940,10 @@ TEST_F(OverlapFilmTest, SetUpAndStepsDrawTheGeneratorsNumbersInOrder)
     const std::vector<SprtInfo> cells = {{0, 0, 2, 600, 0, 0}, {2, 0, 2, 600, 0, 0}, {4, 0, 2, 600, 0, 0}};
     std::vector<SprtInfo> flat = cells;
     flat[2].h = 0;
-    const CDIBSprite* scratch = images.Add(6, 600, [](int32_t, int32_t) { return 0xFFFFFFFFu; }, cells);
-    const CDIBSprite* broken = images.Add(6, 600, [](int32_t, int32_t) { return 0xFFFFFFFFu; }, flat);
+    const CDIBSprite* scratch = images.Add(
+        6, 600, [](int32_t, int32_t) { return 0xFFFFFFFFu; }, cells);
+    const CDIBSprite* broken = images.Add(
+        6, 600, [](int32_t, int32_t) { return 0xFFFFFFFFu; }, flat);
     for (const CDIBSprite* sprite : {scratch, broken}) {
         const bool used = sprite == scratch;
         GameSrand(31337);

@@ -79,10 +79,7 @@ public:
     CSpriteCache cache;
 };
 
-void CopyName(char (&field)[256], const char* name)
-{
-    std::snprintf(field, sizeof field, "%s", name);
-}
+void CopyName(char (&field)[256], const char* name) { std::snprintf(field, sizeof field, "%s", name); }
 
 // ---- lifecycle of every kind ----
 
@@ -262,9 +259,8 @@ TEST_P(OverlapLifecycle, ReleaseAtAnyTimeGivesEverythingBack)
 
 std::string KindName(const ::testing::TestParamInfo<int32_t>& info)
 {
-    static const char* const kNames[] = {"",      "Blt",   "Fade",  "Alpha", "Wipe",    "Rotate",
-                                         "LensFlare", "Twist", "Bound", "Kacchin", "Glass", "Fire",
-                                         "Water", "Film",  "RotDoor", "Blur"};
+    static const char* const kNames[] = {"",      "Blt",     "Fade",  "Alpha", "Wipe",  "Rotate", "LensFlare", "Twist",
+                                         "Bound", "Kacchin", "Glass", "Fire",  "Water", "Film",   "RotDoor",   "Blur"};
     return kNames[info.param];
 }
 
@@ -472,12 +468,9 @@ TEST_F(OverlapAlpha, TwoStagesThroughTheMiddlePictureInBothVariants)
         uint32_t expected[3];  // MMX variant, rule black, grey, white
     };
     const Step steps[] = {
-        {0, {0x10213243u, 0x10213243u, 0x10213243u}},
-        {128, {0x87213243u, 0x87505861u, 0x877F7F7Fu}},
-        {254, {0xFD213243u, 0xFD7E7E7Eu, 0xFDDBCAB9u}},
-        {255, {0xFE213243u, 0xFE7E7E7Eu, 0xFEDCCBBAu}},
-        {383, {0xF57F7F7Fu, 0xF5ADA59Cu, 0xF5DCCBBAu}},
-        {509, {0xEDDBCAB9u, 0xEDDBCABAu, 0xEDDCCBBAu}},
+        {0, {0x10213243u, 0x10213243u, 0x10213243u}},   {128, {0x87213243u, 0x87505861u, 0x877F7F7Fu}},
+        {254, {0xFD213243u, 0xFD7E7E7Eu, 0xFDDBCAB9u}}, {255, {0xFE213243u, 0xFE7E7E7Eu, 0xFEDCCBBAu}},
+        {383, {0xF57F7F7Fu, 0xF5ADA59Cu, 0xF5DCCBBAu}}, {509, {0xEDDBCAB9u, 0xEDDBCABAu, 0xEDDCCBBAu}},
     };
     PixelPathGuard guard;
     const CDIBSprite* rule = Rule({0, 128, 255});

@@ -279,8 +279,8 @@ TEST(DIBWater, DropsOutsideTheArraysChangeNothing)
         int32_t x;
         int32_t y;
     };
-    for (const Place p : {Place{-100000, 300}, Place{400, 900000}, Place{-416, 300}, Place{1200, 300},
-                          Place{400, -309}, Place{400, 892}}) {
+    for (const Place p : {Place{-100000, 300}, Place{400, 900000}, Place{-416, 300}, Place{1200, 300}, Place{400, -309},
+                          Place{400, 892}}) {
         water.Drop(p.x, p.y, 1, 1, 500);
     }
     for (int32_t r = -18; r < 56; ++r) {

@@ -1,7 +1,7 @@
 // pelorus-data, run as a program. Archives are made (and the expected bytes of `pack` computed)
 // by a writer of their own in python3 with struct.
-#include <gtest/gtest.h>
 #include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -152,8 +152,7 @@ TEST(PelorusData, DefaultExtensionFollowsTheSourceName)
     for (const char* source : {"SE", "BGM", "VOICE", "PXF", "PXS"}) {
         SCOPED_TRACE(source);
         const std::string path = dir.native() + "/" + source;
-        PythonArchive(dir, "pxcfile", path,
-                      {{"M.OGG", "ogg"}, {"M.PXF", "pxf"}, {"M.PXS", "pxs"}, {"M.DAT", "dat"}});
+        PythonArchive(dir, "pxcfile", path, {{"M.OGG", "ogg"}, {"M.PXF", "pxf"}, {"M.PXS", "pxs"}, {"M.DAT", "dat"}});
         Result cat = Data(dir, {"cat", path, "m"});
         EXPECT_EQ(cat.code, 0) << cat.err;
         const std::string s = source;
@@ -186,8 +185,8 @@ TEST(PelorusData, PackMatchesAnIndependentWriter)
         SCOPED_TRACE(layout);
         TempDir dir;
         const std::vector<std::pair<std::string, std::string>> files = {
-            {"README.TXT", "read me"}, {"b_1.dat", AllBytes()}, {"B1.DAT", "b1"},
-            {"~Z.DAT", ""}, {"A.DAT", std::string(1000, 'a')}, {"\xE8\xA1\xA8.DAT", "hyo"},
+            {"README.TXT", "read me"},         {"b_1.dat", AllBytes()},     {"B1.DAT", "b1"}, {"~Z.DAT", ""},
+            {"A.DAT", std::string(1000, 'a')}, {"\xE8\xA1\xA8.DAT", "hyo"},
         };
         ASSERT_TRUE(archive_fixture::MakeDir(dir.native() + "/in"));
         std::vector<std::string> args = {"pack", "--layout", layout, dir.native() + "/OUT"};

@@ -25,10 +25,7 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
-    void Put(const std::string& bytes)
-    {
-        std::ofstream(dir_ + "/Novel.ini", std::ios::binary) << bytes;
-    }
+    void Put(const std::string& bytes) { std::ofstream(dir_ + "/Novel.ini", std::ios::binary) << bytes; }
     std::string Contents()
     {
         std::ifstream in(dir_ + "/Novel.ini", std::ios::binary);
@@ -99,8 +96,10 @@ TEST_F(ProfileTest, ShiftJisTrailBytesAreNeitherFoldedNorSyntax)
 
 TEST_F(ProfileTest, LongValuesAreCutTo255Bytes)
 {
-    Put("[S]\r\nLong=" + std::string(300, 'v') + "\r\n"
-        "Kanji=" + std::string(254, 'a') + "\x83\x41" + "\r\n");
+    Put("[S]\r\nLong=" + std::string(300, 'v') +
+        "\r\n"
+        "Kanji=" +
+        std::string(254, 'a') + "\x83\x41" + "\r\n");
     EXPECT_EQ(Get("S", "Long"), std::string(255, 'v'));
     // Half of "ア" is not kept.
     EXPECT_EQ(Get("S", "Kanji"), std::string(254, 'a'));
@@ -132,21 +131,16 @@ TEST_F(ProfileTest, RewritingKeepsEveryOtherLine)
     };
     const Case cases[] = {
         {"replace in place, LF file",
-         "; settings\n[System]\n  noneeffect = 0 \n; keep me\nFrameSpeed=1\n\n[MainWindow]\nPos=1,2\n",
-         "System", "NoneEffect",
-         "; settings\n[System]\nnoneeffect=7\n; keep me\nFrameSpeed=1\n\n[MainWindow]\nPos=1,2\n"},
+         "; settings\n[System]\n  noneeffect = 0 \n; keep me\nFrameSpeed=1\n\n[MainWindow]\nPos=1,2\n", "System",
+         "NoneEffect", "; settings\n[System]\nnoneeffect=7\n; keep me\nFrameSpeed=1\n\n[MainWindow]\nPos=1,2\n"},
         {"new key after the section's last line, before the blank line",
-         "[System]\r\nA=1\r\n; note\r\n\r\n[MainWindow]\r\nPos=1,2\r\n",
-         "System", "NonePause",
+         "[System]\r\nA=1\r\n; note\r\n\r\n[MainWindow]\r\nPos=1,2\r\n", "System", "NonePause",
          "[System]\r\nA=1\r\n; note\r\nNonePause=7\r\n\r\n[MainWindow]\r\nPos=1,2\r\n"},
-        {"new key in the last section, which has no final line end",
-         "[A]\nx=1\n[System]\nB=2", "System", "C",
+        {"new key in the last section, which has no final line end", "[A]\nx=1\n[System]\nB=2", "System", "C",
          "[A]\nx=1\n[System]\nB=2\nC=7\n"},
-        {"new section at the end of an LF file without a final line end",
-         "[A]\nx=1", "System", "C",
+        {"new section at the end of an LF file without a final line end", "[A]\nx=1", "System", "C",
          "[A]\nx=1\n[System]\nC=7\n"},
-        {"new key under an empty section header",
-         "[System]\r\n[Other]\r\n", "System", "K",
+        {"new key under an empty section header", "[System]\r\n[Other]\r\n", "System", "K",
          "[System]\r\nK=7\r\n[Other]\r\n"},
     };
     for (const Case& c : cases) {

@@ -1,8 +1,8 @@
 // PXF pictures: hand-assembled RLX streams decoded into pictures chosen here, a table of load
 // outcomes with the texts the trace ring records, PNG payloads and PXF files written by python3
 // (struct and zlib, a writer of its own), the cell helpers, and pelorus-data's PXF commands.
-#include <gtest/gtest.h>
 #include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <functional>
@@ -27,14 +27,14 @@ const std::string kOpenError = "\x83\x49\x81\x5b\x83\x76\x83\x93\x83\x47\x83\x89
 const std::string kFormatError =
     "\x83\x74\x83\x48\x81\x5b\x83\x7d\x83\x62\x83\x67\x83\x47\x83\x89\x81\x5b";  // フォーマットエラー
 const std::string kCreateError =
-    "\x83\x43\x83\x81\x81\x5b\x83\x57\x8d\xec\x90\xac\x8e\xb8\x94\x73";  // イメージ作成失敗
+    "\x83\x43\x83\x81\x81\x5b\x83\x57\x8d\xec\x90\xac\x8e\xb8\x94\x73";               // イメージ作成失敗
 const std::string kDecodeError = "\x83\x66\x83\x52\x81\x5b\x83\x68\x8e\xb8\x94\x73";  // デコード失敗
 const std::string kCellError =
     "\x83\x58\x83\x76\x83\x89\x83\x43\x83\x67\x97\x76\x91\x66\x90\x94\x83\x47\x83\x89\x81\x5b";  // スプライト要素数エラー
 const std::string kRgbError = "\x82\x71\x82\x66\x82\x61\x93\x57\x8a\x4a\x82\xc9\x8e\xb8\x94\x73";  // ＲＧＢ展開に失敗
 const std::string kCellOutside = "CDIBSprite::Read: cell outside the picture";
-const std::vector<std::string> kFailures = {kOpenError, kFormatError, kCreateError, kDecodeError, kCellError,
-                                            kCellOutside};
+const std::vector<std::string> kFailures = {kOpenError,   kFormatError, kCreateError,
+                                            kDecodeError, kCellError,   kCellOutside};
 
 std::string Le16(uint32_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
 std::string Le32(uint32_t v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
@@ -219,9 +219,8 @@ std::string PythonPng(int w, int h, int ctype, int depth, int interlace)
 {
     TempDir dir;
     const std::string out = dir.native() + "/p.png";
-    test_process::Result r = RunPython(
-        dir, {"png", out, std::to_string(w), std::to_string(h), std::to_string(ctype), std::to_string(depth),
-              std::to_string(interlace)});
+    test_process::Result r = RunPython(dir, {"png", out, std::to_string(w), std::to_string(h), std::to_string(ctype),
+                                             std::to_string(depth), std::to_string(interlace)});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return archive_fixture::ReadBytes(out);
 }
@@ -242,30 +241,73 @@ struct RlxCase {
 std::vector<RlxCase> RlxCases()
 {
     return {
-        {"alpha repeat 0x8003 and colour repeat 0x42 (the worked example)", 4, 1, Bytes({0x03, 0x80, 0x80}),
-         Bytes({0x42, 10, 20, 30}), {0x801E140A, 0x801E140A, 0x801E140A, 0x80000000}},
-        {"literal alpha and literal triples", 3, 1, Bytes({0x03, 0x00, 0x11, 0x22, 0x33}),
-         Bytes({0x03, 1, 2, 3, 4, 5, 6, 7, 8, 9}), {0x11030201, 0x22060504, 0x33090807}},
-        {"delta words 0x8421 (+1 +1 +1) and 0x4A31 (R-2 G-1 B-1)", 3, 1, Bytes({0x02, 0x80, 0xFF}),
-         Bytes({0x01, 10, 20, 30, 0x82, 0x21, 0x84, 0x31, 0x4A}), {0xFF1E140A, 0xFF1F150B, 0xFF1D140A}},
-        {"delta arithmetic wraps: B 250 + 31 = 25", 2, 1, Bytes({0x01, 0x80, 0xFF}),
-         Bytes({0x01, 250, 0, 0, 0x81, 0x1F, 0x80}), {0xFF0000FA, 0xFF000019}},
-        {"a delta run from pixel 0 starts from black; 1 - 2 wraps to 255", 2, 1, Bytes({0x01, 0x80, 0x40}),
-         Bytes({0x82, 0x21, 0x84, 0x12, 0x00}), {0x40010101, 0x400101FF}},
-        {"error code 0xC5 is skipped alone; empty literal and delta runs", 2, 1, Bytes({0x01, 0x80, 0xFF}),
-         Bytes({0x00, 0xC5, 0x80, 0x41, 1, 2, 3}), {0xFF030201, 0xFF030201}, true},
-        {"repeat runs are cut at the last pixel, runs after it write nothing", 2, 1,
+        {"alpha repeat 0x8003 and colour repeat 0x42 (the worked example)",
+         4,
+         1,
+         Bytes({0x03, 0x80, 0x80}),
+         Bytes({0x42, 10, 20, 30}),
+         {0x801E140A, 0x801E140A, 0x801E140A, 0x80000000}},
+        {"literal alpha and literal triples",
+         3,
+         1,
+         Bytes({0x03, 0x00, 0x11, 0x22, 0x33}),
+         Bytes({0x03, 1, 2, 3, 4, 5, 6, 7, 8, 9}),
+         {0x11030201, 0x22060504, 0x33090807}},
+        {"delta words 0x8421 (+1 +1 +1) and 0x4A31 (R-2 G-1 B-1)",
+         3,
+         1,
+         Bytes({0x02, 0x80, 0xFF}),
+         Bytes({0x01, 10, 20, 30, 0x82, 0x21, 0x84, 0x31, 0x4A}),
+         {0xFF1E140A, 0xFF1F150B, 0xFF1D140A}},
+        {"delta arithmetic wraps: B 250 + 31 = 25",
+         2,
+         1,
+         Bytes({0x01, 0x80, 0xFF}),
+         Bytes({0x01, 250, 0, 0, 0x81, 0x1F, 0x80}),
+         {0xFF0000FA, 0xFF000019}},
+        {"a delta run from pixel 0 starts from black; 1 - 2 wraps to 255",
+         2,
+         1,
+         Bytes({0x01, 0x80, 0x40}),
+         Bytes({0x82, 0x21, 0x84, 0x12, 0x00}),
+         {0x40010101, 0x400101FF}},
+        {"error code 0xC5 is skipped alone; empty literal and delta runs",
+         2,
+         1,
+         Bytes({0x01, 0x80, 0xFF}),
+         Bytes({0x00, 0xC5, 0x80, 0x41, 1, 2, 3}),
+         {0xFF030201, 0xFF030201},
+         true},
+        {"repeat runs are cut at the last pixel, runs after it write nothing",
+         2,
+         1,
          Bytes({0x09, 0x80, 0x77, 0x01, 0x00, 0x55}),
-         Bytes({0x4F, 1, 2, 3, 0x02, 9, 9, 9, 8, 8, 8, 0x83, 1, 0, 2, 0, 3, 0}), {0x77030201, 0x77030201}},
-        {"literal runs are cut at the last pixel", 3, 1, Bytes({0x05, 0x00, 0x10, 0x20, 0x30, 0x40, 0x50}),
-         Bytes({0x05, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}), {0x10030201, 0x20060504, 0x30090807}},
-        {"short sections leave the rest zero", 2, 2, Bytes({0x01, 0x80, 0xFF}), Bytes({0x40, 5, 6, 7}),
+         Bytes({0x4F, 1, 2, 3, 0x02, 9, 9, 9, 8, 8, 8, 0x83, 1, 0, 2, 0, 3, 0}),
+         {0x77030201, 0x77030201}},
+        {"literal runs are cut at the last pixel",
+         3,
+         1,
+         Bytes({0x05, 0x00, 0x10, 0x20, 0x30, 0x40, 0x50}),
+         Bytes({0x05, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}),
+         {0x10030201, 0x20060504, 0x30090807}},
+        {"short sections leave the rest zero",
+         2,
+         2,
+         Bytes({0x01, 0x80, 0xFF}),
+         Bytes({0x40, 5, 6, 7}),
          {0xFF070605, 0xFF000000, 0, 0}},
-        {"runs cross rows; a delta after a repeat starts from the pixel before", 2, 2, Bytes({0x03, 0x80, 0xC0}),
-         Bytes({0x42, 16, 16, 16, 0x81, 0x21, 0x84}), {0xC0101010, 0xC0101010, 0xC0101010, 0xC0111111}},
-        {"colour is ORed below the alpha, whatever the alpha run kind", 2, 1,
+        {"runs cross rows; a delta after a repeat starts from the pixel before",
+         2,
+         2,
+         Bytes({0x03, 0x80, 0xC0}),
+         Bytes({0x42, 16, 16, 16, 0x81, 0x21, 0x84}),
+         {0xC0101010, 0xC0101010, 0xC0101010, 0xC0111111}},
+        {"colour is ORed below the alpha, whatever the alpha run kind",
+         2,
+         1,
          Bytes({0x01, 0x00, 0x00, 0x00, 0x80, 0x7F}),
-         Bytes({0x41, 0xFF, 0xFF, 0xFF}), {0x00FFFFFF, 0x7FFFFFFF}},
+         Bytes({0x41, 0xFF, 0xFF, 0xFF}),
+         {0x00FFFFFF, 0x7FFFFFFF}},
         {"empty sections", 1, 1, "", "", {0}},
     };
 }
@@ -291,8 +333,8 @@ TEST(PxfRlx, DecodesHandAssembledStreams)
 // Each error code is traced where it stands.
 TEST(PxfRlx, EveryErrorCodeIsTraced)
 {
-    const std::string bytes =
-        PxfAssemble(File(1, 1, 1, RlxPayload(Bytes({0x00, 0x80, 0xFF}), Bytes({0xC0, 0xFF, 0x40, 1, 2, 3, 0xC1}))));
+    const std::string bytes = PxfAssemble(
+        File(1, 1, 1, RlxPayload(Bytes({0x00, 0x80, 0xFF}), Bytes({0xC0, 0xFF, 0x40, 1, 2, 3, 0xC1}))));
     CDIBSprite s;
     const std::string log = TraceOf([&] { ASSERT_TRUE(s.ReadMemory(bytes.data(), bytes.size())); });
     const std::string line = ":" + kRgbError + "\n";
@@ -308,9 +350,9 @@ TEST(PxfRlx, EveryErrorCodeIsTraced)
 struct LoadCase {
     std::string title;
     std::string bytes;
-    std::string failure;                    // empty: the load succeeds
-    std::vector<uint32_t> pixels = {};      // checked when given
-    std::vector<SprtInfo> cells = {};       // checked when given
+    std::string failure;                // empty: the load succeeds
+    std::vector<uint32_t> pixels = {};  // checked when given
+    std::vector<SprtInfo> cells = {};   // checked when given
 };
 
 const std::vector<uint32_t> kRaw = {0x11223344, 0x55667788, 0x99AABBCC, 0xDDEEFF00};
@@ -329,10 +371,7 @@ std::string RawFile(std::function<void(PxfFile&)> edit = nullptr)
     return PxfAssemble(f);
 }
 
-std::string PngFile(uint16_t w, uint16_t h, const std::string& png)
-{
-    return PxfAssemble(File(w, h, 2, png));
-}
+std::string PngFile(uint16_t w, uint16_t h, const std::string& png) { return PxfAssemble(File(w, h, 2, png)); }
 
 std::string Put16(std::string b, size_t at, uint16_t v)
 {
@@ -352,16 +391,34 @@ std::vector<LoadCase> LoadCases()
 
     // Cell tables.
     c.push_back({"4 words a cell: ox and oy are 0",
-                 RawFile([](PxfFile& f) { f.cells = {{1, 0, 1, 2, 7, 7}, {0, 1, 2, 1, 7, 7}}; }), "", kRaw,
+                 RawFile([](PxfFile& f) {
+                     f.cells = {{1, 0, 1, 2, 7, 7}, {0, 1, 2, 1, 7, 7}};
+                 }),
+                 "",
+                 kRaw,
                  {{1, 0, 1, 2, 0, 0}, {0, 1, 2, 1, 0, 0}}});
-    c.push_back({"6 words a cell", RawFile([](PxfFile& f) { f.words = 6; f.cells = {{1, 1, 1, 1, -3, 4}}; }), "", kRaw,
+    c.push_back({"6 words a cell",
+                 RawFile([](PxfFile& f) {
+                     f.words = 6;
+                     f.cells = {{1, 1, 1, 1, -3, 4}};
+                 }),
+                 "",
+                 kRaw,
                  {{1, 1, 1, 1, -3, 4}}});
     c.push_back({"no cells", RawFile([](PxfFile& f) { f.cells.clear(); }), "", kRaw, {}});
-    c.push_back({"empty cell at the far corner", RawFile([](PxfFile& f) { f.cells = {{2, 2, 0, 0, 0, 0}}; }), "", kRaw,
+    c.push_back({"empty cell at the far corner",
+                 RawFile([](PxfFile& f) {
+                     f.cells = {{2, 2, 0, 0, 0, 0}};
+                 }),
+                 "",
+                 kRaw,
                  {{2, 2, 0, 0, 0, 0}}});
     for (int16_t words : {5, 0, 3, 8})
-        c.push_back({std::to_string(words) + " words a cell",
-                     RawFile([&](PxfFile& f) { f.words = words; f.cells.clear(); }), kCellError});
+        c.push_back({std::to_string(words) + " words a cell", RawFile([&](PxfFile& f) {
+                         f.words = words;
+                         f.cells.clear();
+                     }),
+                     kCellError});
     {
         // Count -1 with no cells after it.
         std::string b = RawFile([](PxfFile& f) { f.cells.clear(); });
@@ -372,7 +429,10 @@ std::vector<LoadCase> LoadCases()
                           SprtInfo{3, 0, 0, 0, 0, 0}})
         c.push_back({"cell outside the picture (" + std::to_string(cell.x) + " " + std::to_string(cell.y) + " " +
                          std::to_string(cell.w) + " " + std::to_string(cell.h) + ")",
-                     RawFile([&](PxfFile& f) { f.cells = {{0, 0, 1, 1, 0, 0}, cell}; }), kCellOutside});
+                     RawFile([&](PxfFile& f) {
+                         f.cells = {{0, 0, 1, 1, 0, 0}, cell};
+                     }),
+                     kCellOutside});
 
     // Truncations: the reader finds each before it would read past the end.
     const std::string whole = RawFile();
@@ -399,12 +459,19 @@ std::vector<LoadCase> LoadCases()
     c.push_back({"32767 x 1 loads", sized(32767, 1), "", std::vector<uint32_t>(32767, 0)});
 
     // Raw payload lengths.
-    c.push_back({"raw without payload: zero picture", RawFile([](PxfFile& f) { f.payload.clear(); }), "",
-                 {0, 0, 0, 0}});
-    c.push_back({"raw payload shorter than the picture", RawFile([](PxfFile& f) { f.payload.resize(5); }), "",
+    c.push_back(
+        {"raw without payload: zero picture", RawFile([](PxfFile& f) { f.payload.clear(); }), "", {0, 0, 0, 0}});
+    c.push_back({"raw payload shorter than the picture",
+                 RawFile([](PxfFile& f) { f.payload.resize(5); }),
+                 "",
                  {0x11223344, 0x00000088, 0, 0}});
     c.push_back({"raw payload longer than the picture: cells after n",
-                 RawFile([](PxfFile& f) { f.payload += "junk"; f.cells = {{1, 1, 1, 1, 0, 0}}; }), "", kRaw,
+                 RawFile([](PxfFile& f) {
+                     f.payload += "junk";
+                     f.cells = {{1, 1, 1, 1, 0, 0}};
+                 }),
+                 "",
+                 kRaw,
                  {{1, 1, 1, 1, 0, 0}}});
     {
         std::string b = RawFile();
@@ -415,7 +482,9 @@ std::vector<LoadCase> LoadCases()
     // Damaged RLX.
     const std::string goodAlpha = Bytes({0x03, 0x80, 0xFF});
     const std::string goodColour = Bytes({0x43, 1, 2, 3});
-    c.push_back({"rlx that loads", PxfAssemble(File(2, 2, 1, RlxPayload(goodAlpha, goodColour))), "",
+    c.push_back({"rlx that loads",
+                 PxfAssemble(File(2, 2, 1, RlxPayload(goodAlpha, goodColour))),
+                 "",
                  {0xFF030201, 0xFF030201, 0xFF030201, 0xFF030201}});
     {
         std::string p = RlxPayload(goodAlpha, goodColour);
@@ -428,8 +497,8 @@ std::vector<LoadCase> LoadCases()
                  PxfAssemble(File(2, 2, 1, RlxPayload(Bytes({0x03, 0x80, 0xFF, 0x01}), goodColour))), kDecodeError});
     c.push_back({"rlx repeat without its alpha byte",
                  PxfAssemble(File(2, 2, 1, RlxPayload(Bytes({0x03, 0x80}), goodColour))), kDecodeError});
-    c.push_back({"rlx triple cut", PxfAssemble(File(2, 2, 1, RlxPayload(goodAlpha, Bytes({0x02, 1, 2, 3, 4})))),
-                 kDecodeError});
+    c.push_back(
+        {"rlx triple cut", PxfAssemble(File(2, 2, 1, RlxPayload(goodAlpha, Bytes({0x02, 1, 2, 3, 4})))), kDecodeError});
     c.push_back({"rlx repeat triple cut", PxfAssemble(File(2, 2, 1, RlxPayload(goodAlpha, Bytes({0x43, 1, 2})))),
                  kDecodeError});
     c.push_back({"rlx delta words cut", PxfAssemble(File(2, 2, 1, RlxPayload(goodAlpha, Bytes({0x82, 1, 0, 2})))),
@@ -538,9 +607,14 @@ TEST(PxfLoad, WriterRoundTripsEveryEncoding)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             uint32_t& v = p[static_cast<size_t>(y) * w + x];
-            if (y < 120) v = 0xFF336699;                                   // one long run
-            else if (y < 170) v = 0x80000000u | (x * 0x010203u);          // small steps: deltas
-            else { seed = seed * 1103515245 + 12345; v = seed; }           // noise: literals
+            if (y < 120)
+                v = 0xFF336699;  // one long run
+            else if (y < 170)
+                v = 0x80000000u | (x * 0x010203u);  // small steps: deltas
+            else {
+                seed = seed * 1103515245 + 12345;
+                v = seed;
+            }  // noise: literals
         }
     for (uint16_t encoding : {0, 1, 2}) {
         SCOPED_TRACE(encoding);
@@ -784,8 +858,8 @@ TEST(PelorusDataPxf, EncodesPngFilesInEveryEncoding)
             SCOPED_TRACE(std::string(in.title) + " " + encoding);
             TempDir dir;
             const std::string png = dir.native() + "/in.png";
-            const std::vector<std::string> make = {"png", png, "21", "9", std::to_string(in.ctype), "8",
-                                                   std::to_string(in.interlace)};
+            const std::vector<std::string> make = {
+                "png", png, "21", "9", std::to_string(in.ctype), "8", std::to_string(in.interlace)};
             ASSERT_EQ(RunPython(dir, make).exitCode, 0);
             archive_fixture::WriteBytes(dir.native() + "/cells.txt", "0 0 21 9\n\n1 2 3 4 5 -6\r\n");
             const std::string pxf = dir.native() + "/out.pxf";
@@ -858,8 +932,8 @@ TEST(PelorusDataPxf, RefusesMalformedFilesWithTheTracedText)
     EXPECT_EQ(notPng.code, 1);
     archive_fixture::WriteBytes(dir.native() + "/in.png", PythonPng(4, 4, 6, 8, 0));
     archive_fixture::WriteBytes(dir.native() + "/cells.txt", "0 0 5 4\n");
-    Tool outside = Data({"pxf-encode", dir.native() + "/in.png", dir.native() + "/x.pxf", "--cells",
-                         dir.native() + "/cells.txt"});
+    Tool outside = Data(
+        {"pxf-encode", dir.native() + "/in.png", dir.native() + "/x.pxf", "--cells", dir.native() + "/cells.txt"});
     EXPECT_EQ(outside.code, 1);
     EXPECT_NE(outside.err.find("outside the picture"), std::string::npos) << outside.err;
     Tool encoding = Data({"pxf-encode", dir.native() + "/in.png", dir.native() + "/x.pxf", "--encoding", "jpeg"});

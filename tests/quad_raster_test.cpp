@@ -89,8 +89,8 @@ std::string FirstDifference(const CDIBImage& got, const std::vector<uint32_t>& w
     const int32_t w = got.GetWidth();
     for (size_t i = 0; i < want.size(); ++i) {
         if (got.GetPixels()[i] != want[i]) {
-            return "first difference at (" + std::to_string(i % w) + ", " + std::to_string(i / w) +
-                   "): got " + Hex(got.GetPixels()[i]) + ", want " + Hex(want[i]);
+            return "first difference at (" + std::to_string(i % w) + ", " + std::to_string(i / w) + "): got " +
+                   Hex(got.GetPixels()[i]) + ", want " + Hex(want[i]);
         }
     }
     return "";
@@ -600,7 +600,9 @@ TEST_P(QuadRaster, NarrowBlendsApplyTheirRuleAlongTheWalk)
     const bool plain = Plain();
     const Op ops[] = {
         {"xor", &CDIBImage::StretchBltXorBlend,
-         [plain](uint32_t d, uint32_t s, uint32_t c) { return plain ? blend::XorBlendPlain(d, s, c) : blend::XorBlendMMX(d, s, c); }},
+         [plain](uint32_t d, uint32_t s, uint32_t c) {
+             return plain ? blend::XorBlendPlain(d, s, c) : blend::XorBlendMMX(d, s, c);
+         }},
         {"one", &CDIBImage::StretchBltOneBlend, blend::OneBlend},
         {"gray", &CDIBImage::StretchBltGrayBlend, blend::GrayBlend},
         {"add", &CDIBImage::StretchBltAddBlend, blend::AddBlend},
@@ -904,8 +906,10 @@ TEST_P(QuadRaster, QuadsOutsideTheImageDrawNothing)
 {
     auto src = CoordImage(8, 8);
     const DIBVERTEX outside[] = {
-        Box(-20, 2, -1, 9, 0, 0, 7, 7), Box(32, 2, 50, 9, 0, 0, 7, 7),
-        Box(2, -20, 9, -1, 0, 0, 7, 7), Box(2, 24, 9, 40, 0, 0, 7, 7),
+        Box(-20, 2, -1, 9, 0, 0, 7, 7),
+        Box(32, 2, 50, 9, 0, 0, 7, 7),
+        Box(2, -20, 9, -1, 0, 0, 7, 7),
+        Box(2, 24, 9, 40, 0, 0, 7, 7),
     };
     for (const DIBVERTEX& q : outside) {
         auto dst = Blank(32, 24);

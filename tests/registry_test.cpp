@@ -137,27 +137,29 @@ TEST_F(RegistryTest, AnyByteRoundTrips)
 // change keeps every other line.
 TEST_F(RegistryTest, ReadsAndKeepsAHandWrittenStore)
 {
-    PutStore("; my notes\n"
-             "[HKCU\\SOFTWARE\\pelorus]\n"
-             "InstPath=\\home\\me\\%E3%81\\\n"
-             "; keep\n"
-             "\n"
-             "[HKXX\\Unknown]\n"
-             "a=b\n");
+    PutStore(
+        "; my notes\n"
+        "[HKCU\\SOFTWARE\\pelorus]\n"
+        "InstPath=\\home\\me\\%E3%81\\\n"
+        "; keep\n"
+        "\n"
+        "[HKXX\\Unknown]\n"
+        "a=b\n");
     EXPECT_EQ(platform::RegistryGetString(RegistryRoot::CurrentUser, "SOFTWARE\\pelorus", "InstPath"),
               "\\home\\me\\\xE3\x81\\");
     ASSERT_TRUE(platform::RegistrySetString(RegistryRoot::CurrentUser, "SOFTWARE\\pelorus", "NumDir", "1"));
     ASSERT_TRUE(platform::RegistrySetString(RegistryRoot::LocalMachine, "K", "v", "line1\nline2"));
-    EXPECT_EQ(StoreBytes(), "; my notes\n"
-                            "[HKCU\\SOFTWARE\\pelorus]\n"
-                            "InstPath=\\home\\me\\%E3%81\\\n"
-                            "; keep\n"
-                            "NumDir=1\n"
-                            "\n"
-                            "[HKXX\\Unknown]\n"
-                            "a=b\n"
-                            "[HKLM\\K]\n"
-                            "v=line1%0Aline2\n");
+    EXPECT_EQ(StoreBytes(),
+              "; my notes\n"
+              "[HKCU\\SOFTWARE\\pelorus]\n"
+              "InstPath=\\home\\me\\%E3%81\\\n"
+              "; keep\n"
+              "NumDir=1\n"
+              "\n"
+              "[HKXX\\Unknown]\n"
+              "a=b\n"
+              "[HKLM\\K]\n"
+              "v=line1%0Aline2\n");
 }
 
 TEST_F(RegistryTest, AnotherProcessSeesTheChange)

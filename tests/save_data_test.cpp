@@ -57,11 +57,12 @@ TEST_F(SaveDataTest, ReadMarkArraysGrowInWholeKilobytesWithASpareOne)
         uint32_t size;  // bytes of the array after marking n
     };
     const Case cases[] = {
-        {0, 1024},      {8191, 1024},   // need 1024
-        {8192, 3072},                   // need 1025
-        {2047 * 8, 3072},               // need 2048
-        {2048 * 8, 4096},               // need 2049
-        {10000 * 8, 1024 * 11},         // need 10001
+        {0, 1024},
+        {8191, 1024},            // need 1024
+        {8192, 3072},            // need 1025
+        {2047 * 8, 3072},        // need 2048
+        {2048 * 8, 4096},        // need 2049
+        {10000 * 8, 1024 * 11},  // need 10001
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
@@ -215,7 +216,7 @@ TEST_F(SaveDataTest, InitializeMakesTheWorkBlockTheThumbnailAndTheDefaultOptions
 
     // The defaults in their file form: full screen 0, skip read only 1, text and auto speed 128,
     // music, effects and voices on, the three volumes 128.
-    const uint8_t expected[kConfigDataSize] = {0, 0, 0, 0, 1, 0, 0, 0, 128, 0, 0, 0, 128, 0, 0, 0,
+    const uint8_t expected[kConfigDataSize] = {0, 0, 0, 0, 1,   0, 0, 0, 128, 0, 0, 0, 128, 0, 0, 0,
                                                1, 1, 1, 0, 128, 0, 0, 0, 128, 0, 0, 0, 128, 0, 0, 0};
     StoreConfigData(mSave->ConfigData, bytes);
     EXPECT_EQ(0, std::memcmp(bytes, expected, sizeof bytes));
@@ -231,21 +232,23 @@ TEST_F(SaveDataTest, CGListRecords)
 {
     std::string text =
         "SETUP 100, 0, 2, 0, \"CG01A\", \"CG01B\"\n"
-        "OP1234 100, 0, 1, 0, \"CG02\"\n"            // the command number is not looked at
-        "SETUP 100, 0, 0, 3\n"                       // an empty row
+        "OP1234 100, 0, 1, 0, \"CG02\"\n"  // the command number is not looked at
+        "SETUP 100, 0, 0, 3\n"             // an empty row
         "SETUP 100, 0, 1, 3, \"CG30\"\n"
-        "SETUP 100, 0, 1, 20, \"G20\"\n"             // groups outside 0-19
+        "SETUP 100, 0, 1, 20, \"G20\"\n"  // groups outside 0-19
         "SETUP 100, 0, 1, -1, \"GMINUS\"\n"
-        "SETUP 100, 0, 5, 4, \"A\", \"B\"\n"         // n beyond the names present
-        "SETUP 100, 0, 1, 4, \"C\", \"D\"\n"         // names beyond n
-        "SETUP 100, 0, \"2\", 5, \"TEXTN\"\n"        // the first four must be numbers
+        "SETUP 100, 0, 5, 4, \"A\", \"B\"\n"   // n beyond the names present
+        "SETUP 100, 0, 1, 4, \"C\", \"D\"\n"   // names beyond n
+        "SETUP 100, 0, \"2\", 5, \"TEXTN\"\n"  // the first four must be numbers
         "SETUP 101, 0, 1, 5, \"TAG101\"\n"
         "SETUP 100, 1, 1, 5, \"SECOND1\"\n"
-        "SETUP 100, 0, 1\n"                          // too few parameters
-        "SETUP 100, 0, 1, 5, <03 41 42>\n"           // a damaged name
-        "SETUP (50 * 2), $0, (3 - 2), (2 + 3), \"EXPR\"\n" // computed; no variables: $0 reads 0
-        "SETUP 100, 0, 2, 6, 7, \"N2\"\n"            // a name given as a number
-        "SETUP 100, 0, 1, 7, " + Quoted(std::string(70, 'L')) + "\n"
+        "SETUP 100, 0, 1\n"                                 // too few parameters
+        "SETUP 100, 0, 1, 5, <03 41 42>\n"                  // a damaged name
+        "SETUP (50 * 2), $0, (3 - 2), (2 + 3), \"EXPR\"\n"  // computed; no variables: $0 reads 0
+        "SETUP 100, 0, 2, 6, 7, \"N2\"\n"                   // a name given as a number
+        "SETUP 100, 0, 1, 7, " +
+        Quoted(std::string(70, 'L')) +
+        "\n"
         "SETUP 100, 0, -3, 8, \"NEG\"\n";
     // 20 names fit in 24 parameters; 21 names are 25 parameters and the record is not used.
     std::string twenty = "SETUP 100, 0, 20, 9", twentyOne = "SETUP 100, 0, 21, 10";
@@ -289,14 +292,15 @@ TEST_F(SaveDataTest, SceneListRecords)
 {
     std::string text =
         "SETUP 101, 0, 0, \"SCENE01\"\n"
-        "SETUP 101, 0, 0, \"FIVE\", 5\n"          // a fifth parameter
+        "SETUP 101, 0, 0, \"FIVE\", 5\n"  // a fifth parameter
         "SETUP 100, 0, 0, \"TAG100\"\n"
         "SETUP 101, 0, 20, \"G20\"\n"
         "SETUP 101, 0, -1, \"GMINUS\"\n"
-        "SETUP 101, 0, 2, 5\n"                    // the name must be a text
+        "SETUP 101, 0, 2, 5\n"  // the name must be a text
         "SETUP 101, \"0\", 2, \"TEXT0\"\n"
         "OP1234 101, 0, 0, \"SCENE02\"\n"
-        "SETUP 101, 0, 3, " + Quoted(std::string(64, 'M')) + "\n";
+        "SETUP 101, 0, 3, " +
+        Quoted(std::string(64, 'M')) + "\n";
     // 21 scenes for group 1: the 21st is skipped.
     for (int i = 0; i <= 20; ++i) text += "SETUP 101, 0, 1, \"S" + std::to_string(i) + "\"\n";
     WriteList("SCENELIST", text);
@@ -387,7 +391,8 @@ std::unique_ptr<CDIBImage> Pattern(int32_t w, int32_t h)
     if (!image->Create(w, h)) return nullptr;
     uint32_t* p = image->GetPixels();
     for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) p[y * w + x] = 0xFF000000u | (x * 3u & 0xFFu) << 16 | (y * 2u & 0xFFu) << 8 | ((x ^ y) & 0xFFu);
+        for (int32_t x = 0; x < w; ++x)
+            p[y * w + x] = 0xFF000000u | (x * 3u & 0xFFu) << 16 | (y * 2u & 0xFFu) << 8 | ((x ^ y) & 0xFFu);
     return image;
 }
 
@@ -455,7 +460,8 @@ TEST_F(SaveDataTest, ThumbnailOfANamedImage)
 
     mSave->SetImageCache(&cache);
     ASSERT_TRUE(mSave->CreateSaveSum(nullptr));
-    EXPECT_EQ(0, std::memcmp(mSave->mpSaveSum->GetPixels(), pattern->GetPixels(), static_cast<size_t>(pattern->GetSize())));
+    EXPECT_EQ(
+        0, std::memcmp(mSave->mpSaveSum->GetPixels(), pattern->GetPixels(), static_cast<size_t>(pattern->GetSize())));
     EXPECT_EQ(cache.GetDataID(sprite)->count, 1);
 
     // A name the cache cannot read: false, and the thumbnail keeps its black fill.

@@ -160,8 +160,7 @@ TEST_F(ScreenChangeFrames, EachBasicKindCrossesFromTheOldPictureToTheNew)
         }
         std::swap(from, to);
     }
-    EXPECT_TRUE(GameInstall::Dialogs().Records().empty())
-        << "the rule image and the mask were read";
+    EXPECT_TRUE(GameInstall::Dialogs().Records().empty()) << "the rule image and the mask were read";
     // Every presented frame was dumped.
     char name[64];
     std::snprintf(name, sizeof name, "/frames/frame-%06d.png", Window().PresentCount());
@@ -175,7 +174,8 @@ TEST_F(ScreenChangeFrames, EveryOtherKindRunsToItsEnd)
     // The lens-flare sheet (the flash picture and eleven flares) and the film's overlay and scratches.
     std::vector<uint32_t> sheet(1240 * 600, 0x80FFFFE0u);
     std::vector<SprtInfo> flareCells{SprtInfo{0, 0, 800, 600, 0, 0}};
-    for (int i = 1; i < 12; ++i) flareCells.push_back(SprtInfo{static_cast<int16_t>(800 + (i - 1) * 40), 0, 40, 40, 0, 0});
+    for (int i = 1; i < 12; ++i)
+        flareCells.push_back(SprtInfo{static_cast<int16_t>(800 + (i - 1) * 40), 0, 40, 40, 0, 0});
     std::string out, error;
     ASSERT_TRUE(PxfEncode(sheet.data(), 1240, 600, 0, flareCells, 4, out, error)) << error;
     install_.WriteFile("PXF/FLARE.PXF", out);
@@ -183,9 +183,9 @@ TEST_F(ScreenChangeFrames, EveryOtherKindRunsToItsEnd)
     ASSERT_TRUE(PxfEncode(film.data(), 800, 600, 0, {SprtInfo{0, 0, 800, 600, 0, 0}}, 4, out, error)) << error;
     install_.WriteFile("PXF/FILMO.PXF", out);
     std::vector<uint32_t> scratch(96 * 600, 0xC0FFFFFFu);
-    ASSERT_TRUE(PxfEncode(scratch.data(), 96, 600, 0,
-                          {SprtInfo{0, 0, 32, 600, 0, 0}, SprtInfo{32, 0, 32, 600, 0, 0}, SprtInfo{64, 0, 32, 600, 0, 0}},
-                          4, out, error))
+    ASSERT_TRUE(PxfEncode(
+        scratch.data(), 96, 600, 0,
+        {SprtInfo{0, 0, 32, 600, 0, 0}, SprtInfo{32, 0, 32, 600, 0, 0}, SprtInfo{64, 0, 32, 600, 0, 0}}, 4, out, error))
         << error;
     install_.WriteFile("PXF/FILMS.PXF", out);
 

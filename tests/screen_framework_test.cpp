@@ -338,11 +338,19 @@ struct FocusCase {
 TEST_F(ScreenFrameworkTest, UpdateForcusAppliesTheRequest)
 {
     const FocusCase cases[] = {
-        {"an id takes the focus; the old holder is not touched", {1, 2, 3}, {true, false, false}, false, 3,
+        {"an id takes the focus; the old holder is not touched",
+         {1, 2, 3},
+         {true, false, false},
+         false,
+         3,
          {true, false, true}},
         {"an unknown id is dropped", {1, 2, 3}, {false, true, false}, false, 9, {false, true, false}},
         {"no request changes nothing", {1, 2, 3}, {true, false, true}, false, -1, {true, false, true}},
-        {"-2 sweeps from the control with id 0 to the end", {3, 0, 5}, {true, true, true}, false, -2,
+        {"-2 sweeps from the control with id 0 to the end",
+         {3, 0, 5},
+         {true, true, true},
+         false,
+         -2,
          {true, false, false}},
         {"-2 without a control 0 sweeps nothing", {3, 4}, {true, true}, false, -2, {true, true}},
         {"the input lock refuses the new focus", {1, 2}, {true, false}, true, 2, {true, false}},

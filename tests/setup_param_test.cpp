@@ -111,15 +111,11 @@ TEST_F(SetupParamTest, DataMustFitTheSignature)
         int32_t number2;
     };
     const Case cases[] = {
-        {5, "S", true, "text", "-", -99, -99},
-        {5, "s", true, "text", "-", -99, -99},
-        {5, "N", false, "-", "-", -99, -99},
-        {5, "SS", false, "text", "-", -99, -99},
-        {5, "SN", true, "text", "-", 7, -99},
-        {5, "sn", true, "text", "-", 7, -99},
+        {5, "S", true, "text", "-", -99, -99},   {5, "s", true, "text", "-", -99, -99},
+        {5, "N", false, "-", "-", -99, -99},     {5, "SS", false, "text", "-", -99, -99},
+        {5, "SN", true, "text", "-", 7, -99},    {5, "sn", true, "text", "-", 7, -99},
         {5, "SNN", false, "text", "-", 7, -99},  // more letters than data
-        {5, "SX", false, "text", "-", -99, -99},
-        {5, "", true, "-", "-", -99, -99},
+        {5, "SX", false, "text", "-", -99, -99}, {5, "", true, "-", "-", -99, -99},
         {7, "SS", true, "abc", "xy", -99, -99},  // string variable 0 is empty
         {8, "NN", false, "-", "-", 4, -99},      // a cut-off number is refused
     };
@@ -178,10 +174,13 @@ TEST_F(SetupParamTest, MissingKeyLeavesDestinationsAndTheCursorAtTheEnd)
 TEST_F(SetupParamTest, TextsStopAtTheDestinationOnWholeCharacters)
 {
     // 300 ASCII bytes; 254 bytes and a double-byte character that would end at byte 256.
-    Load(kSetupFileOmake,
-         "SETUP 5, 1, \"" + std::string(300, 'a') + "\"\n"
-         "SETUP 5, 2, \"" + std::string(254, 'b') + "あ\"\n"
-         "SETUP 5, 3, \"" + std::string(253, 'c') + "あ\"\n");
+    Load(kSetupFileOmake, "SETUP 5, 1, \"" + std::string(300, 'a') +
+                              "\"\n"
+                              "SETUP 5, 2, \"" +
+                              std::string(254, 'b') +
+                              "あ\"\n"
+                              "SETUP 5, 3, \"" +
+                              std::string(253, 'c') + "あ\"\n");
     struct Case {
         int32_t key;
         std::string expected;

@@ -20,7 +20,7 @@ using ctrl_fixture::PanelScreen;
 // The sheet "SLIDER": cell 0 a horizontal bar 200 x 10, cell 1 a thumb 20 x 16, cell 2 a thumb
 // 21 x 16, cell 3 a vertical bar 10 x 200, cell 4 a vertical thumb 16 x 20.
 const std::vector<SprtInfo> kSliderCells = {
-    {0, 0, 200, 10, 0, 0}, {0, 10, 20, 16, 0, 0},  {20, 10, 21, 16, 0, 0},
+    {0, 0, 200, 10, 0, 0},  {0, 10, 20, 16, 0, 0},  {20, 10, 21, 16, 0, 0},
     {0, 30, 10, 200, 0, 0}, {20, 30, 16, 20, 0, 0},
 };
 

@@ -1,8 +1,8 @@
 // The scenario reader CSnrBuffer over files written byte by byte here (plain, and scrambled by a
 // python3 writer with hashlib), read through a folder data source. Keystream bytes are checked
 // against md5sum.
-#include <gtest/gtest.h>
 #include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
@@ -148,8 +148,10 @@ protected:
         std::vector<std::string> out;
         const SnrParam* p = reader.GetParam();
         for (int i = 0; i < reader.GetNumParam(); ++i, p = reader.NextParam(p)) {
-            if (reader.IsStringParam(p)) out.push_back(std::string("s:") + reader.GetStringParam(p));
-            else out.push_back("v:" + std::to_string(reader.GetValueParam(p)));
+            if (reader.IsStringParam(p))
+                out.push_back(std::string("s:") + reader.GetStringParam(p));
+            else
+                out.push_back("v:" + std::to_string(reader.GetValueParam(p)));
         }
         return out;
     }
@@ -339,7 +341,8 @@ TEST_F(SnrReader, TextEscapesAndStringVariables)
         {"& before the terminator", Text("ab&"), "ab"},
         {"& with one byte before the terminator", Text("ab&\x01"), "ab"},
         {"cut at 511 bytes on a character boundary", Text(longText), cutText},
-        {"a double-byte character that just fits", Text(std::string(509, 'x') + kana + "y"), std::string(509, 'x') + kana},
+        {"a double-byte character that just fits", Text(std::string(509, 'x') + kana + "y"),
+         std::string(509, 'x') + kana},
         {"one that does not", Text(std::string(510, 'x') + kana), std::string(510, 'x')},
         {"a reference at the limit", Text(std::string(509, 'x') + Ref(0)), std::string(509, 'x') + "Ta"},
         {"StrVar 1", StrVar(1), "\x89\xd4"},
@@ -498,7 +501,7 @@ TEST_F(SnrReader, MalformedFiles)
         const char* what;
         std::string bytes;
         bool reads;
-        int badParam = 0;                     // of the first command
+        int badParam = 0;                      // of the first command
         std::vector<std::string> values = {};  // of the first command
     };
     const Case cases[] = {
@@ -510,14 +513,25 @@ TEST_F(SnrReader, MalformedFiles)
          PutU32At(PutU32At(PutU32At(good, 24, 0x80000000), 28, 0x80000000), 32, 0x40000000), false},
         {"unterminated text", Build(SnrFile{{}, {}, Cmd(SNR_MSG, {Int(1), Kind(3) + "abc"})}), true, 2, {"v:1", "s:"}},
         {"expression without its end",
-         Build(SnrFile{{}, {}, Cmd(SNR_MOV, {Int(1), Kind(4) + U32(0) + U32(5) + U32(2) + U32(0)})}), true, 2,
+         Build(SnrFile{{}, {}, Cmd(SNR_MOV, {Int(1), Kind(4) + U32(0) + U32(5) + U32(2) + U32(0)})}),
+         true,
+         2,
          {"v:1", "v:0"}},
-        {"expression with half a pair", Build(SnrFile{{}, {}, Cmd(SNR_MOV, {Kind(4) + U32(static_cast<uint32_t>(-1))})}),
-         true, 1, {"v:0"}},
-        {"number cut by its command", Build(SnrFile{{}, {}, Cmd(SNR_MOV, {Int(1), Kind(1) + "\x01\x02"})}), true, 2,
+        {"expression with half a pair",
+         Build(SnrFile{{}, {}, Cmd(SNR_MOV, {Kind(4) + U32(static_cast<uint32_t>(-1))})}),
+         true,
+         1,
+         {"v:0"}},
+        {"number cut by its command",
+         Build(SnrFile{{}, {}, Cmd(SNR_MOV, {Int(1), Kind(1) + "\x01\x02"})}),
+         true,
+         2,
          {"v:1", "v:0"}},
         {"51 pushes", Build(SnrFile{{}, {}, Cmd(SNR_MOV, {Expr(fiftyOne)})}), true, 0, {"v:0"}},
-        {"reference 0x8000", Build(SnrFile{{}, {}, Cmd(SNR_MSG, {Text("&" + U16(0x8000))})}), true, 0,
+        {"reference 0x8000",
+         Build(SnrFile{{}, {}, Cmd(SNR_MSG, {Text("&" + U16(0x8000))})}),
+         true,
+         0,
          {"s:", "v:0", "v:0"}},  // its zero byte ends the text; 0x80 and the terminator are one-byte parameters
         {"reference 257", Build(SnrFile{{}, {}, Cmd(SNR_MSG, {Text("<&" + U16(257) + ">")})}), true, 0, {"s:<>"}},
         {"paramBytes past the end", Build(cut), true, 0, {"v:1", "v:2"}},

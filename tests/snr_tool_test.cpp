@@ -2,8 +2,8 @@
 // writer of its own (struct, hashlib), from the file layout: the assembler must build the same bytes
 // from the text form, the disassembler must print text that builds them again, and the reader must
 // walk the file.
-#include <gtest/gtest.h>
 #include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -179,14 +179,14 @@ TEST_F(SnrTool, BuildsAndDumpsTheReferenceFile)
 
     const std::string dump = Dump("every.pxs");
     EXPECT_EQ(dump.rfind("; pelorus-data snr-dump", 0), 0u) << dump;
-    for (const char* line : {
-             "\n.labels L0 L1 L2 L3\n", "\n.label L3 3\n", "\nL1:\n@P0:\n    LPT @P0\n", "\n    MOV 10, 16\nL2:\n",
-             "\n    MOV 12, [7 $1 2 * - -3 %]\n", "\n    IF $10, \"<\", 3, L2\n",
-             "\n    MSG \"ナレーター\", \"\", \"こんにちは、&{0}さん。A&B \\\"q\\\" \\\\ \\t\\n \\x81\"\n",
-             "\n@P1:\n    .loadpoint 3 T3_P0\n    LPT @P1\n", "\n    SETUP 3, 20, \"WND\", ?9, -5, -1, $-1\n",
-             "\n    OP1234 <01 02>  ; parameter 1 is cut off by the end of its command\n",
-             "\n    CMPSTR \"a\", &0, L1\n    JP L0\n    ONJP $5, L1, L2, L0\nL0:\n    END\n",
-             "\n    .bytes 05 00 ff\n"}) {
+    for (const char* line :
+         {"\n.labels L0 L1 L2 L3\n", "\n.label L3 3\n", "\nL1:\n@P0:\n    LPT @P0\n", "\n    MOV 10, 16\nL2:\n",
+          "\n    MOV 12, [7 $1 2 * - -3 %]\n", "\n    IF $10, \"<\", 3, L2\n",
+          "\n    MSG \"ナレーター\", \"\", \"こんにちは、&{0}さん。A&B \\\"q\\\" \\\\ \\t\\n \\x81\"\n",
+          "\n@P1:\n    .loadpoint 3 T3_P0\n    LPT @P1\n", "\n    SETUP 3, 20, \"WND\", ?9, -5, -1, $-1\n",
+          "\n    OP1234 <01 02>  ; parameter 1 is cut off by the end of its command\n",
+          "\n    CMPSTR \"a\", &0, L1\n    JP L0\n    ONJP $5, L1, L2, L0\nL0:\n    END\n",
+          "\n    .bytes 05 00 ff\n"}) {
         EXPECT_NE(dump.find(line), std::string::npos) << "missing: " << line << "\nin:\n" << dump;
     }
     EXPECT_EQ(dump.find(".scramble"), std::string::npos);
@@ -252,11 +252,41 @@ TEST_F(SnrTool, ReaderWalksTheReferenceFile)
         }
         EXPECT_EQ(opcodes, (std::vector<int>{1, 5, 5, 5, 5, 6, 1000, 1005, 1, 0, 1234, 10, 3, 4, 10000}));
         const std::vector<std::string> expected = {
-            "0", "10", "16", "10", "5", "11", "5", "12", "2", "4", "<", "3", "2",
-            "\x83\x69\x83\x8c\x81\x5b\x83\x5e\x81\x5b", "",
+            "0",
+            "10",
+            "16",
+            "10",
+            "5",
+            "11",
+            "5",
+            "12",
+            "2",
+            "4",
+            "<",
+            "3",
+            "2",
+            "\x83\x69\x83\x8c\x81\x5b\x83\x5e\x81\x5b",
+            "",
             "\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd\x81\x41\x91\xbe\x98\x59\x82\xb3\x82\xf1\x81\x42"
             "A&B \"q\" \\ \t\n \x81",
-            "", "1", "3", "20", "WND", "0", "-5", "-1", "0", "0", "a", "\x91\xbe\x98\x59", "1", "0", "0", "1", "2", "0"};
+            "",
+            "1",
+            "3",
+            "20",
+            "WND",
+            "0",
+            "-5",
+            "-1",
+            "0",
+            "0",
+            "a",
+            "\x91\xbe\x98\x59",
+            "1",
+            "0",
+            "0",
+            "1",
+            "2",
+            "0"};
         EXPECT_EQ(values, expected);
         ASSERT_TRUE(reader.JumpToLabel(0));
         EXPECT_EQ(reader.GetCmdID(), SNR_END);

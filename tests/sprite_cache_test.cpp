@@ -164,7 +164,7 @@ TEST_F(SpriteCacheTest, EvictsTheLeastRecentlyReadPast20MiB)
     // Two evictions are needed to get below the budget.
     CDIBImage* l6 = cache_.Read("L6");
     ASSERT_NE(cache_.Read("L2"), nullptr);  // 30 MiB held: L2 L6 L1 L4 L3
-    cache_.Free(l6);  // L3 (no references) and then L6 fall; L4 and L1 are referenced
+    cache_.Free(l6);                        // L3 (no references) and then L6 fall; L4 and L1 are referenced
     EXPECT_EQ(Order(), (std::vector<std::string>{"L2", "L1", "L4"}));
     EXPECT_EQ(cache_.GetTotal(), 18 * kMiB);
 }
@@ -247,10 +247,10 @@ TEST_F(SpriteCacheTest, MovieNamesGoToTheMovieFactory)
         bool movie;
     };
     const Name kNames[] = {
-        {"OP.MPG", true},           {"op.mpg", true},   {"clip.MpG2", true}, {"op.mpeg", false},
-        {"\x83\x5C.mpg", true},     // ソ.mpg: 0x5C is a trail byte
-        {"a.mpg\x83\x5C", true},    // the extension is ".mpgソ"
-        {"mpg", false},             {".mp", false},
+        {"OP.MPG", true},        {"op.mpg", true},       {"clip.MpG2", true},
+        {"op.mpeg", false},      {"\x83\x5C.mpg", true},  // ソ.mpg: 0x5C is a trail byte
+        {"a.mpg\x83\x5C", true},                          // the extension is ".mpgソ"
+        {"mpg", false},          {".mp", false},
     };
     for (const Name& n : kNames) {
         SCOPED_TRACE(n.name);

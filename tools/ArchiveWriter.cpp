@@ -45,10 +45,21 @@ bool BuildArchive(CFileJoin::Layout layout, std::vector<ArchiveMember> members, 
     size_t nameLimit = 0;  // 0: no limit of the layout's own
     size_t headerSize = 32, entrySize = 0;
     switch (layout) {
-    case CFileJoin::Layout::QVPAK: headerSize = 84; entrySize = 16; break;
-    case CFileJoin::Layout::VX2ARC10: entrySize = 20; nameLimit = 12; break;
-    case CFileJoin::Layout::PXCFILE: entrySize = 32; nameLimit = 19; break;
-    case CFileJoin::Layout::None: error = "no archive layout given"; return false;
+    case CFileJoin::Layout::QVPAK:
+        headerSize = 84;
+        entrySize = 16;
+        break;
+    case CFileJoin::Layout::VX2ARC10:
+        entrySize = 20;
+        nameLimit = 12;
+        break;
+    case CFileJoin::Layout::PXCFILE:
+        entrySize = 32;
+        nameLimit = 19;
+        break;
+    case CFileJoin::Layout::None:
+        error = "no archive layout given";
+        return false;
     }
     if (members.empty()) {
         error = "an archive needs at least one member";

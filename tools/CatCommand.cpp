@@ -33,8 +33,8 @@ int RunCatCommand(const DataCommandArgs& args)
     std::optional<std::string> name = platform::Utf8ToSjis(positional[1]);
     if (!name) return DataCommandError("cat", positional[1] + ": not representable in Shift-JIS");
     if (!join.Open(name->c_str()))
-        return DataCommandError("cat", positional[1] + ": no such member in " + positional[0] +
-                                           " (or a name that would leave the source)");
+        return DataCommandError(
+            "cat", positional[1] + ": no such member in " + positional[0] + " (or a name that would leave the source)");
 
     uint32_t left = join.GetSize();
     std::vector<char> buffer(65536);
@@ -42,7 +42,8 @@ int RunCatCommand(const DataCommandArgs& args)
         uint32_t want = left < buffer.size() ? left : static_cast<uint32_t>(buffer.size());
         uint32_t got = join.Read(buffer.data(), want);
         if (got == 0) return DataCommandError("cat", positional[1] + ": read failed");
-        if (std::fwrite(buffer.data(), 1, got, stdout) != got) return DataCommandError("cat", "cannot write the output");
+        if (std::fwrite(buffer.data(), 1, got, stdout) != got)
+            return DataCommandError("cat", "cannot write the output");
         left -= got;
     }
     join.Close();

@@ -20,7 +20,8 @@ int RunListCommand(const DataCommandArgs& args)
         for (const CFileJoin::Member& m : join.GetMembers())
             std::printf("%" PRIu32 "\t%s\n", m.size, platform::SjisToUtf8Lossy(m.name).c_str());
     } else {
-        std::optional<std::vector<platform::DirEntry>> entries = platform::ListDirectory(*platform::EnginePath(args[0]));
+        std::optional<std::vector<platform::DirEntry>> entries = platform::ListDirectory(
+            *platform::EnginePath(args[0]));
         if (!entries) return DataCommandError("list", args[0] + ": the folder cannot be read");
         std::vector<platform::DirEntry> files;
         for (platform::DirEntry& e : *entries)

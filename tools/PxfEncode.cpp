@@ -206,8 +206,8 @@ bool PxfEncodePng(const uint32_t* pixels, int width, int height, std::string& ou
     if (pixels == nullptr || width <= 0 || height <= 0) return false;
     std::unique_ptr<png_bytep[]> rows(new png_bytep[static_cast<size_t>(height)]);
     for (int y = 0; y < height; ++y)
-        rows[static_cast<size_t>(y)] =
-            reinterpret_cast<png_bytep>(const_cast<uint32_t*>(pixels + static_cast<size_t>(y) * width));
+        rows[static_cast<size_t>(y)] = reinterpret_cast<png_bytep>(
+            const_cast<uint32_t*>(pixels + static_cast<size_t>(y) * width));
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngErrorCallback, PngWarningCallback);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);

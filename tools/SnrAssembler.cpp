@@ -33,7 +33,10 @@ void AppendU32(std::string& out, uint32_t v)
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || static_cast<uint8_t>(c) >= 0x80; }
+bool IsNameStart(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || static_cast<uint8_t>(c) >= 0x80;
+}
 bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c); }
 
 int HexDigit(char c)
@@ -162,7 +165,8 @@ bool Assembler::ReadNumber(int64_t& value)
         const int d = HexDigit(mLine[mPos]);
         if (d < 0 || d >= base) break;
         v = v * base + d;
-        if (v > 0xFFFFFFFFull) return Fail("number out of range: " + std::string(mLine.substr(start, mPos + 1 - start)));
+        if (v > 0xFFFFFFFFull)
+            return Fail("number out of range: " + std::string(mLine.substr(start, mPos + 1 - start)));
     }
     if (digits == 0 || IsNameChar(Peek())) {
         mPos = start;
@@ -370,8 +374,10 @@ bool Assembler::TextParam()
                 // The reference's low byte is n + 1: it may be neither 0 (the text's end) nor '&' (which
                 // would read as "&&"), so variables 37 and 255 cannot be referred to from a text.
                 if (n < 0 || n > 254 || n + 1 == kSnrTextEscape)
-                    return Fail("&{" + std::to_string(n) + "}: a text can refer to string variables 0 to 254 but 37"
-                                " (use a StrVar parameter &" + std::to_string(n) + " instead)");
+                    return Fail("&{" + std::to_string(n) +
+                                "}: a text can refer to string variables 0 to 254 but 37"
+                                " (use a StrVar parameter &" +
+                                std::to_string(n) + " instead)");
                 const uint16_t reference = static_cast<uint16_t>(kSnrTextRefBit | (n + 1));
                 body += static_cast<char>(kSnrTextEscape);
                 body += static_cast<char>(reference & 0xFF);
@@ -389,11 +395,21 @@ bool Assembler::TextParam()
         const char e = Peek();
         ++mPos;
         switch (e) {
-        case '"': body += '"'; break;
-        case '\\': body += '\\'; break;
-        case '&': body += "&&"; break;
-        case 'n': body += '\n'; break;
-        case 't': body += '\t'; break;
+        case '"':
+            body += '"';
+            break;
+        case '\\':
+            body += '\\';
+            break;
+        case '&':
+            body += "&&";
+            break;
+        case 'n':
+            body += '\n';
+            break;
+        case 't':
+            body += '\t';
+            break;
         case 'x': {
             const int hi = mPos < mLine.size() ? HexDigit(mLine[mPos]) : -1;
             const int lo = mPos + 1 < mLine.size() ? HexDigit(mLine[mPos + 1]) : -1;
@@ -487,10 +503,14 @@ bool Assembler::Product(std::vector<ExprStep>& out)
         SkipSpace();
         const char c = Peek();
         SnrExprOp op;
-        if (c == '*') op = SnrExprOp::Mul;
-        else if (c == '/') op = SnrExprOp::Div;
-        else if (c == '%') op = SnrExprOp::Mod;
-        else return true;
+        if (c == '*')
+            op = SnrExprOp::Mul;
+        else if (c == '/')
+            op = SnrExprOp::Div;
+        else if (c == '%')
+            op = SnrExprOp::Mod;
+        else
+            return true;
         ++mPos;
         if (!Unary(out)) return false;
         out.push_back(ExprStep{static_cast<int32_t>(op), 0, {}, false});
@@ -613,8 +633,9 @@ bool Assembler::PostfixParam()
         steps.push_back(step);
     }
     if (faulty || depth < 1)
-        Warn("the expression pops more values than it pushed, holds more than 50, or has an unknown op: "
-             "the game reads it as 0");
+        Warn(
+            "the expression pops more values than it pushed, holds more than 50, or has an unknown op: "
+            "the game reads it as 0");
     return EmitExpr(steps, !ended);
 }
 

@@ -10,8 +10,8 @@
 #include "tools/DataCommand.h"
 
 struct SnrAssembly {
-    std::string image;      // the plain (unscrambled) file
-    bool scramble = false;  // the text asked for the scrambled form (.scramble)
+    std::string image;                  // the plain (unscrambled) file
+    bool scramble = false;              // the text asked for the scrambled form (.scramble)
     std::vector<std::string> warnings;  // "LINE: message", for expressions the game reads as 0
 };
 

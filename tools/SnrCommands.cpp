@@ -67,12 +67,14 @@ int RunSnrBuildCommand(const DataCommandArgs& args)
     SnrAssembly assembly;
     std::string error;
     if (!AssembleScenario(*text, assembly, error)) return DataCommandError("snr-build", in + ":" + error);
-    for (const std::string& w : assembly.warnings) std::fprintf(stderr, "pelorus-data snr-build: %s:%s (warning)\n", in.c_str(), w.c_str());
+    for (const std::string& w : assembly.warnings)
+        std::fprintf(stderr, "pelorus-data snr-build: %s:%s (warning)\n", in.c_str(), w.c_str());
     if (options.scramble || assembly.scramble) {
         const std::string key = options.key ? *options.key : SnrGameKey();
         SnrScramble(reinterpret_cast<uint8_t*>(assembly.image.data()), assembly.image.size(), key.c_str());
     }
-    if (!platform::WriteFileAtomic(out, assembly.image)) return DataCommandError("snr-build", out + ": cannot be written");
+    if (!platform::WriteFileAtomic(out, assembly.image))
+        return DataCommandError("snr-build", out + ": cannot be written");
     return 0;
 }
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <set>
 
-#include "platform/Encoding.h"
 #include "frame/LittleEndian.h"
+#include "platform/Encoding.h"
 #include "scenario/SnrFormat.h"
 #include "scenario/SnrOpcodes.h"
 #include "tools/SnrAssembler.h"
@@ -121,8 +121,7 @@ public:
 
 private:
     void Command(uint32_t pos, uint16_t opcode, uint16_t paramBytes);
-    std::string Param(const uint8_t*& p, const uint8_t* end, uint16_t opcode, int number, int count,
-                      std::string& note);
+    std::string Param(const uint8_t*& p, const uint8_t* end, uint16_t opcode, int number, int count, std::string& note);
     bool IsLabelParam(uint16_t opcode, int number, int count) const;
     void Definitions(uint32_t pos);
 
@@ -193,15 +192,19 @@ bool Disassembler::Run(bool scrambled, std::string& text, std::string& error)
             const uint32_t offset = GetU32(entriesAt + 4 * n);
             const bool place = starts.count(offset) != 0;
             if (table < 0) {
-                if (place) mInline.emplace(offset, LabelName(n) + ":");
-                else top += ".label " + LabelName(n) + " " + std::to_string(offset) + "\n";
+                if (place)
+                    mInline.emplace(offset, LabelName(n) + ":");
+                else
+                    top += ".label " + LabelName(n) + " " + std::to_string(offset) + "\n";
             } else if (table == 0) {
-                if (place) mInline.emplace(offset, "@" + PointName(0, n) + ":");
-                else top += ".loadpoint 0 " + PointName(0, n) + " " + std::to_string(offset) + "\n";
+                if (place)
+                    mInline.emplace(offset, "@" + PointName(0, n) + ":");
+                else
+                    top += ".loadpoint 0 " + PointName(0, n) + " " + std::to_string(offset) + "\n";
             } else {
-                mInline.emplace(place ? offset : UINT32_MAX,
-                                ".loadpoint " + std::to_string(table) + " " + PointName(table, n) +
-                                    (place ? "" : " " + std::to_string(offset)));
+                mInline.emplace(place ? offset : UINT32_MAX, ".loadpoint " + std::to_string(table) + " " +
+                                                                 PointName(table, n) +
+                                                                 (place ? "" : " " + std::to_string(offset)));
             }
         }
     };
@@ -222,16 +225,18 @@ bool Disassembler::Run(bool scrambled, std::string& text, std::string& error)
     mOut = "; pelorus-data snr-dump: a compiled scenario file in the text form of docs/scenario-text.md\n";
     bool unusedZero = GetU32(mImage + 16) == 0;
     for (size_t k = 1048; k < kSnrHeaderSize; ++k) unusedZero = unusedZero && mImage[k] == 0;
-    if (!unusedZero) mOut += "; the header fields at offsets 16 and 1048 held data, which the game does not read: they build as zero\n";
+    if (!unusedZero)
+        mOut +=
+            "; the header fields at offsets 16 and 1048 held data, which the game does not read: they build as zero\n";
     if (scrambled) mOut += ".scramble\n";
     mOut += top;
 
     pos = 0;
     while (pos < codeSize) {
         Definitions(pos);
-        if (codeSize - pos < kSnrCommandHeaderSize ||
-            codeSize - pos - kSnrCommandHeaderSize < GetU16(code + pos + 2)) {
-            mOut += "    ; a command cut off by the end of the file:\n    .bytes " + Hex(code + pos, codeSize - pos) + "\n";
+        if (codeSize - pos < kSnrCommandHeaderSize || codeSize - pos - kSnrCommandHeaderSize < GetU16(code + pos + 2)) {
+            mOut += "    ; a command cut off by the end of the file:\n    .bytes " + Hex(code + pos, codeSize - pos) +
+                    "\n";
             pos = codeSize;
             break;
         }
@@ -253,11 +258,16 @@ void Disassembler::Definitions(uint32_t pos)
 bool Disassembler::IsLabelParam(uint16_t opcode, int number, int count) const
 {
     switch (opcode) {
-    case SNR_JP: return number == 1;
-    case SNR_ONJP: return number >= 2;
-    case SNR_IF: return count >= 4 && count % 3 == 1 && number == count;
-    case SNR_CMPSTR: return count == 3 && number == 3;
-    default: return false;
+    case SNR_JP:
+        return number == 1;
+    case SNR_ONJP:
+        return number >= 2;
+    case SNR_IF:
+        return count >= 4 && count % 3 == 1 && number == count;
+    case SNR_CMPSTR:
+        return count == 3 && number == 3;
+    default:
+        return false;
     }
 }
 

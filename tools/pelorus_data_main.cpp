@@ -4,8 +4,8 @@
 #include <string>
 
 #include "tools/DataCommand.h"
-#include "tools/SnrAssembler.h"
 #include "tools/PxfCommands.h"
+#include "tools/SnrAssembler.h"
 
 namespace {
 
@@ -13,7 +13,8 @@ const DataCommand kCommands[] = {
     {"list", "SOURCE", "list the members of a folder or archive with their sizes", RunListCommand},
     {"cat", "[--ext EXT] SOURCE NAME", "write one member to standard output", RunCatCommand},
     {"pack", "--layout qvpak|vx2arc10|pxcfile OUT FILE...", "join files into an archive", RunPackCommand},
-    {"snr-build", "IN.txt OUT.pxs [--scramble] [--key TEXT]", "assemble a scenario text into a scenario file", RunSnrBuildCommand},
+    {"snr-build", "IN.txt OUT.pxs [--scramble] [--key TEXT]", "assemble a scenario text into a scenario file",
+     RunSnrBuildCommand},
     {"snr-dump", "IN.pxs [--key TEXT]", "print a scenario file as scenario text", RunSnrDumpCommand},
     {"pxf-encode", "IN.png OUT.pxf [--cells FILE] [--encoding raw|rlx|png]", "make a PXF picture (rlx by default)",
      RunPxfEncodeCommand},

@@ -14,7 +14,11 @@ public:
     explicit HeadlessWindow(EventLoop& events) : mEvents(events) {}
 
     bool Create(const WindowDesc& desc) override;
-    void Destroy() override { mExists = false; mShown = false; }
+    void Destroy() override
+    {
+        mExists = false;
+        mShown = false;
+    }
     bool Exists() const override { return mExists; }
     void Show() override { mShown = true; }
     void Raise() override;
@@ -41,7 +45,11 @@ public:
     void SetDumpFolder(const std::string& nativeDir) { mDumpDir = nativeDir; }
     int RaiseCount() const { return mRaises; }
     const WindowDesc& Desc() const { return mDesc; }
-    void SetDesktop(const Rect& desktop, int bitsPerPixel) { mDesktop = desktop; mBits = bitsPerPixel; }
+    void SetDesktop(const Rect& desktop, int bitsPerPixel)
+    {
+        mDesktop = desktop;
+        mBits = bitsPerPixel;
+    }
     // What the window system would tell the window when the player clicks its close box.
     void SimulateCloseBox() { mEvents.Post(msg::Close); }
     // Writes what a person would see happen to the window to standard error.

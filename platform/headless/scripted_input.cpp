@@ -8,8 +8,7 @@ namespace platform {
 
 void ScriptedInput::Load(std::vector<Event> events)
 {
-    std::stable_sort(events.begin(), events.end(),
-                     [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
     mChanges.clear();
     mWheels.clear();
     for (const Event& e : events) {

@@ -4,10 +4,7 @@
 
 namespace platform {
 
-DynamicLibrary::~DynamicLibrary()
-{
-    Close();
-}
+DynamicLibrary::~DynamicLibrary() { Close(); }
 
 bool DynamicLibrary::Open(const std::string& nativePath)
 {

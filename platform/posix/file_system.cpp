@@ -89,14 +89,25 @@ int OpenFlags(Access access, Disposition disposition)
 {
     int flags = O_CLOEXEC;
     switch (access) {
-    case Access::Read: flags |= O_RDONLY; break;
-    case Access::Write: flags |= O_WRONLY; break;
-    case Access::ReadWrite: flags |= O_RDWR; break;
+    case Access::Read:
+        flags |= O_RDONLY;
+        break;
+    case Access::Write:
+        flags |= O_WRONLY;
+        break;
+    case Access::ReadWrite:
+        flags |= O_RDWR;
+        break;
     }
     switch (disposition) {
-    case Disposition::OpenExisting: break;
-    case Disposition::CreateAlways: flags |= O_CREAT | O_TRUNC; break;
-    case Disposition::OpenAlways: flags |= O_CREAT; break;
+    case Disposition::OpenExisting:
+        break;
+    case Disposition::CreateAlways:
+        flags |= O_CREAT | O_TRUNC;
+        break;
+    case Disposition::OpenAlways:
+        flags |= O_CREAT;
+        break;
     }
     return flags;
 }

@@ -46,9 +46,9 @@ struct FaceAlias {
     const char* family;
 };
 constexpr FaceAlias kFaceAliases[] = {
-    {"ＭＳ ゴシック", "IPAGothic"},  {"MS Gothic", "IPAGothic"},   {"ＭＳ Ｐゴシック", "IPAPGothic"},
-    {"MS PGothic", "IPAPGothic"},    {"ＭＳ 明朝", "IPAMincho"},    {"MS Mincho", "IPAMincho"},
-    {"ＭＳ Ｐ明朝", "IPAPMincho"},   {"MS PMincho", "IPAPMincho"},
+    {"ＭＳ ゴシック", "IPAGothic"}, {"MS Gothic", "IPAGothic"},   {"ＭＳ Ｐゴシック", "IPAPGothic"},
+    {"MS PGothic", "IPAPGothic"},   {"ＭＳ 明朝", "IPAMincho"},   {"MS Mincho", "IPAMincho"},
+    {"ＭＳ Ｐ明朝", "IPAPMincho"},  {"MS PMincho", "IPAPMincho"},
 };
 
 // Face names compare as GDI compares them: ASCII letters without regard to case.
@@ -142,8 +142,8 @@ public:
         // What the face lacks is made up: bold from 600 on, a slant for italic. (fontconfig's
         // answer cannot tell: its configuration marks faces it would synthesise as bold and oblique.)
         const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
-        bool boldFace = (face_->style_flags & FT_STYLE_FLAG_BOLD) || (os2 && os2->version != 0xFFFF &&
-                                                                      os2->usWeightClass >= kBoldWeight);
+        bool boldFace = (face_->style_flags & FT_STYLE_FLAG_BOLD) ||
+                        (os2 && os2->version != 0xFFFF && os2->usWeightClass >= kBoldWeight);
         embolden_ = desc.weight >= kBoldWeight && !boldFace;
         oblique_ = desc.italic && !(face_->style_flags & FT_STYLE_FLAG_ITALIC);
         SizeFace(h);
@@ -214,8 +214,7 @@ private:
         }
         double scale = ppem / upem;
         // FreeType's underline position is the centre of the stroke; ours is its top.
-        metrics_.underlinePosition =
-            RoundToInt((face_->underline_position + face_->underline_thickness / 2.0) * scale);
+        metrics_.underlinePosition = RoundToInt((face_->underline_position + face_->underline_thickness / 2.0) * scale);
         metrics_.underlineThickness = std::max(1, RoundToInt(face_->underline_thickness * scale));
         metrics_.strikeOutPosition = RoundToInt(strikePos * scale);
         metrics_.strikeOutThickness = std::max(1, RoundToInt(strikeSize * scale));
@@ -270,7 +269,8 @@ private:
         glyph->pitch = (glyph->width + 3) & ~3;
         glyph->bits.assign(static_cast<size_t>(glyph->pitch) * glyph->height, 0);
         // A negative pitch means rows stored bottom-up; the top row is then the last in memory.
-        const unsigned char* top = bm.pitch >= 0 ? bm.buffer : bm.buffer + static_cast<ptrdiff_t>(bm.rows - 1) * -bm.pitch;
+        const unsigned char* top = bm.pitch >= 0 ? bm.buffer
+                                                 : bm.buffer + static_cast<ptrdiff_t>(bm.rows - 1) * -bm.pitch;
         for (int32_t y = 0; y < glyph->height; ++y) {
             const unsigned char* src = top + static_cast<ptrdiff_t>(y) * bm.pitch;
             uint8_t* dst = &glyph->bits[static_cast<size_t>(y) * glyph->pitch];

@@ -28,10 +28,7 @@ namespace {
 // The profile functions hand values back in 256-byte buffers.
 constexpr size_t kMaxValue = 255;
 
-bool IsProfileSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
+bool IsProfileSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 std::string_view Trim(std::string_view s)
 {
@@ -153,8 +150,7 @@ bool ProfileSetString(std::string_view section, std::string_view key, std::strin
 {
     // Text that would break the line structure is refused rather than written.
     if (section.empty() || key.empty() || HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
-        FindSjis(section, ']', false) != std::string_view::npos ||
-        FindSjis(key, '=', false) != std::string_view::npos)
+        FindSjis(section, ']', false) != std::string_view::npos || FindSjis(key, '=', false) != std::string_view::npos)
         return false;
 
     std::optional<std::string> path = NativePath(enginePath);

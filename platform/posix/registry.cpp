@@ -52,8 +52,7 @@ std::string Escape(std::string_view s, bool isName)
     out.reserve(s.size());
     for (char ch : s) {
         unsigned char c = static_cast<unsigned char>(ch);
-        bool escape = IsControl(c) || c == '%' ||
-                      (isName && (c == '=' || c == '[' || c == ']' || c == ';'));
+        bool escape = IsControl(c) || c == '%' || (isName && (c == '=' || c == '[' || c == ']' || c == ';'));
         if (escape) {
             out += '%';
             out += kHex[c >> 4];
@@ -99,7 +98,7 @@ struct Entry {
 struct Key {
     bool parsed = false;  // false: a header we do not understand
     RegistryRoot root = RegistryRoot::CurrentUser;
-    std::string path;  // decoded
+    std::string path;       // decoded
     std::string rawHeader;  // empty for a key made here
     std::vector<Entry> entries;
 };

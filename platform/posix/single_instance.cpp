@@ -47,8 +47,8 @@ std::string SanitiseName(const std::string& name)
 {
     std::string out;
     for (char c : name) {
-        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                          c == '_' || c == '-';
+        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                          c == '-';
         out += keep ? c : '_';
     }
     if (out.empty()) out = "_";
@@ -122,10 +122,7 @@ void CloseFd(int& fd)
 
 }  // namespace
 
-SingleInstance::~SingleInstance()
-{
-    Release();
-}
+SingleInstance::~SingleInstance() { Release(); }
 
 bool SingleInstance::Acquire(const std::string& name, std::function<void()> onRaise)
 {
@@ -175,8 +172,7 @@ bool SingleInstance::Acquire(const std::string& name, std::function<void()> onRa
     mSocketPath = socketPath;
     chmod(socketPath.c_str(), 0600);
     if (listen(mListenFd, 4) != 0 || pipe2(mWakeFd, O_CLOEXEC) != 0) {
-        std::fprintf(stderr, "single instance: cannot listen on %s: %s\n", socketPath.c_str(),
-                     std::strerror(errno));
+        std::fprintf(stderr, "single instance: cannot listen on %s: %s\n", socketPath.c_str(), std::strerror(errno));
         CloseFd(mListenFd);
         CloseFd(mWakeFd[0]);
         CloseFd(mWakeFd[1]);
@@ -237,8 +233,7 @@ void SingleInstance::Release()
 {
     if (mListener.joinable()) {
         const char wake = 1;
-        while (write(mWakeFd[1], &wake, 1) < 0 && errno == EINTR) {
-        }
+        while (write(mWakeFd[1], &wake, 1) < 0 && errno == EINTR) {}
         mListener.join();
     }
     CloseFd(mWakeFd[0]);

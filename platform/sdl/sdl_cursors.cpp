@@ -21,22 +21,38 @@ private:
 SDL_SystemCursor ToSdl(SystemCursor id)
 {
     switch (id) {
-    case SystemCursor::Arrow: return SDL_SYSTEM_CURSOR_ARROW;
-    case SystemCursor::Wait: return SDL_SYSTEM_CURSOR_WAIT;
-    case SystemCursor::AppStarting: return SDL_SYSTEM_CURSOR_WAITARROW;
-    case SystemCursor::Help: return SDL_SYSTEM_CURSOR_ARROW;
-    case SystemCursor::Cross: return SDL_SYSTEM_CURSOR_CROSSHAIR;
-    case SystemCursor::Hand: return SDL_SYSTEM_CURSOR_HAND;
-    case SystemCursor::IBeam: return SDL_SYSTEM_CURSOR_IBEAM;
-    case SystemCursor::Icon: return SDL_SYSTEM_CURSOR_ARROW;
-    case SystemCursor::No: return SDL_SYSTEM_CURSOR_NO;
-    case SystemCursor::Size: return SDL_SYSTEM_CURSOR_SIZEALL;
-    case SystemCursor::SizeAll: return SDL_SYSTEM_CURSOR_SIZEALL;
-    case SystemCursor::SizeNESW: return SDL_SYSTEM_CURSOR_SIZENESW;
-    case SystemCursor::SizeNS: return SDL_SYSTEM_CURSOR_SIZENS;
-    case SystemCursor::SizeNWSE: return SDL_SYSTEM_CURSOR_SIZENWSE;
-    case SystemCursor::SizeWE: return SDL_SYSTEM_CURSOR_SIZEWE;
-    case SystemCursor::UpArrow: return SDL_SYSTEM_CURSOR_ARROW;
+    case SystemCursor::Arrow:
+        return SDL_SYSTEM_CURSOR_ARROW;
+    case SystemCursor::Wait:
+        return SDL_SYSTEM_CURSOR_WAIT;
+    case SystemCursor::AppStarting:
+        return SDL_SYSTEM_CURSOR_WAITARROW;
+    case SystemCursor::Help:
+        return SDL_SYSTEM_CURSOR_ARROW;
+    case SystemCursor::Cross:
+        return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case SystemCursor::Hand:
+        return SDL_SYSTEM_CURSOR_HAND;
+    case SystemCursor::IBeam:
+        return SDL_SYSTEM_CURSOR_IBEAM;
+    case SystemCursor::Icon:
+        return SDL_SYSTEM_CURSOR_ARROW;
+    case SystemCursor::No:
+        return SDL_SYSTEM_CURSOR_NO;
+    case SystemCursor::Size:
+        return SDL_SYSTEM_CURSOR_SIZEALL;
+    case SystemCursor::SizeAll:
+        return SDL_SYSTEM_CURSOR_SIZEALL;
+    case SystemCursor::SizeNESW:
+        return SDL_SYSTEM_CURSOR_SIZENESW;
+    case SystemCursor::SizeNS:
+        return SDL_SYSTEM_CURSOR_SIZENS;
+    case SystemCursor::SizeNWSE:
+        return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case SystemCursor::SizeWE:
+        return SDL_SYSTEM_CURSOR_SIZEWE;
+    case SystemCursor::UpArrow:
+        return SDL_SYSTEM_CURSOR_ARROW;
     }
     return SDL_SYSTEM_CURSOR_ARROW;
 }

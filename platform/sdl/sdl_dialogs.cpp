@@ -18,10 +18,13 @@ enum ButtonId { kOk = 1, kYes = 2, kNo = 3 };
 Uint32 IconFlags(BoxIcon icon)
 {
     switch (icon) {
-    case BoxIcon::Error: return SDL_MESSAGEBOX_ERROR;
-    case BoxIcon::Warning: return SDL_MESSAGEBOX_WARNING;
+    case BoxIcon::Error:
+        return SDL_MESSAGEBOX_ERROR;
+    case BoxIcon::Warning:
+        return SDL_MESSAGEBOX_WARNING;
     case BoxIcon::Information:
-    case BoxIcon::Question: return SDL_MESSAGEBOX_INFORMATION;  // SDL has no question icon
+    case BoxIcon::Question:
+        return SDL_MESSAGEBOX_INFORMATION;  // SDL has no question icon
     }
     return SDL_MESSAGEBOX_INFORMATION;
 }
@@ -37,9 +40,8 @@ public:
         // Enter picks OK or Yes, Escape picks OK or No. The labels are those of a Japanese desktop.
         const SDL_MessageBoxButtonData okButton[] = {
             {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kOk, "OK"}};
-        const SDL_MessageBoxButtonData yesNoButtons[] = {
-            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kYes, "はい"},
-            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kNo, "いいえ"}};
+        const SDL_MessageBoxButtonData yesNoButtons[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kYes, "はい"},
+                                                         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kNo, "いいえ"}};
         const bool yesNo = buttons == BoxButtons::YesNo;
 
         SDL_MessageBoxData data{};
@@ -55,8 +57,8 @@ public:
         // that an unanswerable question never confirms anything (a close, an overwrite).
         int pressed = -1;
         if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-            std::fprintf(stderr, "message box [%s] %s\n(cannot show the box: %s)\n", caption.c_str(),
-                         text.c_str(), SDL_GetError());
+            std::fprintf(stderr, "message box [%s] %s\n(cannot show the box: %s)\n", caption.c_str(), text.c_str(),
+                         SDL_GetError());
             return yesNo ? BoxAnswer::No : BoxAnswer::Ok;
         }
         // -1: the box was closed without a button, which is Escape's answer.
@@ -67,14 +69,8 @@ public:
 
 }  // namespace
 
-void SetSdlDialogParent(void* sdlWindow)
-{
-    gParent = static_cast<SDL_Window*>(sdlWindow);
-}
+void SetSdlDialogParent(void* sdlWindow) { gParent = static_cast<SDL_Window*>(sdlWindow); }
 
-std::unique_ptr<Dialogs> CreateSdlDialogs()
-{
-    return std::make_unique<SdlDialogs>();
-}
+std::unique_ptr<Dialogs> CreateSdlDialogs() { return std::make_unique<SdlDialogs>(); }
 
 }  // namespace platform

@@ -14,15 +14,12 @@ struct ScancodeKey {
 
 // Keys that go by their place on the keyboard. The paired codes are added afterwards.
 constexpr ScancodeKey kPlaced[] = {
-    {SDL_SCANCODE_RETURN, key::Return},     {SDL_SCANCODE_KP_ENTER, key::Return},
-    {SDL_SCANCODE_ESCAPE, key::Escape},     {SDL_SCANCODE_TAB, key::Tab},
-    {SDL_SCANCODE_SPACE, key::Space},       {SDL_SCANCODE_PAGEUP, key::Prior},
-    {SDL_SCANCODE_PAGEDOWN, key::Next},     {SDL_SCANCODE_LEFT, key::Left},
-    {SDL_SCANCODE_UP, key::Up},             {SDL_SCANCODE_RIGHT, key::Right},
-    {SDL_SCANCODE_DOWN, key::Down},         {SDL_SCANCODE_LSHIFT, key::LShift},
-    {SDL_SCANCODE_RSHIFT, key::RShift},     {SDL_SCANCODE_LCTRL, key::LControl},
-    {SDL_SCANCODE_RCTRL, key::RControl},    {SDL_SCANCODE_LALT, key::LMenu},
-    {SDL_SCANCODE_RALT, key::RMenu},
+    {SDL_SCANCODE_RETURN, key::Return}, {SDL_SCANCODE_KP_ENTER, key::Return}, {SDL_SCANCODE_ESCAPE, key::Escape},
+    {SDL_SCANCODE_TAB, key::Tab},       {SDL_SCANCODE_SPACE, key::Space},     {SDL_SCANCODE_PAGEUP, key::Prior},
+    {SDL_SCANCODE_PAGEDOWN, key::Next}, {SDL_SCANCODE_LEFT, key::Left},       {SDL_SCANCODE_UP, key::Up},
+    {SDL_SCANCODE_RIGHT, key::Right},   {SDL_SCANCODE_DOWN, key::Down},       {SDL_SCANCODE_LSHIFT, key::LShift},
+    {SDL_SCANCODE_RSHIFT, key::RShift}, {SDL_SCANCODE_LCTRL, key::LControl},  {SDL_SCANCODE_RCTRL, key::RControl},
+    {SDL_SCANCODE_LALT, key::LMenu},    {SDL_SCANCODE_RALT, key::RMenu},
 };
 
 }  // namespace

@@ -32,8 +32,8 @@ bool SdlWindow::Create(const WindowDesc& desc)
         desc.iconPixels.size() >= static_cast<size_t>(desc.iconWidth) * static_cast<size_t>(desc.iconHeight)) {
         // B,G,R,A bytes read as little-endian 32-bit values are 0xAARRGGBB.
         SDL_Surface* icon = SDL_CreateRGBSurfaceFrom(const_cast<uint32_t*>(desc.iconPixels.data()), desc.iconWidth,
-                                                     desc.iconHeight, 32, desc.iconWidth * 4, 0x00FF0000,
-                                                     0x0000FF00, 0x000000FF, 0xFF000000);
+                                                     desc.iconHeight, 32, desc.iconWidth * 4, 0x00FF0000, 0x0000FF00,
+                                                     0x000000FF, 0xFF000000);
         if (icon) {
             SDL_SetWindowIcon(mWindow, icon);
             SDL_FreeSurface(icon);
@@ -77,10 +77,7 @@ void SdlWindow::Minimise()
     if (mWindow) SDL_MinimizeWindow(mWindow);
 }
 
-bool SdlWindow::IsMinimised() const
-{
-    return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED) != 0;
-}
+bool SdlWindow::IsMinimised() const { return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED) != 0; }
 
 Rect SdlWindow::GetFrameExtents() const
 {

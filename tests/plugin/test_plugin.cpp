@@ -9,15 +9,9 @@ int gReleases = 0;
 
 extern "C" {
 
-__attribute__((visibility("default"))) void PLDInitialize(uint32_t window)
-{
-    gWindow = window;
-}
+__attribute__((visibility("default"))) void PLDInitialize(uint32_t window) { gWindow = window; }
 
-__attribute__((visibility("default"))) void PLDRelease()
-{
-    ++gReleases;
-}
+__attribute__((visibility("default"))) void PLDRelease() { ++gReleases; }
 
 __attribute__((visibility("default"))) uint32_t TestPluginState()
 {

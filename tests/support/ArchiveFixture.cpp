@@ -39,9 +39,12 @@ int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return
 Geometry GeometryOf(Layout layout)
 {
     switch (layout) {
-    case Layout::QVPAK: return {84, 16, 16};
-    case Layout::VX2ARC10: return {32, 20, 8};
-    case Layout::PXCFILE: return {32, 32, 12};
+    case Layout::QVPAK:
+        return {84, 16, 16};
+    case Layout::VX2ARC10:
+        return {32, 20, 8};
+    case Layout::PXCFILE:
+        return {32, 32, 12};
     }
     return {0, 0, 0};
 }

@@ -16,7 +16,8 @@ GameInstall::GameInstall()
     hadConfig_ = old != nullptr;
     if (old) oldConfig_ = old;
     setenv("XDG_CONFIG_HOME", (dir_.native() + "/config").c_str(), 1);
-    for (const char* s : {"DATA", "PXF", "PXS", "SE", "BGM", "VOICE"}) archive_fixture::MakeDir(dir_.native() + "/" + s);
+    for (const char* s : {"DATA", "PXF", "PXS", "SE", "BGM", "VOICE"})
+        archive_fixture::MakeDir(dir_.native() + "/" + s);
     WriteScenario("START", "END\n");
     platform::RegistrySetString(platform::RegistryRoot::CurrentUser, "SOFTWARE\\pelorus", "InstPath", dir_.engine());
     InstallPlatform();
@@ -64,7 +65,4 @@ platform::HeadlessWindow& GameInstall::Window()
     return static_cast<platform::HeadlessWindow&>(*platform::Get().window);
 }
 
-platform::ScriptedInput& GameInstall::Input()
-{
-    return static_cast<platform::ScriptedInput&>(*platform::Get().input);
-}
+platform::ScriptedInput& GameInstall::Input() { return static_cast<platform::ScriptedInput&>(*platform::Get().input); }

@@ -90,8 +90,7 @@ Result Run(const Command& cmd)
     }
     pid_t pid = Spawn(cmd, in, out, err);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     Result r;
     Decode(status, r);
     r.out = ReadFile(out);
@@ -129,8 +128,7 @@ Result Background::Stop()
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         int status = 0;
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
         Decode(status, r);
         pid_ = -1;
     }

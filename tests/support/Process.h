@@ -17,10 +17,10 @@ struct Result {
 };
 
 struct Command {
-    std::vector<std::string> args;  // args[0] is the program: a path, or a name found on PATH
+    std::vector<std::string> args;                         // args[0] is the program: a path, or a name found on PATH
     std::vector<std::pair<std::string, std::string>> env;  // set in the child, on top of ours
-    std::string cwd;  // empty: ours
-    std::string input;  // written to the child's standard input
+    std::string cwd;                                       // empty: ours
+    std::string input;                                     // written to the child's standard input
 };
 
 // Runs to completion.
