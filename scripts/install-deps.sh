@@ -8,7 +8,10 @@ PACKAGES=(
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho
   libpng-dev zlib1g-dev libogg-dev libvorbis-dev
   libavformat-dev libavcodec-dev libswscale-dev libpixman-1-dev
+  libgtk-3-dev
   libgtest-dev libgmock-dev libbenchmark-dev python3
+  clang libclang-rt-14-dev
+  ffmpeg vorbis-tools espeak-ng xvfb xauth xdotool x11-utils
 )
 
 missing=()
