@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "frame/ExecLog.h"
-#include "frame/GameRandom.h"
+#include "base/ExecLog.h"
+#include "base/GameRandom.h"
+#include "base/RegCtrl.h"
+#include "base/SystemTexts.h"
 #include "frame/MainWindow.h"
-#include "frame/RegCtrl.h"
-#include "frame/SystemTexts.h"
 #include "platform/CrashGuard.h"
 #include "platform/Encoding.h"
 #include "platform/FileSystem.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "frame/ExecLog.h"
+#include "base/ExecLog.h"
 #include "platform/Services.h"
 
 CAppBaseWindow::CAppBaseWindow() {}

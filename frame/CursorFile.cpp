@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "frame/ExecLog.h"
-#include "frame/LittleEndian.h"
+#include "base/ExecLog.h"
+#include "base/LittleEndian.h"
 
 namespace {
 

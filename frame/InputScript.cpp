@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "frame/ExecLog.h"
+#include "base/ExecLog.h"
 #include "platform/FileSystem.h"
 #include "platform/KeyCodes.h"
 

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/ExecLog.h"
+#include "base/Input.h"
+#include "base/SystemTexts.h"
 #include "frame/App.h"
-#include "frame/ExecLog.h"
-#include "frame/Input.h"
 #include "frame/RootFlow.h"
 #include "frame/ScreenSurface.h"
-#include "frame/SystemTexts.h"
 #include "graphics/SpriteCache.h"
 #include "platform/Profile.h"
 #include "platform/Services.h"

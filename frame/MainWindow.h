@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/DebugPlugin.h"
+#include "base/FileJoin.h"
 #include "frame/AppBaseWindow.h"
-#include "frame/DebugPlugin.h"
-#include "frame/FileJoin.h"
 #include "platform/Cursors.h"
 
 class CRootFlow;

@@ -2,8 +2,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/ExecLog.h"
 #include "frame/CursorFile.h"
-#include "frame/ExecLog.h"
 #include "frame/MainWindow.h"
 #include "platform/Cursors.h"
 #include "platform/Services.h"

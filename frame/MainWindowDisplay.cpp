@@ -1,8 +1,8 @@
 // Display modes and activation of the main window. Full screen is the desktop's own mode with the
 // 800x600 picture scaled onto it, so no display mode is ever changed and the desktop needs no
 // restoring; the window system's taskbar and other windows are left as they are.
-#include "frame/ExecLog.h"
-#include "frame/Input.h"
+#include "base/ExecLog.h"
+#include "base/Input.h"
 #include "frame/MainWindow.h"
 #include "frame/ScreenSurface.h"
 #include "platform/Services.h"

@@ -2,9 +2,9 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "frame/ExecLog.h"
+#include "base/ExecLog.h"
+#include "base/SystemTexts.h"
 #include "frame/MainWindow.h"
-#include "frame/SystemTexts.h"
 #include "platform/Services.h"
 
 void CMainWindow::ErrorMsg(const char* format, ...)

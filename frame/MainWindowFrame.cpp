@@ -1,6 +1,6 @@
 // The frame function of the main window: pacing, the frame tick, pause and the paint handlers.
-#include "frame/ExecLog.h"
-#include "frame/Input.h"
+#include "base/ExecLog.h"
+#include "base/Input.h"
 #include "frame/MainWindow.h"
 #include "frame/RootFlow.h"
 #include "frame/ScreenSurface.h"

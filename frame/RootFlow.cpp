@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/ExecLog.h"
-#include "frame/Input.h"
+#include "base/ExecLog.h"
+#include "base/Input.h"
+#include "base/SystemTexts.h"
 #include "frame/MainWindow.h"
 #include "frame/ScreenSurface.h"
-#include "frame/SystemTexts.h"
 #include "graphics/DIBImage.h"
 #include "platform/Messages.h"
 #include "scenario/SnrBuffer.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "frame/FlowMusic.h"
 #include "graphics/Overlap.h"
+#include "media/FlowMusic.h"
 
 class CDIBBaseScreen;
 class CDIBImage;

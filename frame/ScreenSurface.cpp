@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/ExecLog.h"
 #include "frame/App.h"
-#include "frame/ExecLog.h"
 #include "platform/Services.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #define PELORUS_X86 1
 #endif
 
-#include "frame/ExecLog.h"
+#include "base/ExecLog.h"
 
 namespace {
 

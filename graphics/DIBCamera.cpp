@@ -4,10 +4,10 @@
 #include <cassert>
 #include <cmath>
 
-#include "frame/ExecLog.h"
+#include "base/ExecLog.h"
+#include "base/Matrix.h"
+#include "base/Spline.h"
 #include "frame/MainWindow.h"
-#include "frame/Matrix.h"
-#include "frame/Spline.h"
 #include "graphics/DIBVertex.h"
 
 // All arithmetic is single precision, each step rounded to float. The x87 build kept the

@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "frame/Vector.h"
+#include "base/Vector.h"
 
 struct DIBVERTEX;
 

@@ -3,8 +3,8 @@
 #include <climits>
 #include <cmath>
 
-#include "frame/ExecLog.h"
-#include "frame/GameRandom.h"
+#include "base/ExecLog.h"
+#include "base/GameRandom.h"
 #include "graphics/DIBSprite.h"
 #include "graphics/FloatToInt.h"
 

@@ -4,8 +4,8 @@
 #include <climits>
 #include <new>
 
-#include "frame/ExecLog.h"
-#include "frame/GameRandom.h"
+#include "base/ExecLog.h"
+#include "base/GameRandom.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "frame/ExecLog.h"
-#include "frame/GameRandom.h"
+#include "base/ExecLog.h"
+#include "base/GameRandom.h"
 
 namespace {
 

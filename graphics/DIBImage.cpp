@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "frame/ExecLog.h"
-#include "frame/GameRandom.h"
+#include "base/ExecLog.h"
+#include "base/GameRandom.h"
 #include "graphics/BlendPixel.h"
 #include "graphics/BlendRows.h"
 #include "graphics/CPUFeature.h"

@@ -14,7 +14,7 @@
 #include <climits>
 #include <vector>
 
-#include "frame/ExecLog.h"
+#include "base/ExecLog.h"
 #include "graphics/BlendPixel.h"
 #include "graphics/CPUFeature.h"
 #include "graphics/DIBImage.h"

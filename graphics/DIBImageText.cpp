@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/ExecLog.h"
+#include "base/ExecLog.h"
 #include "graphics/DIBImage.h"
 #include "platform/Fonts.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "frame/ExecLog.h"
-#include "frame/FileJoin.h"
+#include "base/ExecLog.h"
+#include "base/FileJoin.h"
 #include "graphics/PxfReader.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "frame/ExecLog.h"
+#include "base/ExecLog.h"
 #include "graphics/BlendPixel.h"
 #include "graphics/CPUFeature.h"
 #include "graphics/FloatToInt.h"

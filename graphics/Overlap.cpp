@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "frame/ExecLog.h"
+#include "base/ExecLog.h"
 #include "frame/MainWindow.h"
 #include "graphics/DIBImage.h"
 #include "graphics/SpriteCache.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "frame/ExecLog.h"
+#include "base/ExecLog.h"
 #include "graphics/CPUFeature.h"
 #include "graphics/DIBImage.h"
 #include "graphics/Overlap.h"

@@ -8,10 +8,10 @@
 #include <new>
 #include <variant>
 
-#include "frame/ExecLog.h"
-#include "frame/GameRandom.h"
-#include "frame/Matrix.h"
-#include "frame/Vector.h"
+#include "base/ExecLog.h"
+#include "base/GameRandom.h"
+#include "base/Matrix.h"
+#include "base/Vector.h"
 #include "graphics/DIBImage.h"
 #include "graphics/Overlap.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "frame/Vector.h"
+#include "base/Vector.h"
 #include "graphics/DIBVertex.h"
 
 class CDIBImage;

@@ -10,8 +10,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "frame/ExecLog.h"
-#include "frame/Vector.h"
+#include "base/ExecLog.h"
+#include "base/Vector.h"
 #include "graphics/DIBFilm.h"
 #include "graphics/DIBImage.h"
 #include "graphics/DIBSprite.h"

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <variant>
 
-#include "frame/ExecLog.h"
-#include "frame/GameRandom.h"
+#include "base/ExecLog.h"
+#include "base/GameRandom.h"
 #include "graphics/DIBFire.h"
 #include "graphics/DIBImage.h"
 #include "graphics/DIBWater.h"

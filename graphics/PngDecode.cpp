@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "frame/ExecLog.h"
+#include "base/ExecLog.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "frame/ExecLog.h"
+#include "base/ExecLog.h"
 #include "graphics/CPUFeature.h"
 #include "graphics/PngDecode.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "frame/ExecLog.h"
+#include "base/ExecLog.h"
 #include "graphics/DIBImage.h"
 #include "graphics/DIBVertex.h"
 #include "graphics/SpriteCache.h"

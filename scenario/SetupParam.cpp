@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "frame/ExecLog.h"
+#include "base/ExecLog.h"
 #include "platform/Encoding.h"
 #include "scenario/SnrBuffer.h"
 #include "scenario/SnrOpcodes.h"

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <new>
 
-#include "frame/ExecLog.h"
-#include "frame/FileJoin.h"
-#include "frame/LittleEndian.h"
+#include "base/ExecLog.h"
+#include "base/FileJoin.h"
+#include "base/LittleEndian.h"
 #include "frame/MainWindow.h"
 #include "platform/Encoding.h"
 #include "scenario/SnrKeyStream.h"

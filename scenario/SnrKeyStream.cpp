@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "frame/ExecLog.h"
-#include "frame/MD5.h"
+#include "base/ExecLog.h"
+#include "base/MD5.h"
 #include "platform/Encoding.h"
 
 #ifndef PELORUS_GAME_KEY

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frame/ExecLog.h"
+#include "base/ExecLog.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "screens/BaseGame.h"
 
-#include "frame/ExecLog.h"
+#include "base/ExecLog.h"
 #include "frame/MainWindow.h"
 #include "screens/ControlFactory.h"
 #include "screens/DIBBaseCtrl.h"

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "frame/ExecLog.h"
+#include "base/ExecLog.h"
 #include "screens/DIBBaseCtrl.h"
 #include "screens/DIBButtonCtrl.h"
 #include "screens/DIBCheckCtrl.h"

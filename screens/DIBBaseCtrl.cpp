@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/ExecLog.h"
-#include "frame/FileJoin.h"
-#include "frame/Input.h"
+#include "base/ExecLog.h"
+#include "base/FileJoin.h"
+#include "base/Input.h"
 #include "frame/MainWindow.h"
 #include "frame/ScreenSurface.h"
 #include "graphics/DIBImage.h"

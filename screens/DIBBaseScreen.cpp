@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "frame/ExecLog.h"
+#include "base/ExecLog.h"
 #include "frame/MainWindow.h"
 #include "frame/ScreenSurface.h"
 #include "graphics/DIBImage.h"

@@ -1,6 +1,6 @@
 #include "screens/DIBBlankScreen.h"
 
-#include "frame/ExecLog.h"
+#include "base/ExecLog.h"
 #include "frame/MainWindow.h"
 #include "graphics/DIBImage.h"
 

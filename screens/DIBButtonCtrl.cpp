@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <new>
 
-#include "frame/ExecLog.h"
-#include "frame/Input.h"
+#include "base/ExecLog.h"
+#include "base/Input.h"
 #include "frame/MainWindow.h"
 #include "graphics/DIBFont.h"
 #include "graphics/DIBImage.h"

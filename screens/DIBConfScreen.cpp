@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "frame/ExecLog.h"
-#include "frame/Input.h"
+#include "base/ExecLog.h"
+#include "base/Input.h"
 #include "frame/MainWindow.h"
 #include "graphics/DIBSprite.h"
 #include "graphics/SpriteCache.h"

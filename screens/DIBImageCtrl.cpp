@@ -1,6 +1,6 @@
 #include "screens/DIBImageCtrl.h"
 
-#include "frame/ExecLog.h"
+#include "base/ExecLog.h"
 #include "graphics/DIBImage.h"
 #include "graphics/DIBSprite.h"
 

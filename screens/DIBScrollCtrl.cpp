@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/ExecLog.h"
-#include "frame/Input.h"
+#include "base/ExecLog.h"
+#include "base/Input.h"
 #include "graphics/DIBImage.h"
 #include "graphics/DIBSprite.h"
 

@@ -1,6 +1,6 @@
 #include "screens/SprtMotion.h"
 
-#include "frame/ExecLog.h"
+#include "base/ExecLog.h"
 
 void SPRTMOTION::Start(int32_t kindValue, int32_t endMs, bool loopFlag)
 {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "base/SystemTexts.h"
 #include "frame/MainWindow.h"
 #include "frame/RootFlow.h"
-#include "frame/SystemTexts.h"
 #include "graphics/DIBFont.h"
 #include "graphics/DIBImage.h"
 #include "graphics/DIBSprite.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "frame/GameRandom.h"
+#include "base/GameRandom.h"
 #include "graphics/CPUFeature.h"
 #include "graphics/DIBImage.h"
 #include "support/PixelCheck.h"

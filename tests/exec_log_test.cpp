@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "frame/ExecLog.h"
+#include "base/ExecLog.h"
 #include "platform/CrashGuard.h"
 #include "platform/FileSystem.h"
 

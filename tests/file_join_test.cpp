@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/FileJoin.h"
+#include "base/FileJoin.h"
 #include "support/ArchiveFixture.h"
 
 using archive_fixture::Layout;

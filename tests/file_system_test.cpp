@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "frame/File.h"
+#include "base/File.h"
 #include "platform/Encoding.h"
 #include "platform/FileSystem.h"
 #include "support/ArchiveFixture.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "frame/GameRandom.h"
+#include "base/GameRandom.h"
 
 // The generator must follow the runtime library's linear congruence exactly, in 32-bit arithmetic.
 TEST(GameRandom, MatchesTheLinearCongruence)

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "frame/FileJoin.h"
-#include "frame/Input.h"
+#include "base/FileJoin.h"
+#include "base/Input.h"
 #include "platform/Services.h"
 #include "platform/headless/scripted_input.h"
 #include "support/ArchiveFixture.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/Input.h"
+#include "base/Input.h"
 #include "frame/InputScript.h"
 #include "platform/Services.h"
 #include "platform/headless/scripted_input.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/Input.h"
+#include "base/Input.h"
 #include "platform/Services.h"
 #include "platform/headless/headless_window.h"
 #include "platform/headless/scripted_input.h"

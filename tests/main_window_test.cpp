@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/GameRandom.h"
+#include "base/Input.h"
+#include "base/SystemTexts.h"
 #include "frame/App.h"
-#include "frame/GameRandom.h"
-#include "frame/Input.h"
 #include "frame/MainWindow.h"
 #include "frame/RootFlow.h"
-#include "frame/SystemTexts.h"
 #include "platform/Cursors.h"
 #include "platform/Profile.h"
 #include "platform/Registry.h"

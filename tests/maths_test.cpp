@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "frame/Matrix.h"
-#include "frame/Spline.h"
-#include "frame/Vector.h"
+#include "base/Matrix.h"
+#include "base/Spline.h"
+#include "base/Vector.h"
 
 namespace {
 

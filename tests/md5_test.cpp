@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "frame/MD5.h"
+#include "base/MD5.h"
 
 namespace {
 

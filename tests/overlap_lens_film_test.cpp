@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/GameRandom.h"
+#include "base/GameRandom.h"
 #include "graphics/CPUFeature.h"
 #include "graphics/DIBFilm.h"
 #include "graphics/DIBImage.h"

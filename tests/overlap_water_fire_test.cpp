@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/GameRandom.h"
+#include "base/GameRandom.h"
 #include "graphics/CPUFeature.h"
 #include "graphics/DIBFire.h"
 #include "graphics/DIBFireEx.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/ExecLog.h"
-#include "frame/FileJoin.h"
+#include "base/ExecLog.h"
+#include "base/FileJoin.h"
 #include "graphics/DIBSprite.h"
 #include "graphics/PxfReader.h"
 #include "support/ArchiveFixture.h"

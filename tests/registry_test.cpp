@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "frame/RegCtrl.h"
+#include "base/RegCtrl.h"
 #include "platform/Registry.h"
 
 namespace {

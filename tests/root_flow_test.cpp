@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Input.h"
 #include "frame/App.h"
-#include "frame/Input.h"
 #include "frame/MainWindow.h"
 #include "frame/RootFlow.h"
 #include "graphics/DIBImage.h"

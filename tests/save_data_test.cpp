@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "frame/FileJoin.h"
+#include "base/FileJoin.h"
 #include "graphics/DIBImage.h"
 #include "graphics/DIBSprite.h"
 #include "graphics/SpriteCache.h"

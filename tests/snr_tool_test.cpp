@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/FileJoin.h"
+#include "base/FileJoin.h"
 #include "scenario/SnrBuffer.h"
 #include "scenario/SnrKeyStream.h"
 #include "scenario/SnrOpcodes.h"

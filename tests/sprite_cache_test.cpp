@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/FileJoin.h"
+#include "base/FileJoin.h"
 #include "graphics/DIBSprite.h"
 #include "graphics/SpriteCache.h"
 #include "support/ArchiveFixture.h"

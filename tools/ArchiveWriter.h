@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/FileJoin.h"
+#include "base/FileJoin.h"
 
 struct ArchiveMember {
     std::string name;  // Shift-JIS

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "frame/ExecLog.h"
+#include "base/ExecLog.h"
 #include "graphics/PxfReader.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <set>
 
-#include "frame/LittleEndian.h"
+#include "base/LittleEndian.h"
 #include "platform/Encoding.h"
 #include "scenario/SnrFormat.h"
 #include "scenario/SnrOpcodes.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/FileJoin.h"
+#include "base/FileJoin.h"
 
 // The default extension the game gives a source of this name (Shift-JIS, any letter case):
 // DATA ".DAT", PXF ".PXF", PXS ".PXS", SE, BGM and VOICE ".OGG"; "" for any other name.

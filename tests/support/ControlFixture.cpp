@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "base/Input.h"
 #include "frame/App.h"
-#include "frame/Input.h"
 #include "frame/MainWindow.h"
 #include "platform/KeyCodes.h"
 #include "platform/Services.h"

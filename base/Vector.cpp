@@ -1,9 +1,9 @@
-#include "frame/Vector.h"
+#include "base/Vector.h"
 
 #include <cmath>
 
-#include "frame/ExecLog.h"
-#include "frame/Matrix.h"
+#include "base/ExecLog.h"
+#include "base/Matrix.h"
 
 // Everything here is computed in float. The x87 build kept sums and square roots in 80-bit
 // registers until they were stored, so its last bit could differ from ours; nothing depends on it.

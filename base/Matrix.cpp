@@ -1,9 +1,9 @@
-#include "frame/Matrix.h"
+#include "base/Matrix.h"
 
 #include <cassert>
 #include <cmath>
 
-#include "frame/ExecLog.h"
+#include "base/ExecLog.h"
 
 // Everything here is computed in float (tanf, sinf, cosf, single-precision products). The x87
 // build evaluated tan/sin/cos and the dot products in 80-bit registers and rounded only when

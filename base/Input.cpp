@@ -1,4 +1,4 @@
-#include "frame/Input.h"
+#include "base/Input.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "frame/ExecLog.h"
-#include "frame/FileJoin.h"
-#include "frame/LittleEndian.h"
+#include "base/ExecLog.h"
+#include "base/FileJoin.h"
+#include "base/LittleEndian.h"
 #include "platform/Services.h"
 
 namespace {

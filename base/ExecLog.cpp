@@ -1,4 +1,4 @@
-#include "frame/ExecLog.h"
+#include "base/ExecLog.h"
 
 #include <atomic>
 #include <chrono>

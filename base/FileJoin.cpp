@@ -1,10 +1,10 @@
-#include "frame/FileJoin.h"
+#include "base/FileJoin.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "frame/ExecLog.h"
-#include "frame/LittleEndian.h"
+#include "base/ExecLog.h"
+#include "base/LittleEndian.h"
 #include "platform/Encoding.h"
 
 namespace {

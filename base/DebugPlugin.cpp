@@ -1,6 +1,6 @@
-#include "frame/DebugPlugin.h"
+#include "base/DebugPlugin.h"
 
-#include "frame/ExecLog.h"
+#include "base/ExecLog.h"
 #include "platform/FileSystem.h"
 
 namespace {

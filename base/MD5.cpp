@@ -1,10 +1,10 @@
-#include "frame/MD5.h"
+#include "base/MD5.h"
 
 #include <cassert>
 #include <cstddef>
 #include <cstring>
 
-#include "frame/ExecLog.h"
+#include "base/ExecLog.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // A 4 x 4 single-precision matrix, row-major (m[row][column]), applied to row vectors from the
 // right: p' = p x M. The view and projection are left-handed (z grows away from the eye).
 // Main thread only.
-#include "frame/Vector.h"
+#include "base/Vector.h"
 
 class CMatrix {
 public:

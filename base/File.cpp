@@ -1,6 +1,6 @@
-#include "frame/File.h"
+#include "base/File.h"
 
-#include "frame/ExecLog.h"
+#include "base/ExecLog.h"
 
 CFile::~CFile()
 {

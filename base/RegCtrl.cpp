@@ -1,10 +1,10 @@
-#include "frame/RegCtrl.h"
+#include "base/RegCtrl.h"
 
 #include <cstring>
 #include <optional>
 #include <string>
 
-#include "frame/ExecLog.h"
+#include "base/ExecLog.h"
 #include "platform/Encoding.h"
 
 CRegCtrl::CRegCtrl(platform::RegistryRoot root) : mRoot(root) { AddExecLog("CRegCtrl::CRegCtrl"); }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frame/PLDebugApi.h"
+#include "base/PLDebugApi.h"
 #include "platform/DynamicLibrary.h"
 
 class CDebugPlugin {

@@ -1,9 +1,9 @@
-#include "frame/Spline.h"
+#include "base/Spline.h"
 
 #include <cassert>
 #include <cmath>
 
-#include "frame/ExecLog.h"
+#include "base/ExecLog.h"
 
 // Computed in float throughout; the x87 build kept the elimination's intermediates in 80-bit
 // registers, so a curve's last bits could differ from ours, not its shape.
