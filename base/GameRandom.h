@@ -4,6 +4,8 @@
 // Inline: some effects draw millions of numbers when they start.
 #include <cstdint>
 
+#include "platform/Clock.h"
+
 namespace game_random_detail {
 inline uint32_t gSeed = 1;
 }
@@ -19,3 +21,17 @@ inline int GameRand()
 
 // The generator's current seed (for tests).
 inline uint32_t GameRandSeed() { return game_random_detail::gSeed; }
+
+// The seed a game starts from: the local time at start-up as milliseconds counted from the month,
+// a month taken as 30 days (wrapping at 32 bits).
+inline uint32_t GameSeedOf(const platform::LocalTime& t)
+{
+    return ((((static_cast<uint32_t>(t.month) * 30u + static_cast<uint32_t>(t.day)) * 24u +
+              static_cast<uint32_t>(t.hour)) *
+                 60u +
+             static_cast<uint32_t>(t.minute)) *
+                60u +
+            static_cast<uint32_t>(t.second)) *
+               1000u +
+           static_cast<uint32_t>(t.milliseconds);
+}

@@ -15,7 +15,7 @@ void BM_CameraTransform(benchmark::State& state)
     camera.AddMove(400, 300, 0, 0);
     camera.AddMove(500, 250, 200, 2000);
     camera.StartMove(1000);
-    for (int i = 0; i < 16; ++i) camera.Move(false);
+    for (int i = 0; i < 16; ++i) camera.Move(30, false);
     camera.SetDrawState(true, false, 1.0f, 1.0f);
     DIBVERTEX layers[16];
     for (int i = 0; i < 16; ++i) {

@@ -1,6 +1,7 @@
 #include "frame/App.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "base/ExecLog.h"
 #include "base/GameRandom.h"
@@ -17,12 +18,15 @@ namespace {
 
 std::string gInstallFolder;
 std::string gIniPath;
-CMainWindow* gApp = nullptr;
-platform::SingleInstance* gInstance = nullptr;
+// The application object: the one main window of the process.
+std::unique_ptr<CMainWindow> gApp;
+std::unique_ptr<platform::SingleInstance> gInstance;
 bool gBGMSmallVolume = false;
 bool gAlphaFlip = false;
 
 }  // namespace
+
+CMainWindow* GetMainWindow() { return gApp.get(); }
 
 const std::string& GetInstallFolder() { return gInstallFolder; }
 const std::string& GetIniPath() { return gIniPath; }
@@ -62,30 +66,19 @@ bool InitApp()
     }
     gIniPath = gInstallFolder + "Novel.ini";
 
-    platform::LocalTime t = platform::Get().clock->Local();
-    uint32_t seed = ((((static_cast<uint32_t>(t.month) * 30u + static_cast<uint32_t>(t.day)) * 24u +
-                       static_cast<uint32_t>(t.hour)) *
-                          60u +
-                      static_cast<uint32_t>(t.minute)) *
-                         60u +
-                     static_cast<uint32_t>(t.second)) *
-                        1000u +
-                    static_cast<uint32_t>(t.milliseconds);
-    GameSrand(seed);
+    GameSrand(GameSeedOf(platform::Get().clock->Local()));
 
-    gApp = new CMainWindow();
+    gApp = std::make_unique<CMainWindow>();
     return gApp->Create();
 }
 
 void ReleaseApp()
 {
     AddExecLog("ReleaseApp");
-    delete gApp;
-    gApp = nullptr;
+    gApp.reset();
     if (gInstance) {
         gInstance->Release();
-        delete gInstance;
-        gInstance = nullptr;
+        gInstance.reset();
     }
 }
 
@@ -94,11 +87,10 @@ int WinMain(const GameOptions& options)
     platform::Services& services = platform::Get();
 
     // 1-2. One instance: a second one raises the first and ends.
-    gInstance = new platform::SingleInstance();
+    gInstance = std::make_unique<platform::SingleInstance>();
     platform::EventLoop* events = services.events.get();
     if (!gInstance->Acquire(kInstanceName, [events] { events->Post(platform::msg::RaiseWindow); })) {
-        delete gInstance;
-        gInstance = nullptr;
+        gInstance.reset();
         platform::SingleInstance::SignalRunning(kInstanceName);
         return 0;
     }
@@ -149,12 +141,10 @@ int WinMain(const GameOptions& options)
     // 7.
     SaveExecLog(nullptr);
     int code = static_cast<int>(static_cast<intptr_t>(m.wParam));
-    delete gApp;
-    gApp = nullptr;
+    gApp.reset();
     if (gInstance) {
         gInstance->Release();
-        delete gInstance;
-        gInstance = nullptr;
+        gInstance.reset();
     }
     return code;
 }

@@ -18,8 +18,12 @@ struct GameOptions {
 // Runs the game; returns the process exit code. The platform services must be installed.
 int WinMain(const GameOptions& options);
 
+// Makes and starts the main window (false when start-up fails; ReleaseApp then frees what exists),
+// and frees it with the single-instance lock.
 bool InitApp();
 void ReleaseApp();
+// The main window of the process; null before InitApp and after ReleaseApp.
+CMainWindow* GetMainWindow();
 
 // Program-wide values set by InitApp (engine paths: Shift-JIS, '\' separators).
 const std::string& GetInstallFolder();

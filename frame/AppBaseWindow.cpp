@@ -1,7 +1,5 @@
 #include "frame/AppBaseWindow.h"
 
-#include <cstring>
-
 #include "base/ExecLog.h"
 #include "platform/Services.h"
 
@@ -164,9 +162,8 @@ intptr_t CAppBaseWindow::OnNCDestroy()
 {
     AddExecLog("CAppBaseWindow::OnNCDestroy");
     intptr_t r = DefaultProc(platform::msg::NcDestroy, 0, 0);
+    // The window is gone; the object stays with its owner, which deletes it.
     ClsDetach();
-    const char* name = GetClassName();
-    if (std::strcmp(name, "CBaseDialog") != 0 && std::strcmp(name, "CAppBaseWindow") != 0) delete this;
     return r;
 }
 

@@ -7,18 +7,17 @@
 #include "base/Input.h"
 #include "base/SystemTexts.h"
 #include "frame/App.h"
-#include "frame/RootFlow.h"
-#include "frame/ScreenSurface.h"
+#include "frame/ScreenKinds.h"
+#include "graphics/ScreenSurface.h"
 #include "graphics/SpriteCache.h"
 #include "platform/Profile.h"
 #include "platform/Services.h"
 #include "scenario/SaveData.h"
-#include "screens/DIBBlankScreen.h"
+#include "screens/DIBBaseScreen.h"
 #include "screens/DIBConfScreen.h"
+#include "screens/RootFlow.h"
 
 namespace {
-
-CMainWindow* gMainWindow = nullptr;
 
 constexpr char kSectionSystem[] = "System";
 constexpr char kSectionMainWindow[] = "MainWindow";
@@ -57,9 +56,19 @@ void WriteIniInt(const char* section, const char* key, int value)
 
 }  // namespace
 
-CMainWindow* GetMainWindow() { return gMainWindow; }
-
-CMainWindow::CMainWindow() { gMainWindow = this; }
+CMainWindow::CMainWindow()
+{
+    // The services are this window's own or made by Create; each is filled in as it is made.
+    mScreenServices.errors = this;
+    mScreenServices.clock = this;
+    mScreenServices.sources = this;
+    mScreenServices.sound = this;
+    mScreenServices.cursor = this;
+    mScreenServices.options = this;
+    mScreenServices.factory = &mScreenFactory;
+    mScreenServices.setups = &mScreenSetups;
+    RegisterScreenKinds(mScreenFactory);
+}
 
 CMainWindow::~CMainWindow()
 {
@@ -67,27 +76,23 @@ CMainWindow::~CMainWindow()
     // failed) frees what it made here, in the same order.
     EndGame();
     DeleteServices();
-    if (gMainWindow == this) gMainWindow = nullptr;
 }
 
 void CMainWindow::DeleteServices()
 {
     AddExecLog("CMainWindow::DeleteServices");
     // The configuration save file is written before this once it exists; then the game state.
-    delete mpSaveData;
-    mpSaveData = nullptr;
+    mScreenServices.game = nullptr;
+    mpSaveData.reset();
     // The players are released here, newest first, as they exist.
     // Input, the back buffer, the image cache, then the data sources, DATA to VOICE.
-    delete mpInput;
-    mpInput = nullptr;
-    delete mpScreenSurface;
-    mpScreenSurface = nullptr;
-    delete mpSpriteCache;
-    mpSpriteCache = nullptr;
-    for (CFileJoin*& source : mpFileJoin) {
-        delete source;
-        source = nullptr;
-    }
+    mScreenServices.input = nullptr;
+    mpInput.reset();
+    mScreenServices.backBuffer = nullptr;
+    mpScreenSurface.reset();
+    mScreenServices.images = nullptr;
+    mpSpriteCache.reset();
+    for (std::unique_ptr<CFileJoin>& source : mpFileJoin) source.reset();
     ForgetCursors();
 }
 
@@ -122,7 +127,7 @@ bool CMainWindow::Create()
 
     // 4. The six data sources.
     for (int i = 0; i < DS_COUNT; ++i) {
-        mpFileJoin[i] = new CFileJoin();
+        mpFileJoin[i] = std::make_unique<CFileJoin>();
         if (!mpFileJoin[i]->Initialize(GetInstallFolder().c_str(), kSources[i].name, kSources[i].ext)) {
             ErrorMsg(kFileJoinError, kSources[i].name);
             return false;
@@ -130,8 +135,9 @@ bool CMainWindow::Create()
     }
 
     // 5. The game state; it reads the gallery lists (its result is not tested).
-    mpSaveData = new CSaveData(nullptr);
+    mpSaveData = std::make_unique<CSaveData>(mpFileJoin[DS_PXS].get());
     mpSaveData->Initialize();
+    mScreenServices.game = mpSaveData.get();
 
     // 6. The display probe, which may change the player's choice of display.
     if (!ProbeDisplay()) return false;
@@ -142,15 +148,19 @@ bool CMainWindow::Create()
     mWindowRect = mWnd->GetOuterRect();
 
     // 8. The image cache, over the PXF source.
-    mpSpriteCache = new CSpriteCache();
-    if (!mpSpriteCache->Initialize(mpFileJoin[DS_PXF])) return false;
-    mpSaveData->SetImageCache(mpSpriteCache);
-    // 9. The back buffer.
-    mpScreenSurface = new CScreenSurface();
-    if (!mpScreenSurface->Initialize()) return false;
+    mpSpriteCache = std::make_unique<CSpriteCache>();
+    if (!mpSpriteCache->Initialize(mpFileJoin[DS_PXF].get())) return false;
+    mpSaveData->SetImageCache(mpSpriteCache.get());
+    mScreenServices.images = mpSpriteCache.get();
+    // 9. The back buffer, presented into this window.
+    mpScreenSurface = std::make_unique<CScreenSurface>();
+    if (!mpScreenSurface->Initialize(mWnd)) return false;
+    mpScreenSurface->SetAlphaFlip(GetAlphaFlip());
+    mScreenServices.backBuffer = mpScreenSurface.get();
     // 10. Input.
-    mpInput = new CInput();
-    if (!mpInput->Initialize(mWnd, mpFileJoin[DS_DATA])) return false;
+    mpInput = std::make_unique<CInput>();
+    if (!mpInput->Initialize(mWnd, mpFileJoin[DS_DATA].get())) return false;
+    mScreenServices.input = mpInput.get();
     // 11-15: sound and video join here as they exist.
     // 16. Every cursor entry the system arrow; cursor 0 selected.
     InitCursors();
@@ -188,30 +198,26 @@ bool CMainWindow::ProbeDisplay()
     return true;
 }
 
-CDIBBaseScreen* GetStartGameScreen()
+std::unique_ptr<CDIBBaseScreen> CMainWindow::GetStartGameScreen()
 {
-    AddExecLog("GetStartGameScreen");
+    AddExecLog("CMainWindow::GetStartGameScreen");
     // The screens' setup readers, in their order (their results are not tested); then the title
     // screen is made. Until the game has its own title screen an empty one stands first.
-    CDIBConfScreen::SetupStatic();
-    CDIBBaseScreen* screen = new CDIBBlankScreen();
-    if (!screen->Initialize()) {
-        delete screen;
-        return nullptr;
-    }
-    return screen;
+    CDIBConfScreen::SetupStatic(mScreenSetups.conf, mpFileJoin[DS_PXS].get());
+    return mScreenFactory.Create(ScreenKind::Blank, mScreenServices, nullptr);
 }
 
 void CMainWindow::StartGame()
 {
     AddExecLog("CMainWindow::StartGame");
-    mpRootFlow = new CRootFlow();
+    mpRootFlow = std::make_unique<CRootFlow>(mScreenServices);
+    mScreenServices.flow = mpRootFlow.get();
     if (!mpRootFlow->Initialize()) {
         mForcedClose = true;
         PostMsg(platform::msg::Close);
         return;
     }
-    CDIBBaseScreen* first = GetStartGameScreen();
+    std::unique_ptr<CDIBBaseScreen> first = GetStartGameScreen();
     if (!first) {
         mForcedClose = true;
         PostMsg(platform::msg::Close);
@@ -223,7 +229,7 @@ void CMainWindow::StartGame()
         effect.type = 1;
         effect.timed.duration = 1;
     }
-    mpRootFlow->ChangeScreen(&effect, nullptr, nullptr, first, false);
+    mpRootFlow->ChangeScreen(&effect, nullptr, nullptr, std::move(first), false);
     mRunning = true;
     mFrameStart = platform::Get().clock->NowMs();
 }
@@ -231,8 +237,8 @@ void CMainWindow::StartGame()
 void CMainWindow::EndGame()
 {
     AddExecLog("CMainWindow::EndGame");
-    delete mpRootFlow;
-    mpRootFlow = nullptr;
+    mpRootFlow.reset();
+    mScreenServices.flow = nullptr;
 }
 
 void CMainWindow::PostQuit()

@@ -1,14 +1,25 @@
 #pragma once
 // The game's main window: creates and owns every long-lived service, runs the frame function,
-// asks before closing and releases everything in a fixed order. One object, reachable from
-// everywhere through GetMainWindow().
+// asks before closing and releases everything in a fixed order. The layers below reach it only
+// through the narrow services it implements (error boxes, the frame clock, the data sources, system
+// sounds, the cursor, the options) and the screen services it fills and hands to the screen stack.
+#include <array>
 #include <cstdint>
 #include <memory>
 
+#include "base/DataSources.h"
 #include "base/DebugPlugin.h"
+#include "base/ErrorReport.h"
 #include "base/FileJoin.h"
+#include "base/FrameClock.h"
 #include "frame/AppBaseWindow.h"
 #include "platform/Cursors.h"
+#include "screens/CursorSelect.h"
+#include "screens/GameOptions.h"
+#include "screens/ScreenFactory.h"
+#include "screens/ScreenServices.h"
+#include "screens/ScreenSetups.h"
+#include "screens/SystemSound.h"
 
 class CRootFlow;
 class CScreenSurface;
@@ -17,10 +28,13 @@ class CSpriteCache;
 class CSaveData;
 class CDIBBaseScreen;
 
-// The six data sources, in the order they are created.
-enum DataSourceId { DS_DATA = 0, DS_PXF, DS_PXS, DS_SE, DS_BGM, DS_VOICE, DS_COUNT };
-
-class CMainWindow : public CAppBaseWindow {
+class CMainWindow : public CAppBaseWindow,
+                    public IErrorReport,
+                    public IFrameClock,
+                    public IDataSources,
+                    public ISystemSound,
+                    public ICursorSelect,
+                    public IGameOptions {
 public:
     CMainWindow();
     ~CMainWindow() override;
@@ -33,12 +47,12 @@ public:
     void PostQuit();
     void ReadSystemIni();
     void WriteSystemIni();
-    void PlaySysSE(int index);
+    void PlaySysSE(int index) override;
 
     // The frame function and its clock.
     void OnIdle();
     void PauseGame(bool pause);
-    void ResetLossTime();
+    void ResetLossTime() override;
 
     // Display modes and activation.
     intptr_t SetDisplayMode(uintptr_t mode, intptr_t unused);
@@ -52,15 +66,13 @@ public:
     bool SetCursorList(int index, const char* fileName);
     bool SetCursorListId(int index, uint32_t systemId);
     bool SetCursorListSystem(int index, int listIndex);
-    void ChangeCursor(int index);
+    void ChangeCursor(int index) override;
     intptr_t OnSetCursor(uintptr_t wParam, intptr_t lParam) override;
     int GetCurrentCursor() const { return mCurrentCursor; }
 
-    // Error boxes, with the game title as caption. Texts are Shift-JIS.
-    void ErrorMsg(const char* format, ...);
-    void ErrorRead(const char* object, const char* file);
-    void ErrorMemory(const char* object, const char* name);
-    void ErrorETC(const char* object, const char* name);
+    // An error box with the game title as caption, out of full screen while it is up. Texts are
+    // Shift-JIS.
+    void ShowError(const char* text) override;
 
     intptr_t WndProc(uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
     intptr_t OnClose() override;
@@ -74,22 +86,28 @@ public:
     intptr_t OnActivateApp(uintptr_t wParam, intptr_t lParam) override;
     intptr_t OnMouseWheel(uintptr_t wParam, intptr_t lParam) override;
 
-    int GetFrameTick() const { return mFrameTick; }
+    int GetFrameTick() const override { return mFrameTick; }
     bool IsFullScreen() const { return mFullScreen; }
     bool IsForcedClose() const { return mForcedClose; }
     bool IsPaused() const { return mPaused; }
     bool IsRunning() const { return mRunning; }
-    bool GetNoneEffect() const { return mNoneEffect; }
+    bool GetNoneEffect() const override { return mNoneEffect; }
     bool GetNonePause() const { return mNonePause; }
     bool GetAltAndEnter() const { return mAltAndEnter; }
     bool GetSystemSE() const { return mSystemSE; }
     int GetFrameSpeed() const { return mFrameSpeed; }
-    CFileJoin* GetFileJoin(DataSourceId id) const { return mpFileJoin[id]; }
-    CRootFlow* GetRootFlow() const { return mpRootFlow; }
-    CScreenSurface* GetScreenSurface() const { return mpScreenSurface; }
-    CInput* GetInput() const { return mpInput; }
-    CSpriteCache* GetSpriteCache() const { return mpSpriteCache; }
-    CSaveData* GetSaveData() const { return mpSaveData; }
+    CFileJoin* GetFileJoin(DataSourceId id) const override
+    {
+        return id >= 0 && id < DS_COUNT ? mpFileJoin[id].get() : nullptr;
+    }
+    CRootFlow* GetRootFlow() const { return mpRootFlow.get(); }
+    CScreenSurface* GetScreenSurface() const { return mpScreenSurface.get(); }
+    CInput* GetInput() const { return mpInput.get(); }
+    CSpriteCache* GetSpriteCache() const { return mpSpriteCache.get(); }
+    CSaveData* GetSaveData() const { return mpSaveData.get(); }
+    // What the screens are handed: this window and its services.
+    ScreenServices& GetScreenServices() { return mScreenServices; }
+    CScreenFactory& GetScreenFactory() { return mScreenFactory; }
     CDebugPlugin& GetDebugPlugin() { return mDebugPlugin; }
     const platform::Rect& GetWindowRect() const { return mWindowRect; }
     // Frames that were polled, moved and drawn since start-up (headless runs and tests).
@@ -97,6 +115,8 @@ public:
 
 private:
     bool ProbeDisplay();
+    // Runs the screens' setup readers and makes the first screen; null when it cannot be made.
+    std::unique_ptr<CDIBBaseScreen> GetStartGameScreen();
     // Deletes the game state and the services in their fixed order (what exists of them).
     void DeleteServices();
     // Sleeps until 30 ms after the frame's start; posted and paint messages end the sleep early.
@@ -130,12 +150,15 @@ private:
     platform::Rect mWindowRect{};
     bool mForcedClose = false;
     int mFrameTick = 30;
-    CFileJoin* mpFileJoin[DS_COUNT] = {};
-    CRootFlow* mpRootFlow = nullptr;
-    CScreenSurface* mpScreenSurface = nullptr;
-    CInput* mpInput = nullptr;
-    CSpriteCache* mpSpriteCache = nullptr;
-    CSaveData* mpSaveData = nullptr;
+    std::array<std::unique_ptr<CFileJoin>, DS_COUNT> mpFileJoin;
+    std::unique_ptr<CRootFlow> mpRootFlow;
+    std::unique_ptr<CScreenSurface> mpScreenSurface;
+    std::unique_ptr<CInput> mpInput;
+    std::unique_ptr<CSpriteCache> mpSpriteCache;
+    std::unique_ptr<CSaveData> mpSaveData;
+    CScreenFactory mScreenFactory;
+    ScreenSetups mScreenSetups;
+    ScreenServices mScreenServices;
     int mSysSEId[3] = {};
     bool mPaused = false;
     int mPauseCount = 0;
@@ -153,7 +176,3 @@ private:
     CursorEntry mCursors[kCursorCount];
     int mCurrentCursor = 0;
 };
-
-CMainWindow* GetMainWindow();
-// Runs the screens' setup readers and makes the first screen; null when it cannot be made.
-CDIBBaseScreen* GetStartGameScreen();

@@ -21,7 +21,7 @@ std::unique_ptr<platform::Cursor> CMainWindow::ReadCursor(const char* fileName)
 {
     AddExecLog("CMainWindow::ReadCursor");
     platform::Cursors* cursors = platform::Get().cursors.get();
-    CFileJoin* data = mpFileJoin[DS_DATA];
+    CFileJoin* data = mpFileJoin[DS_DATA].get();
     if (!cursors || !data || !fileName) return nullptr;
     // Read whole from the DATA source and made into a cursor straight from memory.
     if (!data->Open(fileName)) return nullptr;

@@ -4,7 +4,7 @@
 #include "base/ExecLog.h"
 #include "base/Input.h"
 #include "frame/MainWindow.h"
-#include "frame/ScreenSurface.h"
+#include "graphics/ScreenSurface.h"
 #include "platform/Services.h"
 
 intptr_t CMainWindow::SetDisplayMode(uintptr_t mode, intptr_t)

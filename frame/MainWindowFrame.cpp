@@ -2,10 +2,10 @@
 #include "base/ExecLog.h"
 #include "base/Input.h"
 #include "frame/MainWindow.h"
-#include "frame/RootFlow.h"
-#include "frame/ScreenSurface.h"
+#include "graphics/ScreenSurface.h"
 #include "platform/Services.h"
 #include "scenario/SaveData.h"
+#include "screens/RootFlow.h"
 
 namespace {
 constexpr int kFramePeriod = 30;

@@ -3,11 +3,11 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <initializer_list>
 
 #include "base/ExecLog.h"
 #include "base/Matrix.h"
 #include "base/Spline.h"
-#include "frame/MainWindow.h"
 #include "graphics/DIBVertex.h"
 
 // All arithmetic is single precision, each step rounded to float. The x87 build kept the
@@ -25,12 +25,6 @@ constexpr float kNear = 0.1f;
 constexpr float kPictureDistance = 1000.0f;
 constexpr float kCentreX = 400.0f;
 constexpr float kCentreY = 300.0f;
-
-int FrameTick()
-{
-    CMainWindow* w = GetMainWindow();
-    return w ? w->GetFrameTick() : 30;
-}
 
 // Whether CreateViewMat can look from eye at (x, y, z) with this up vector: the two differ and
 // the direction between them is not along up (its cross product with up, which becomes the view's
@@ -219,7 +213,7 @@ void CDIBCamera::StartMove(uint32_t duration)
     mMoving = 1;
 }
 
-void CDIBCamera::Move(bool skip)
+void CDIBCamera::Move(int32_t tick, bool skip)
 {
     AddExecLog("CDIBCamera::Move");
     if (!mMoving) {
@@ -228,7 +222,7 @@ void CDIBCamera::Move(bool skip)
     }
     if (skip) mElapsed = mDuration;
     // Wraps at 32 bits as the timer always has.
-    if (mElapsed < mDuration) mElapsed += static_cast<uint32_t>(FrameTick());
+    if (mElapsed < mDuration) mElapsed += static_cast<uint32_t>(tick);
     if (mElapsed >= mDuration) {
         mElapsed = mDuration;
         mMoving = 0;

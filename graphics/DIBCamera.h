@@ -39,11 +39,11 @@ public:
     void AddMove(float x, float y, float z, float value);
     // Starts the move over the path: duration ms from now.
     void StartMove(uint32_t duration);
-    // One frame: advances a running move by the frame tick (to its end with skip) and puts the
+    // One frame: advances a running move by tick ms, the frame tick (to its end with skip) and puts the
     // target and zoom where the path is at that time. IsChanged then tells whether it advanced.
     // A path position from which the eye cannot look (the eye itself, or straight along up) leaves
     // the target where it was.
-    void Move(bool skip);
+    void Move(int32_t tick, bool skip);
     // Projects n quads in place (destination corners only; sources and colour stay). Does nothing
     // while off. A quad that cannot be shown (a corner at or behind the near limit, or projected
     // outside the 16-bit range) collapses to (0, 0, 0) at all four corners.

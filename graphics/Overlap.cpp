@@ -4,12 +4,15 @@
 
 #include <algorithm>
 
+#include "base/ErrorReport.h"
 #include "base/ExecLog.h"
-#include "frame/MainWindow.h"
 #include "graphics/DIBImage.h"
 #include "graphics/SpriteCache.h"
 
-CDIBOverlap::CDIBOverlap(CSpriteCache* cache) : m_cache(cache) { AddExecLog("CDIBOverlap::CDIBOverlap"); }
+CDIBOverlap::CDIBOverlap(CSpriteCache* cache, IErrorReport* errors) : m_cache(cache), m_errors(errors)
+{
+    AddExecLog("CDIBOverlap::CDIBOverlap");
+}
 
 CDIBOverlap::~CDIBOverlap()
 {
@@ -17,17 +20,10 @@ CDIBOverlap::~CDIBOverlap()
     CDIBOverlap::Release();
 }
 
-CSpriteCache* CDIBOverlap::Cache() const
-{
-    if (m_cache) return m_cache;
-    CMainWindow* w = GetMainWindow();
-    return w ? w->GetSpriteCache() : nullptr;
-}
-
 CDIBImage* CDIBOverlap::TakeImage(const char* name)
 {
     AddExecLog("CDIBOverlap::TakeImage");
-    CSpriteCache* cache = Cache();
+    CSpriteCache* cache = m_cache;
     if (cache == nullptr || name == nullptr) {
         return nullptr;
     }
@@ -38,7 +34,7 @@ void CDIBOverlap::GiveBack(CDIBImage*& image)
 {
     AddExecLog("CDIBOverlap::GiveBack");
     if (image != nullptr) {
-        if (CSpriteCache* cache = Cache()) {
+        if (CSpriteCache* cache = m_cache) {
             cache->Free(image);
         }
         image = nullptr;
@@ -58,11 +54,7 @@ CDIBImage* CDIBOverlap::TakePictureSizedImage(const char* name)
             GiveBack(image);
         }
     }
-    if (image == nullptr) {
-        if (CMainWindow* window = GetMainWindow()) {
-            window->ErrorRead("CDIBOverlap", name != nullptr ? name : "");
-        }
-    }
+    if (image == nullptr && m_errors != nullptr) m_errors->ErrorRead("CDIBOverlap", name != nullptr ? name : "");
     return image;
 }
 

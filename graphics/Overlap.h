@@ -13,6 +13,7 @@
 
 class CDIBImage;
 class CSpriteCache;
+class IErrorReport;
 
 // The kinds, by the number a description carries.
 enum OverlapType : int32_t {
@@ -97,8 +98,10 @@ struct OverlapParam {
 
 class CDIBOverlap {
 public:
-    // Rule images, masks and sprites come from `cache`; without one, from the main window's.
-    explicit CDIBOverlap(CSpriteCache* cache = nullptr);
+    // Rule images, masks and sprites come from `cache`, and an image that cannot be had is
+    // reported to `errors` (neither owned). Without a cache no named image can be had; without an
+    // error report nothing is shown.
+    explicit CDIBOverlap(CSpriteCache* cache = nullptr, IErrorReport* errors = nullptr);
     CDIBOverlap(const CDIBOverlap&) = delete;
     CDIBOverlap& operator=(const CDIBOverlap&) = delete;
     virtual ~CDIBOverlap();
@@ -185,7 +188,6 @@ private:
 
     // The common part of every start: pictures, type, times, flags.
     void Start(CDIBImage* from, CDIBImage* to, int32_t type, int32_t duration);
-    CSpriteCache* Cache() const;
     // An image of the cache by name, or null (nothing to give back) when it cannot be read.
     CDIBImage* TakeImage(const char* name);
     void GiveBack(CDIBImage*& image);
@@ -251,4 +253,5 @@ private:
     bool m_skip = false;
     Effect m_effect;
     CSpriteCache* m_cache;
+    IErrorReport* m_errors;
 };

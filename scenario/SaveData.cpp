@@ -12,15 +12,6 @@
 
 namespace {
 
-// The gallery lists: one copy for the process (about 2.5 MB, so static rather than per object).
-struct GalleryLists {
-    char cg[CSaveData::kGroupCount][CSaveData::kCGRowCount][CSaveData::kCGColumnCount][CSaveData::kNameSize];
-    int32_t cgRowCount[CSaveData::kGroupCount];
-    char scene[CSaveData::kGroupCount][CSaveData::kSceneCount][CSaveData::kNameSize];
-    int32_t sceneCount[CSaveData::kGroupCount];
-};
-GalleryLists gLists;
-
 // A CGLIST record: 100, 0, n, g and at most 20 names.
 constexpr int32_t kCGListTag = 100;
 constexpr int kCGListMaxParams = 24;
@@ -57,7 +48,16 @@ void CopyName(char* field, const char* text)
 
 }  // namespace
 
-CSaveData::CSaveData(CFileJoin* scenarioSource) : mpScenarioSource(scenarioSource)
+// About 2.5 MB: kept on the heap, apart from the object.
+struct CSaveData::GalleryLists {
+    char cg[kGroupCount][kCGRowCount][kCGColumnCount][kNameSize] = {};
+    int32_t cgRowCount[kGroupCount] = {};
+    char scene[kGroupCount][kSceneCount][kNameSize] = {};
+    int32_t sceneCount[kGroupCount] = {};
+};
+
+CSaveData::CSaveData(CFileJoin* scenarioSource)
+    : mpScenarioSource(scenarioSource), mpLists(std::make_unique<GalleryLists>())
 {
     AddExecLog("CSaveData::CSaveData");
 }
@@ -170,7 +170,7 @@ void CSaveData::SetCGFlag(const char* name)
     for (int g = 0; g < kGroupCount; ++g) {
         for (int row = 0; row < kCGRowCount; ++row) {
             for (int column = 0; column < kCGColumnCount; ++column) {
-                if (EqualsNoCase(key, gLists.cg[g][row][column], kNameSize)) {
+                if (EqualsNoCase(key, mpLists->cg[g][row][column], kNameSize)) {
                     cgFlag[g][row][column] = 1;
                     return;
                 }
@@ -184,8 +184,8 @@ void CSaveData::SetSceneFlag(const char* name)
     AddExecLog("CSaveData::SetSceneFlag");
     const std::string_view key = KeyOf(name, SIZE_MAX);
     for (int g = 0; g < kGroupCount; ++g) {
-        for (int entry = 0; entry < kSceneCount && gLists.scene[g][entry][0] != '\0'; ++entry) {
-            if (EqualsNoCase(key, gLists.scene[g][entry], kNameSize)) {
+        for (int entry = 0; entry < kSceneCount && mpLists->scene[g][entry][0] != '\0'; ++entry) {
+            if (EqualsNoCase(key, mpLists->scene[g][entry], kNameSize)) {
                 sceneFlag[g][entry] = 1;
                 return;
             }
@@ -196,8 +196,8 @@ void CSaveData::SetSceneFlag(const char* name)
 bool CSaveData::ReadCGList(CFileJoin* source)
 {
     AddExecLog("CSaveData::ReadCGList");
-    std::memset(gLists.cg, 0, sizeof gLists.cg);
-    std::memset(gLists.cgRowCount, 0, sizeof gLists.cgRowCount);
+    std::memset(mpLists->cg, 0, sizeof mpLists->cg);
+    std::memset(mpLists->cgRowCount, 0, sizeof mpLists->cgRowCount);
     CSnrBuffer reader(source);
     if (!reader.Read("CGLIST")) return false;
 
@@ -212,15 +212,15 @@ bool CSaveData::ReadCGList(CFileJoin* source)
         if (reader.GetValueParam(param[0]) != kCGListTag || reader.GetValueParam(param[1]) != 0) continue;
         const int32_t n = reader.GetValueParam(param[2]);
         const int32_t g = reader.GetValueParam(param[3]);
-        if (g < 0 || g >= kGroupCount || gLists.cgRowCount[g] >= kCGRowCount) continue;
+        if (g < 0 || g >= kGroupCount || mpLists->cgRowCount[g] >= kCGRowCount) continue;
 
-        char(&row)[kCGColumnCount][kNameSize] = gLists.cg[g][gLists.cgRowCount[g]];
+        char(&row)[kCGColumnCount][kNameSize] = mpLists->cg[g][mpLists->cgRowCount[g]];
         const int names = std::clamp(n, 0, count - 4);
         for (int i = 0; i < names; ++i) {
             // A name given as a number leaves its cell empty.
             if (reader.IsStringParam(param[4 + i])) CopyName(row[i], reader.GetStringParam(param[4 + i]));
         }
-        ++gLists.cgRowCount[g];
+        ++mpLists->cgRowCount[g];
     }
     return true;
 }
@@ -228,8 +228,8 @@ bool CSaveData::ReadCGList(CFileJoin* source)
 bool CSaveData::ReadSceneList(CFileJoin* source)
 {
     AddExecLog("CSaveData::ReadSceneList");
-    std::memset(gLists.scene, 0, sizeof gLists.scene);
-    std::memset(gLists.sceneCount, 0, sizeof gLists.sceneCount);
+    std::memset(mpLists->scene, 0, sizeof mpLists->scene);
+    std::memset(mpLists->sceneCount, 0, sizeof mpLists->sceneCount);
     CSnrBuffer reader(source);
     if (!reader.Read("SCENELIST")) return false;
 
@@ -243,38 +243,38 @@ bool CSaveData::ReadSceneList(CFileJoin* source)
             continue;
         if (reader.GetValueParam(param[0]) != kSceneListTag || reader.GetValueParam(param[1]) != 0) continue;
         const int32_t g = reader.GetValueParam(param[2]);
-        if (g < 0 || g >= kGroupCount || gLists.sceneCount[g] >= kSceneCount) continue;
-        CopyName(gLists.scene[g][gLists.sceneCount[g]], reader.GetStringParam(param[3]));
-        ++gLists.sceneCount[g];
+        if (g < 0 || g >= kGroupCount || mpLists->sceneCount[g] >= kSceneCount) continue;
+        CopyName(mpLists->scene[g][mpLists->sceneCount[g]], reader.GetStringParam(param[3]));
+        ++mpLists->sceneCount[g];
     }
     return true;
 }
 
-const char* CSaveData::GetCGName(int group, int row, int column)
+const char* CSaveData::GetCGName(int group, int row, int column) const
 {
     AddExecLog("CSaveData::GetCGName");
     if (group < 0 || group >= kGroupCount || row < 0 || row >= kCGRowCount || column < 0 || column >= kCGColumnCount)
         return "";
-    return gLists.cg[group][row][column];
+    return mpLists->cg[group][row][column];
 }
 
-int32_t CSaveData::GetCGRowCount(int group)
+int32_t CSaveData::GetCGRowCount(int group) const
 {
     AddExecLog("CSaveData::GetCGRowCount");
-    return group >= 0 && group < kGroupCount ? gLists.cgRowCount[group] : 0;
+    return group >= 0 && group < kGroupCount ? mpLists->cgRowCount[group] : 0;
 }
 
-const char* CSaveData::GetSceneName(int group, int entry)
+const char* CSaveData::GetSceneName(int group, int entry) const
 {
     AddExecLog("CSaveData::GetSceneName");
     if (group < 0 || group >= kGroupCount || entry < 0 || entry >= kSceneCount) return "";
-    return gLists.scene[group][entry];
+    return mpLists->scene[group][entry];
 }
 
-int32_t CSaveData::GetSceneCount(int group)
+int32_t CSaveData::GetSceneCount(int group) const
 {
     AddExecLog("CSaveData::GetSceneCount");
-    return group >= 0 && group < kGroupCount ? gLists.sceneCount[group] : 0;
+    return group >= 0 && group < kGroupCount ? mpLists->sceneCount[group] : 0;
 }
 
 bool CSaveData::CreateSaveSum(CDIBImage* source)

@@ -4,8 +4,8 @@
 // fields directly, and its methods do the lookups that need code: read-marks, gallery flags and the
 // save thumbnail. Main thread only.
 //
-// The gallery lists (CGLIST, SCENELIST) are one process-wide copy, filled by Initialize and only
-// read afterwards (the extras screen, the gallery flags).
+// The gallery lists (CGLIST, SCENELIST) are filled by Initialize and only read afterwards (the
+// extras screen, the gallery flags).
 //
 // Read-marks keep one bit per message of each scenario file. Message numbers come from scenario
 // files, so they are bounded (kKidokuMessageLimit) before they size a bit array, and an array that
@@ -60,8 +60,8 @@ public:
     static constexpr int32_t kKidokuMessageLimit = 1 << 20;
     static constexpr uint32_t kKidokuBlock = 1024;
 
-    // scenarioSource: where the gallery lists are read from; nullptr reads from the main window's
-    // scenario source (PXS). Not owned. Every field starts zero.
+    // scenarioSource: where the gallery lists are read from, the scenario source (PXS); not owned.
+    // Without one the lists stay empty. Every field starts zero.
     explicit CSaveData(CFileJoin* scenarioSource = nullptr);
     ~CSaveData() override;
     CSaveData(const CSaveData&) = delete;
@@ -99,15 +99,15 @@ public:
     void SetCGFlag(const char* name);
     void SetSceneFlag(const char* name);
 
-    // Fill the gallery lists from "CGLIST" and "SCENELIST" of source (nullptr: the main window's
-    // scenario source). False when the file cannot be read; the list is then empty.
-    static bool ReadCGList(CFileJoin* source = nullptr);
-    static bool ReadSceneList(CFileJoin* source = nullptr);
+    // Fill the gallery lists from "CGLIST" and "SCENELIST" of source. False when the file cannot be
+    // read (or there is no source); the list is then empty.
+    bool ReadCGList(CFileJoin* source);
+    bool ReadSceneList(CFileJoin* source);
     // The lists as read; "" and 0 outside the tables.
-    static const char* GetCGName(int group, int row, int column);
-    static int32_t GetCGRowCount(int group);
-    static const char* GetSceneName(int group, int entry);
-    static int32_t GetSceneCount(int group);
+    const char* GetCGName(int group, int row, int column) const;
+    int32_t GetCGRowCount(int group) const;
+    const char* GetSceneName(int group, int entry) const;
+    int32_t GetSceneCount(int group) const;
 
     // Renders mpSaveSum from source by saveSumMode. False when there is no thumbnail image, or in
     // mode 40 when the named image cannot be had (the thumbnail is then black, alpha 0).
@@ -150,6 +150,9 @@ public:
     uint8_t sceneReplay = 0;
 
 private:
+    struct GalleryLists;
+
     CFileJoin* mpScenarioSource;
+    std::unique_ptr<GalleryLists> mpLists;
     CSpriteCache* mpImageCache = nullptr;
 };

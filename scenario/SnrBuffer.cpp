@@ -6,7 +6,6 @@
 #include "base/ExecLog.h"
 #include "base/FileJoin.h"
 #include "base/LittleEndian.h"
-#include "frame/MainWindow.h"
 #include "platform/Encoding.h"
 #include "scenario/SnrKeyStream.h"
 #include "scenario/SnrOpcodes.h"
@@ -69,7 +68,6 @@ bool CSnrBuffer::Read(const char* name)
     if (nameLength >= kSnrNameSize) return false;
 
     CFileJoin* source = mSource;
-    if (!source && GetMainWindow()) source = GetMainWindow()->GetFileJoin(DS_PXS);
     if (!source || !source->Open(name)) return false;
     const uint32_t size = source->GetSize();
     if (size < kSnrHeaderSize) {

@@ -34,9 +34,9 @@ class CSnrBuffer {
 public:
     static constexpr size_t kTextSize = 512;  // the result buffer of GetStringParam, with terminator
 
-    // source: the data source files are read from; nullptr reads from the main window's scenario
-    // source (PXS), as the game does. The reader does not own it.
-    explicit CSnrBuffer(CFileJoin* source = nullptr);
+    // source: the data source files are read from, normally the scenario source (PXS); the reader
+    // does not own it. Without one nothing can be read.
+    explicit CSnrBuffer(CFileJoin* source);
     virtual ~CSnrBuffer();
     CSnrBuffer(const CSnrBuffer&) = delete;
     CSnrBuffer& operator=(const CSnrBuffer&) = delete;

@@ -1,11 +1,12 @@
 #include "screens/BaseGame.h"
 
 #include "base/ExecLog.h"
-#include "frame/MainWindow.h"
+#include "base/FrameClock.h"
 #include "screens/ControlFactory.h"
 #include "screens/DIBBaseCtrl.h"
+#include "screens/ScreenServices.h"
 
-CBaseGame::CBaseGame(CBaseGame* parent) : mpParent(parent) {}
+CBaseGame::CBaseGame(ScreenServices& services, CBaseGame* parent) : mpParent(parent), mpServices(&services) {}
 
 CBaseGame::~CBaseGame() { CBaseGame::Release(); }
 
@@ -20,47 +21,35 @@ bool CBaseGame::Initialize()
 void CBaseGame::Release()
 {
     AddExecLog("CBaseGame::Release");
-    while (mpTopCtrl) {
-        CDIBBaseCtrl* next = mpTopCtrl->GetNext();
-        delete mpTopCtrl;
-        mpTopCtrl = next;
-    }
+    for (std::unique_ptr<CDIBBaseCtrl>& ctrl : mControls) ctrl.reset();
+    mControls.clear();
 }
 
 CDIBBaseCtrl* CBaseGame::MakeControl(int32_t type, const DIBCTRLINFO* info)
 {
     AddExecLog("CBaseGame::MakeControl");
-    CDIBBaseCtrl* ctrl = CControlFactory::Create(this, type, info);
+    std::unique_ptr<CDIBBaseCtrl> ctrl = CControlFactory::Create(this, type, info);
     if (!ctrl) return nullptr;
-    LinkControl(ctrl);
-    return ctrl;
+    CDIBBaseCtrl* made = ctrl.get();
+    LinkControl(std::move(ctrl));
+    return made;
 }
 
-void CBaseGame::LinkControl(CDIBBaseCtrl* ctrl)
+void CBaseGame::LinkControl(std::unique_ptr<CDIBBaseCtrl> ctrl)
 {
     AddExecLog("CBaseGame::LinkControl");
     ctrl->SetNext(nullptr);
-    if (!mpTopCtrl) {
-        mpTopCtrl = ctrl;
-        return;
-    }
-    CDIBBaseCtrl* tail = mpTopCtrl;
-    while (tail->GetNext()) tail = tail->GetNext();
-    tail->SetNext(ctrl);
+    if (!mControls.empty()) mControls.back()->SetNext(ctrl.get());
+    mControls.push_back(std::move(ctrl));
 }
 
 void CBaseGame::DeleteControl(int32_t id)
 {
     AddExecLog("CBaseGame::DeleteControl");
-    CDIBBaseCtrl* prev = nullptr;
-    for (CDIBBaseCtrl* c = mpTopCtrl; c; prev = c, c = c->GetNext()) {
-        if (c->GetID() != id) continue;
-        if (prev) {
-            prev->SetNext(c->GetNext());
-        } else {
-            mpTopCtrl = c->GetNext();
-        }
-        delete c;
+    for (size_t i = 0; i < mControls.size(); ++i) {
+        if (mControls[i]->GetID() != id) continue;
+        if (i > 0) mControls[i - 1]->SetNext(mControls[i]->GetNext());
+        mControls.erase(mControls.begin() + static_cast<std::ptrdiff_t>(i));
         return;
     }
 }
@@ -68,9 +57,7 @@ void CBaseGame::DeleteControl(int32_t id)
 int32_t CBaseGame::GetCtrlCount()
 {
     AddExecLog("CBaseGame::GetCtrlCount");
-    int32_t count = 0;
-    for (CDIBBaseCtrl* c = mpTopCtrl; c; c = c->GetNext()) ++count;
-    return count;
+    return static_cast<int32_t>(mControls.size());
 }
 
 void CBaseGame::Move() { AddExecLog("CBaseGame::Move"); }
@@ -98,7 +85,7 @@ void CBaseGame::Draw(CDIBImage*) { AddExecLog("CBaseGame::Draw"); }
 CDIBBaseCtrl* CBaseGame::GetCtrl(int32_t id)
 {
     AddExecLog("CBaseGame::GetCtrl");
-    for (CDIBBaseCtrl* c = mpTopCtrl; c; c = c->GetNext()) {
+    for (CDIBBaseCtrl* c = GetTopCtrl(); c; c = c->GetNext()) {
         if (c->GetID() == id) return c;
     }
     return nullptr;
@@ -108,7 +95,7 @@ bool CBaseGame::IsForcusInAll()
 {
     AddExecLog("CBaseGame::IsForcusInAll");
     if (mForcusReq >= 0) return true;
-    for (CDIBBaseCtrl* c = mpTopCtrl; c; c = c->GetNext()) {
+    for (CDIBBaseCtrl* c = GetTopCtrl(); c; c = c->GetNext()) {
         if (c->IsForcus()) return true;
     }
     return false;
@@ -117,7 +104,7 @@ bool CBaseGame::IsForcusInAll()
 void CBaseGame::ResetForcusInAll()
 {
     AddExecLog("CBaseGame::ResetForcusInAll");
-    for (CDIBBaseCtrl* c = mpTopCtrl; c; c = c->GetNext()) {
+    for (CDIBBaseCtrl* c = GetTopCtrl(); c; c = c->GetNext()) {
         if (c->IsForcus()) c->OnKillForcus();
     }
 }
@@ -125,7 +112,7 @@ void CBaseGame::ResetForcusInAll()
 void CBaseGame::SetAllCtrlInput(bool enable)
 {
     AddExecLog("CBaseGame::SetAllCtrlInput");
-    for (CDIBBaseCtrl* c = mpTopCtrl; c; c = c->GetNext()) c->SetInputEnable(enable);
+    for (CDIBBaseCtrl* c = GetTopCtrl(); c; c = c->GetNext()) c->SetInputEnable(enable);
 }
 
 void CBaseGame::SetBusy(int32_t process)
@@ -148,7 +135,7 @@ int32_t CBaseGame::GetForcusReq() { return mForcusReq; }
 
 void CBaseGame::SetForcusReq(int32_t request) { mForcusReq = request; }
 
-CDIBBaseCtrl* CBaseGame::GetTopCtrl() { return mpTopCtrl; }
+CDIBBaseCtrl* CBaseGame::GetTopCtrl() { return mControls.empty() ? nullptr : mControls.front().get(); }
 
 void CBaseGame::CopyImage(CDIBImage*) { AddExecLog("CBaseGame::CopyImage"); }
 
@@ -168,6 +155,6 @@ SPRTMOTION* CBaseGame::SetSprtMotion(SPRTMOTION* motion, int32_t kind, int32_t e
 SPRTMOTION* CBaseGame::MoveSprtMotion(SPRTMOTION* motion)
 {
     AddExecLog("CBaseGame::MoveSprtMotion");
-    motion->Advance(GetMainWindow()->GetFrameTick());
+    motion->Advance(Services().clock->GetFrameTick());
     return motion;
 }

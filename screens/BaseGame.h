@@ -1,20 +1,24 @@
 #pragma once
-// The base of every screen and of every window inside a screen. It owns the controls as a singly
-// linked list in creation order, moves the keyboard focus between them through a one-frame focus
+// The base of every screen and of every window inside a screen. It owns the controls, kept as a
+// singly linked list in creation order, moves the keyboard focus between them through a one-frame focus
 // request, holds the input lock that one control takes between a press and its release, carries a
 // busy flag with a process number and a step for the derived class's own state machine, receives
-// the answers of yes/no questions and drives SPRTMOTION timers by the frame tick.
+// the answers of yes/no questions and drives SPRTMOTION timers by the frame tick. It keeps the
+// screen services it was made for; its controls reach them through it.
 //
 // The screen manager calls a current screen each frame in the order Move, UpdateForcus, Update
 // (CDIBBaseScreen), then Draw into the back buffer; CopyImage paints the screen for a transition.
 // Main thread only.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "screens/SprtMotion.h"
 
 class CDIBBaseCtrl;
 class CDIBImage;
 struct DIBCTRLINFO;
+struct ScreenServices;
 
 class CBaseGame {
 public:
@@ -22,8 +26,9 @@ public:
     static constexpr int32_t kForcusNone = -1;
     static constexpr int32_t kForcusKillAll = -2;
 
-    // parent: the object that created this one; not owned, may be null.
-    explicit CBaseGame(CBaseGame* parent);
+    // services: what the game hands its screens (not owned; they outlive the object). parent: the
+    // object that created this one; not owned, may be null.
+    CBaseGame(ScreenServices& services, CBaseGame* parent);
     CBaseGame(const CBaseGame&) = delete;
     CBaseGame& operator=(const CBaseGame&) = delete;
     // Deletes any controls left.
@@ -73,9 +78,11 @@ public:
     // Advances motion by the frame tick and returns it.
     virtual SPRTMOTION* MoveSprtMotion(SPRTMOTION* motion);
 
+    ScreenServices& Services() const { return *mpServices; }
+
 protected:
     // Appends ctrl, already made for this owner, at the tail of the list.
-    void LinkControl(CDIBBaseCtrl* ctrl);
+    void LinkControl(std::unique_ptr<CDIBBaseCtrl> ctrl);
 
     uint8_t mBusy = 0;     // cleared by the derived class when its process ends
     int32_t mProcess = 0;  // meaning belongs to the derived class
@@ -83,5 +90,9 @@ protected:
     CBaseGame* mpParent = nullptr;
     uint8_t mLockInput = 0;
     int32_t mForcusReq = 0;  // kForcusNone, kForcusKillAll or the id that is to take the focus
-    CDIBBaseCtrl* mpTopCtrl = nullptr;
+    // The controls in list order; each one's link names the next.
+    std::vector<std::unique_ptr<CDIBBaseCtrl>> mControls;
+
+private:
+    ScreenServices* mpServices;
 };

@@ -9,31 +9,28 @@
 #include "screens/DIBImageCtrl.h"
 #include "screens/DIBScrollCtrl.h"
 
-CDIBBaseCtrl* CControlFactory::Create(CBaseGame* owner, int32_t type, const DIBCTRLINFO* info)
+std::unique_ptr<CDIBBaseCtrl> CControlFactory::Create(CBaseGame* owner, int32_t type, const DIBCTRLINFO* info)
 {
     AddExecLog("CControlFactory::Create");
-    CDIBBaseCtrl* ctrl = nullptr;
+    std::unique_ptr<CDIBBaseCtrl> ctrl;
     switch (type) {
     case DIBCTRL_BUTTON:
-        ctrl = new (std::nothrow) CDIBButtonCtrl(owner);
+        ctrl.reset(new (std::nothrow) CDIBButtonCtrl(owner));
         break;
     case DIBCTRL_CHECK:
-        ctrl = new (std::nothrow) CDIBCheckCtrl(owner);
+        ctrl.reset(new (std::nothrow) CDIBCheckCtrl(owner));
         break;
     case DIBCTRL_SCROLL:
-        ctrl = new (std::nothrow) CDIBScrollCtrl(owner);
+        ctrl.reset(new (std::nothrow) CDIBScrollCtrl(owner));
         break;
     case DIBCTRL_IMAGE:
-        ctrl = new (std::nothrow) CDIBImageCtrl(owner);
+        ctrl.reset(new (std::nothrow) CDIBImageCtrl(owner));
         break;
     default:
         return nullptr;
     }
     if (!ctrl) return nullptr;
     // Without a record the control is linked uninitialised.
-    if (info && !ctrl->Initialize(info)) {
-        delete ctrl;
-        return nullptr;
-    }
+    if (info && !ctrl->Initialize(info)) return nullptr;
     return ctrl;
 }

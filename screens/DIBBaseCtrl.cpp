@@ -3,25 +3,20 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/DataSources.h"
+#include "base/ErrorReport.h"
 #include "base/ExecLog.h"
 #include "base/FileJoin.h"
 #include "base/Input.h"
-#include "frame/MainWindow.h"
-#include "frame/ScreenSurface.h"
 #include "graphics/DIBImage.h"
 #include "graphics/DIBSprite.h"
+#include "graphics/ScreenSurface.h"
 #include "graphics/SpriteCache.h"
 #include "platform/KeyCodes.h"
+#include "screens/ScreenServices.h"
+#include "screens/SystemSound.h"
 
 namespace {
-
-CDIBBaseCtrl::SysSEProbe gSysSEProbe = nullptr;
-
-CSpriteCache* Cache()
-{
-    CMainWindow* window = GetMainWindow();
-    return window ? window->GetSpriteCache() : nullptr;
-}
 
 // Copies a name field of 256 bytes that need not end in a zero: at most 255 bytes are kept.
 void CopyName(char (&dst)[256], const char* src)
@@ -37,37 +32,30 @@ CDIBBaseCtrl::CDIBBaseCtrl(CBaseGame* owner) : mpParent(owner) {}
 
 CDIBBaseCtrl::~CDIBBaseCtrl() { CDIBBaseCtrl::Release(); }
 
-void CDIBBaseCtrl::SetSysSEProbeForTest(SysSEProbe probe)
-{
-    AddExecLog("CDIBBaseCtrl::SetSysSEProbeForTest");
-    gSysSEProbe = probe;
-}
+ScreenServices& CDIBBaseCtrl::Services() const { return mpParent->Services(); }
 
-CInput* CDIBBaseCtrl::Input()
+CInput* CDIBBaseCtrl::Input() const
 {
     AddExecLog("CDIBBaseCtrl::Input");
-    CMainWindow* window = GetMainWindow();
-    return window ? window->GetInput() : nullptr;
+    return Services().input;
 }
 
 void CDIBBaseCtrl::PlaySE(int index)
 {
     AddExecLog("CDIBBaseCtrl::PlaySE");
-    if (gSysSEProbe) gSysSEProbe(index);
-    if (CMainWindow* window = GetMainWindow()) window->PlaySysSE(index);
+    Services().sound->PlaySysSE(index);
 }
 
 void CDIBBaseCtrl::ErrorRead(const char* object, const char* file)
 {
     AddExecLog("CDIBBaseCtrl::ErrorRead");
-    if (CMainWindow* window = GetMainWindow()) window->ErrorRead(object, file);
+    Services().errors->ErrorRead(object, file);
 }
 
 bool CDIBBaseCtrl::ReadParts(const char* name)
 {
     AddExecLog("CDIBBaseCtrl::ReadParts");
-    CSpriteCache* cache = Cache();
-    if (!cache) return false;
+    CSpriteCache* cache = Services().images;
     CDIBImage* image = cache->Read(name);
     if (!image) return false;
     // Only sprites carry cells; a movie image under that name cannot be drawn as parts.
@@ -113,7 +101,7 @@ void CDIBBaseCtrl::Release()
 {
     AddExecLog("CDIBBaseCtrl::Release");
     if (!mpParts) return;
-    if (CSpriteCache* cache = Cache()) cache->Free(mpParts);
+    Services().images->Free(mpParts);
     mpParts = nullptr;
 }
 
@@ -241,8 +229,7 @@ void CDIBBaseCtrl::AddDirty(CDIBImage* image, const DIBVERTEX& quad)
         image->AddRGN(&quad);
         return;
     }
-    CMainWindow* window = GetMainWindow();
-    if (CScreenSurface* surface = window ? window->GetScreenSurface() : nullptr) surface->AddQuad(&quad);
+    Services().backBuffer->AddQuad(&quad);
 }
 
 bool CDIBBaseCtrl::CellInside(const CDIBSprite* sprite, int32_t cell)
@@ -282,8 +269,7 @@ bool CDIBBaseCtrl::SetHitFName(const char* name)
 {
     AddExecLog("CDIBBaseCtrl::SetHitFName");
     CopyName(mHitFName, name);
-    CMainWindow* window = GetMainWindow();
-    CFileJoin* data = window ? window->GetFileJoin(DS_DATA) : nullptr;
+    CFileJoin* data = Services().sources->GetFileJoin(DS_DATA);
     if (!data || mHitFName[0] == '\0' || !data->Open(mHitFName)) return false;
     data->Close();
     return true;

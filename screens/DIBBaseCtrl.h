@@ -4,7 +4,8 @@
 // keeps it in its list through SetNext/GetNext, moves it, collects its dirty areas, draws it and
 // deletes it. A control draws cells of one shared parts sprite from the image cache, takes the
 // keyboard focus, follows the mouse through a hit map or its quad, and calls its owner only to
-// lock its input between a press and its release and to ask for a focus change.
+// lock its input between a press and its release and to ask for a focus change. It reaches the
+// screen services (image cache, input, back buffer, sounds, error boxes) through its owner.
 //
 // The frame of a control: the owner's Move calls Move on every control (input handling), then the
 // owner's UpdateForcus applies the one pending focus request, then the screen's Update collects
@@ -26,6 +27,7 @@
 class CDIBImage;
 class CDIBSprite;
 class CInput;
+struct ScreenServices;
 
 // Control types: the value of GetType and the first argument of MakeControl.
 enum DIBCtrlType : int32_t {
@@ -50,7 +52,7 @@ public:
     static constexpr size_t kBaseSaveBytes = 1 + 4 + 1 + 256 + 256 + 4 * 3 + 3 + 4 * 2 + 4 + 2 + 4 +
                                              DIBCTRLINFO::kJumpRowMax * DIBCTRLINFO::kJumpDirs * 4 + 3;
 
-    // owner: the screen or window; not owned. Every other field starts at 0.
+    // owner: the screen or window; not owned, never null. Every other field starts at 0.
     explicit CDIBBaseCtrl(CBaseGame* owner);
     CDIBBaseCtrl(const CDIBBaseCtrl&) = delete;
     CDIBBaseCtrl& operator=(const CDIBBaseCtrl&) = delete;
@@ -162,18 +164,15 @@ public:
     // it erased.
     virtual bool GetDrawRect(platform::Rect* rect);
 
-    // Tests only: the probe hears the index of every system sound a control plays (0 cancel,
-    // 1 decide, 2 cursor), before the main window plays it. Null removes it.
-    using SysSEProbe = void (*)(int index);
-    static void SetSysSEProbeForTest(SysSEProbe probe);
+    // The owner's screen services.
+    ScreenServices& Services() const;
 
 protected:
-    // The main window's input, or null without a main window (then no key is down).
-    static CInput* Input();
-    // Plays system sound index through the main window.
-    static void PlaySE(int index);
+    CInput* Input() const;
+    // Plays system sound index (0 cancel, 1 decide, 2 cursor).
+    void PlaySE(int index);
     // Shows "読み込みエラー\nOBJECT:%s\nFILE:%s".
-    static void ErrorRead(const char* object, const char* file);
+    void ErrorRead(const char* object, const char* file);
     // The cell exists in sprite and its rectangle lies inside the picture.
     static bool CellInside(const CDIBSprite* sprite, int32_t cell);
     // Every one of count cells lies inside the parts sprite; otherwise the read-error box with
@@ -185,13 +184,13 @@ protected:
     static platform::Rect QuadBox(const DIBVERTEX& quad);
     // Adds the quad's bounding box to image's dirty region, or to the back buffer's marks when
     // image is null.
-    static void AddDirty(CDIBImage* image, const DIBVERTEX& quad);
+    void AddDirty(CDIBImage* image, const DIBVERTEX& quad);
     // IsHit of the classes that are hit through a quad when they have no hit map.
     bool IsHitQuad(const DIBVERTEX& quad);
     // The decide sound: cancel or decide, when the enter sound is on.
     void PlayEnterSE();
     // The left button is held in this poll.
-    static bool LButtonDown();
+    bool LButtonDown();
     // Little-endian fields of the Save records.
     static uint8_t* PutU8(uint8_t* p, uint8_t v)
     {

@@ -4,14 +4,15 @@
 #include <new>
 #include <vector>
 
+#include "base/ErrorReport.h"
 #include "base/ExecLog.h"
-#include "frame/MainWindow.h"
-#include "frame/ScreenSurface.h"
 #include "graphics/DIBImage.h"
 #include "graphics/Overlap.h"
+#include "graphics/ScreenSurface.h"
 #include "platform/Geometry.h"
 #include "platform/Region.h"
 #include "screens/DIBBaseCtrl.h"
+#include "screens/ScreenServices.h"
 
 namespace {
 
@@ -28,16 +29,9 @@ bool MeetsAny(const platform::Rect& box, const std::vector<platform::Rect>& rect
     return false;
 }
 
-// The main window's back buffer; none while the game runs without one (screens driven alone).
-CScreenSurface* BackBuffer()
-{
-    CMainWindow* window = GetMainWindow();
-    return window ? window->GetScreenSurface() : nullptr;
-}
-
 }  // namespace
 
-CDIBBaseScreen::CDIBBaseScreen(CBaseGame* parent) : CBaseGame(parent) {}
+CDIBBaseScreen::CDIBBaseScreen(ScreenServices& services, CBaseGame* parent) : CBaseGame(services, parent) {}
 
 CDIBBaseScreen::~CDIBBaseScreen() { CDIBBaseScreen::Release(); }
 
@@ -45,18 +39,18 @@ bool CDIBBaseScreen::Initialize()
 {
     AddExecLog("CDIBBaseScreen::Initialize");
     if (!CBaseGame::Initialize()) {
-        GetMainWindow()->ErrorMemory("CDIBBaseScreen", "CBaseGame::Initialize()");
+        Services().errors->ErrorMemory("CDIBBaseScreen", "CBaseGame::Initialize()");
         return false;
     }
     // The base step ran Release: both images are gone.
     mpBackImage = new (std::nothrow) CDIBImage();
     if (!mpBackImage || !mpBackImage->Create(kWidth, kHeight)) {
-        GetMainWindow()->ErrorMemory("CDIBBaseScreen", "mpBackImage");
+        Services().errors->ErrorMemory("CDIBBaseScreen", "mpBackImage");
         return false;
     }
     mpDrawImage = new (std::nothrow) CDIBImage();
     if (!mpDrawImage || !mpDrawImage->Create(kWidth, kHeight) || !mpDrawImage->CreateRGN()) {
-        GetMainWindow()->ErrorMemory("CDIBBaseScreen", "mpDrawImage");
+        Services().errors->ErrorMemory("CDIBBaseScreen", "mpDrawImage");
         return false;
     }
     return true;
@@ -76,7 +70,7 @@ void CDIBBaseScreen::Move()
 {
     AddExecLog("CDIBBaseScreen::Move");
     if (mpDrawImage) mpDrawImage->ClearRGN();
-    for (CDIBBaseCtrl* c = mpTopCtrl; c; c = c->GetNext()) c->Move();
+    for (CDIBBaseCtrl* c = GetTopCtrl(); c; c = c->GetNext()) c->Move();
 }
 
 void CDIBBaseScreen::Update()
@@ -85,7 +79,7 @@ void CDIBBaseScreen::Update()
     if (!mpDrawImage || !mpBackImage) return;
 
     // 1. Where the controls changed.
-    for (CDIBBaseCtrl* c = mpTopCtrl; c; c = c->GetNext()) c->UpdateRGN(mpDrawImage);
+    for (CDIBBaseCtrl* c = GetTopCtrl(); c; c = c->GetNext()) c->UpdateRGN(mpDrawImage);
     mpDrawImage->UpdateRegionData();
 
     // A shown control that meets an erased area is drawn again whole, and drawing blends it over
@@ -97,7 +91,7 @@ void CDIBBaseScreen::Update()
         grown = false;
         std::vector<platform::Rect> erased = mpDrawImage->GetRegionData()->rects;
         int32_t i = 0;
-        for (CDIBBaseCtrl* c = mpTopCtrl; c; c = c->GetNext(), ++i) {
+        for (CDIBBaseCtrl* c = GetTopCtrl(); c; c = c->GetNext(), ++i) {
             platform::Rect box;
             if (redraw[i] || !c->IsShow() || !c->GetDrawRect(&box) || box.IsEmpty()) continue;
             if (!MeetsAny(box, erased)) continue;
@@ -115,12 +109,11 @@ void CDIBBaseScreen::Update()
 
     // 3. Redraw in list order, so that overlapping controls stack as they were made.
     int32_t i = 0;
-    for (CDIBBaseCtrl* c = mpTopCtrl; c; c = c->GetNext(), ++i) c->Draw(mpDrawImage, redraw[i] != 0);
+    for (CDIBBaseCtrl* c = GetTopCtrl(); c; c = c->GetNext(), ++i) c->Draw(mpDrawImage, redraw[i] != 0);
 
     // 4. The back buffer marks inclusive rectangles and clamps rather than clips, so the parts
     // off the screen are cut away here.
-    CScreenSurface* surface = BackBuffer();
-    if (!surface) return;
+    CScreenSurface* surface = Services().backBuffer;
     mpDrawImage->UpdateRegionData();
     for (const platform::Rect& r : mpDrawImage->GetRegionData()->rects) {
         platform::Rect mark{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, kWidth),
@@ -136,8 +129,7 @@ void CDIBBaseScreen::Draw(CDIBImage* target)
 {
     AddExecLog("CDIBBaseScreen::Draw");
     if (!mpDrawImage || !target) return;
-    CScreenSurface* surface = BackBuffer();
-    const platform::RegionData* data = surface ? surface->GetRgnData() : nullptr;
+    const platform::RegionData* data = Services().backBuffer->GetRgnData();
     if (!data) {
         mpDrawImage->Copy(target, 0, 0, 0, 0, kWidth, kHeight);
         return;
@@ -152,7 +144,7 @@ void CDIBBaseScreen::CopyImage(CDIBImage* target)
     AddExecLog("CDIBBaseScreen::CopyImage");
     if (!target) return;
     if (mpBackImage) mpBackImage->Copy(target, 0, 0, 0, 0, kWidth, kHeight);
-    for (CDIBBaseCtrl* c = mpTopCtrl; c; c = c->GetNext()) {
+    for (CDIBBaseCtrl* c = GetTopCtrl(); c; c = c->GetNext()) {
         if (c->IsShow()) c->Blt(target);
     }
 }

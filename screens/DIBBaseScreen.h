@@ -6,7 +6,7 @@
 //
 // A concrete screen adds Initialize with a pointer to its parameter block: it calls the base
 // Initialize first, makes its controls, composes mpBackImage and ends with CopyImage(mpDrawImage)
-// and CMainWindow::ResetLossTime.
+// and the frame clock's ResetLossTime.
 #include "screens/BaseGame.h"
 
 class CDIBImage;
@@ -17,7 +17,7 @@ public:
     static constexpr int32_t kWidth = 800;
     static constexpr int32_t kHeight = 600;
 
-    explicit CDIBBaseScreen(CBaseGame* parent);
+    CDIBBaseScreen(ScreenServices& services, CBaseGame* parent);
     ~CDIBBaseScreen() override;
 
     // The base step, then both images at 800x600 and the draw image's dirty region. A failure is

@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "base/ExecLog.h"
-#include "frame/MainWindow.h"
+#include "base/FrameClock.h"
+#include "screens/ScreenServices.h"
 
-CDIBBaseWnd::CDIBBaseWnd(CBaseGame* parent) : CBaseGame(parent) {}
+CDIBBaseWnd::CDIBBaseWnd(ScreenServices& services, CBaseGame* parent) : CBaseGame(services, parent) {}
 
 void CDIBBaseWnd::Move()
 {
@@ -41,7 +42,7 @@ void CDIBBaseWnd::MoveOpenClose()
     if (!mMoving) return;
     if (mElapsed < mDuration) {
         // The frame that reaches the duration ends here; the controls get their input on the next.
-        int64_t elapsed = int64_t{mElapsed} + GetMainWindow()->GetFrameTick();
+        int64_t elapsed = int64_t{mElapsed} + Services().clock->GetFrameTick();
         mElapsed = static_cast<int32_t>(std::min<int64_t>(elapsed, mDuration));
         return;
     }

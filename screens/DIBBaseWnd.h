@@ -10,7 +10,7 @@ class CDIBImage;
 
 class CDIBBaseWnd : public CBaseGame {
 public:
-    explicit CDIBBaseWnd(CBaseGame* parent);
+    CDIBBaseWnd(ScreenServices& services, CBaseGame* parent);
 
     // Runs the opening or closing (MoveOpenClose).
     void Move() override;

@@ -1,8 +1,9 @@
 #include "screens/DIBBlankScreen.h"
 
 #include "base/ExecLog.h"
-#include "frame/MainWindow.h"
+#include "base/FrameClock.h"
 #include "graphics/DIBImage.h"
+#include "screens/ScreenServices.h"
 
 bool CDIBBlankScreen::Initialize()
 {
@@ -10,6 +11,6 @@ bool CDIBBlankScreen::Initialize()
     if (!CDIBBaseScreen::Initialize()) return false;
     // Both pictures start zero-filled: black and fully transparent; the window shows the colour.
     CopyImage(mpDrawImage);
-    if (CMainWindow* w = GetMainWindow()) w->ResetLossTime();
+    Services().clock->ResetLossTime();
     return true;
 }

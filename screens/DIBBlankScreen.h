@@ -5,7 +5,7 @@
 
 class CDIBBlankScreen : public CDIBBaseScreen {
 public:
-    CDIBBlankScreen() : CDIBBaseScreen(nullptr) {}
+    explicit CDIBBlankScreen(ScreenServices& services) : CDIBBaseScreen(services, nullptr) {}
     // The base step, then the black picture.
     bool Initialize() override;
 };

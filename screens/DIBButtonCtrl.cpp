@@ -5,21 +5,11 @@
 
 #include "base/ExecLog.h"
 #include "base/Input.h"
-#include "frame/MainWindow.h"
 #include "graphics/DIBFont.h"
 #include "graphics/DIBImage.h"
 #include "graphics/DIBSprite.h"
 #include "graphics/SpriteCache.h"
-
-namespace {
-
-CSpriteCache* Cache()
-{
-    CMainWindow* window = GetMainWindow();
-    return window ? window->GetSpriteCache() : nullptr;
-}
-
-}  // namespace
+#include "screens/ScreenServices.h"
 
 CDIBButtonCtrl::CDIBButtonCtrl(CBaseGame* owner) : CDIBBaseCtrl(owner) {}
 
@@ -52,7 +42,7 @@ void CDIBButtonCtrl::ReleaseCaption()
     AddExecLog("CDIBButtonCtrl::ReleaseCaption");
     if (!mpCaption) return;
     // The caption was made for this button alone: it leaves the cache with its last reference.
-    if (CSpriteCache* cache = Cache()) cache->FreeMade(mpCaption);
+    Services().images->FreeMade(mpCaption);
     mpCaption = nullptr;
 }
 
@@ -257,9 +247,8 @@ bool CDIBButtonCtrl::InitCaption()
         *caption->GetSprtInfo(mCells[k]) = place;
     }
     caption->MakeUniqueName();
-    CSpriteCache* cache = Cache();
     // Registered, the cache owns the sprite; refused, it is still ours.
-    if (!cache || !cache->AddImage(caption)) {
+    if (!Services().images->AddImage(caption)) {
         delete caption;
         return false;
     }

@@ -2,54 +2,22 @@
 
 #include <cstring>
 
+#include "base/ErrorReport.h"
 #include "base/ExecLog.h"
+#include "base/FrameClock.h"
 #include "base/Input.h"
-#include "frame/MainWindow.h"
 #include "graphics/DIBSprite.h"
 #include "graphics/SpriteCache.h"
 #include "scenario/SetupParam.h"
 #include "scenario/SnrBuffer.h"
+#include "screens/CursorSelect.h"
 #include "screens/DIBBaseCtrl.h"
 #include "screens/DIBCtrlInfo.h"
+#include "screens/ScreenServices.h"
+#include "screens/ScreenSetups.h"
+#include "screens/SystemSound.h"
 
 namespace {
-
-struct ButtonSetup {
-    int32_t hitNo;
-    int32_t x, y;
-    int32_t cells[5];
-    int32_t jump[DIBCTRLINFO::kJumpRowMax][DIBCTRLINFO::kJumpDirs];
-};
-
-// The layout, built-in defaults first; SetupStatic reads the setup file over them.
-struct ConfSetup {
-    char message[5][kSetupTextSize];
-    char parts[kSetupTextSize];
-    char hitMap[kSetupTextSize];
-    ButtonSetup button[2];
-};
-
-ConfSetup Defaults()
-{
-    ConfSetup s{};
-    const char* messages[5] = {"CONF01_B", "CONF02_B", "CONF03_B", "CONF04_B", "CONF05_B"};
-    for (int i = 0; i < 5; ++i) std::strcpy(s.message[i], messages[i]);
-    std::strcpy(s.parts, "CONF_P");
-    std::strcpy(s.hitMap, "CONF_C.BMP");
-    const int32_t positions[2][2] = {{240, 280}, {420, 280}};
-    for (int b = 0; b < 2; ++b) {
-        ButtonSetup& bs = s.button[b];
-        bs.hitNo = b;
-        bs.x = positions[b][0];
-        bs.y = positions[b][1];
-        for (int c = 0; c < 5; ++c) bs.cells[c] = b * 5 + c + 1;
-        // Row 0 leads nowhere; the other rows are zero, as the table starts.
-        for (int d = 0; d < DIBCTRLINFO::kJumpDirs; ++d) bs.jump[0][d] = -1;
-    }
-    return s;
-}
-
-ConfSetup gSetup = Defaults();
 
 // Cancel keys: the right button or Escape pressed in this frame.
 const KeyTblEntry kCancelTable[] = {
@@ -60,31 +28,27 @@ const KeyTblEntry kCancelTable[] = {
 
 }  // namespace
 
-CDIBConfScreen::CDIBConfScreen(CBaseGame* parent) : CDIBBaseScreen(parent) {}
+CDIBConfScreen::CDIBConfScreen(ScreenServices& services, CBaseGame* parent) : CDIBBaseScreen(services, parent) {}
 
 CDIBConfScreen::~CDIBConfScreen() { Release(); }
 
-void CDIBConfScreen::ResetStatic() { gSetup = Defaults(); }
-
-const char* CDIBConfScreen::GetMessageName(int32_t mode) { return mode >= 0 && mode < 5 ? gSetup.message[mode] : ""; }
-
-bool CDIBConfScreen::SetupStatic()
+bool CDIBConfScreen::SetupStatic(ConfScreenSetup& setup, CFileJoin* scenarios)
 {
     AddExecLog("CDIBConfScreen::SetupStatic");
-    CSnrBuffer file(nullptr);
+    CSnrBuffer file(scenarios);
     if (!file.Read(kSetupFileConf)) return true;
     const int32_t g = SETUP_GROUP_CONF;
     for (int i = 0; i < 5; ++i) {
         file.SeekBegin(0);
-        file.GetSetupParam(g, i, "S", gSetup.message[i]);
+        file.GetSetupParam(g, i, "S", setup.message[i]);
     }
     file.SeekBegin(0);
-    file.GetSetupParam(g, 5, "S", gSetup.parts);
+    file.GetSetupParam(g, 5, "S", setup.parts);
     // The hit map is read under key 5 as well: a file that names the parts names the hit map too.
     file.SeekBegin(0);
-    file.GetSetupParam(g, 5, "S", gSetup.hitMap);
+    file.GetSetupParam(g, 5, "S", setup.hitMap);
     for (int b = 0; b < 2; ++b) {
-        ButtonSetup& bs = gSetup.button[b];
+        ConfScreenSetup::Button& bs = setup.button[b];
         file.SeekBegin(0);
         file.GetSetupParam(g, 10 + b, "N", &bs.hitNo);
         file.SeekBegin(0);
@@ -99,7 +63,7 @@ bool CDIBConfScreen::SetupStatic()
             int32_t row = -1, t[5] = {};
             if (file.GetSetupParam(g, 40 + b, "NNNNNN", &row, &t[0], &t[1], &t[2], &t[3], &t[4]) && row >= 0 &&
                 row < DIBCTRLINFO::kJumpRowMax) {
-                std::memcpy(gSetup.button[b].jump[row], t, sizeof t);
+                std::memcpy(setup.button[b].jump[row], t, sizeof t);
             }
             if (!file.IsFinish()) file.NextCommand();
         }
@@ -110,18 +74,19 @@ bool CDIBConfScreen::SetupStatic()
 bool CDIBConfScreen::Initialize(const ConfScreenParam* param)
 {
     AddExecLog("CDIBConfScreen::Initialize");
-    CMainWindow* w = GetMainWindow();
+    ScreenServices& services = Services();
     if (!CDIBBaseScreen::Initialize()) {
-        if (w) w->ErrorETC("CDIBConfScreen", "CDIBBaseScreen::Initialize()");
+        services.errors->ErrorETC("CDIBConfScreen", "CDIBBaseScreen::Initialize()");
         return false;
     }
     if (param) mParam = *param;
 
+    const ConfScreenSetup& setup = services.setups->conf;
     for (int b = 0; b < 2; ++b) {
-        const ButtonSetup& bs = gSetup.button[b];
+        const ConfScreenSetup::Button& bs = setup.button[b];
         DIBCTRLINFO info = gButtonCtrlInfo;
-        std::strcpy(info.parts, gSetup.parts);
-        std::strcpy(info.hitMap, gSetup.hitMap);
+        std::strcpy(info.parts, setup.parts);
+        std::strcpy(info.hitMap, setup.hitMap);
         info.id = b == 0 ? kOkId : kCancelId;
         info.hitNo = bs.hitNo;
         info.x = bs.x;
@@ -131,18 +96,18 @@ bool CDIBConfScreen::Initialize(const ConfScreenParam* param)
         info.jumpRows = DIBCTRLINFO::kJumpRowMax;
         if (b == 1) info.cancelSE = 1;
         if (!MakeControl(DIBCTRL_BUTTON, &info)) {
-            if (w) w->ErrorETC("CDIBConfScreen", "MakeControl()");
+            services.errors->ErrorETC("CDIBConfScreen", "MakeControl()");
             return false;
         }
     }
 
-    const char* name = GetMessageName(mParam.mode);
-    CSpriteCache* cache = w ? w->GetSpriteCache() : nullptr;
-    CDIBImage* image = cache ? cache->Read(name) : nullptr;
+    const char* name = setup.GetMessageName(mParam.mode);
+    CSpriteCache* cache = services.images;
+    CDIBImage* image = cache->Read(name);
     mpMessage = dynamic_cast<CDIBSprite*>(image);
     if (!mpMessage) {
-        if (image && cache) cache->Free(image);
-        if (w) w->ErrorRead("CDIBConfScreen", name);
+        if (image) cache->Free(image);
+        services.errors->ErrorRead("CDIBConfScreen", name);
         return false;
     }
 
@@ -153,7 +118,7 @@ bool CDIBConfScreen::Initialize(const ConfScreenParam* param)
     mpMessage->BltBlend(mpBackImage, &quad);
 
     CopyImage(mpDrawImage);
-    if (w) w->ResetLossTime();
+    services.clock->ResetLossTime();
     return true;
 }
 
@@ -162,8 +127,7 @@ void CDIBConfScreen::Release()
     AddExecLog("CDIBConfScreen::Release");
     CDIBBaseScreen::Release();
     if (mpMessage) {
-        CMainWindow* w = GetMainWindow();
-        if (w && w->GetSpriteCache()) w->GetSpriteCache()->Free(mpMessage);
+        Services().images->Free(mpMessage);
         mpMessage = nullptr;
     }
 }
@@ -172,11 +136,10 @@ void CDIBConfScreen::Move()
 {
     AddExecLog("CDIBConfScreen::Move");
     CDIBBaseScreen::Move();
-    CMainWindow* w = GetMainWindow();
-    if (w) w->ChangeCursor(0);
-    CInput* input = w ? w->GetInput() : nullptr;
-    if (input && input->CheckKeyTbl(kCancelTable)) {
-        if (w) w->PlaySysSE(0);
+    ScreenServices& services = Services();
+    services.cursor->ChangeCursor(0);
+    if (services.input->CheckKeyTbl(kCancelTable)) {
+        services.sound->PlaySysSE(0);
         if (mParam.answer) mParam.answer->Reaction(mParam.kind, 0);
         return;
     }

@@ -2,18 +2,16 @@
 // The yes/no question of the game: quit, back to the title, save, load, end of a scene replay. It
 // shows the screen below with a message picture and two buttons, OK and Cancel, and hands the
 // answer to the asker's Reaction (1 for OK, 0 for Cancel); the asker then changes or returns the
-// screen. Its layout comes from the setup file "CONF" (group 1), read once by SetupStatic.
+// screen. Its layout is the game's confirmation setup, read from the setup file "CONF" (group 1)
+// once at start-up by SetupStatic.
 #include <cstdint>
 
+#include "screens/ConfScreenParam.h"
 #include "screens/DIBBaseScreen.h"
 
 class CDIBSprite;
-
-struct ConfScreenParam {
-    int32_t mode = 0;             // 0 quit, 1 back to the title, 2 save, 3 load, 4 end of a scene replay
-    CBaseGame* answer = nullptr;  // receives Reaction (kind, answer); not owned
-    int32_t kind = 0;             // handed back unchanged as Reaction's first argument
-};
+class CFileJoin;
+struct ConfScreenSetup;
 
 class CDIBConfScreen : public CDIBBaseScreen {
 public:
@@ -21,7 +19,7 @@ public:
     static constexpr int32_t kCancelId = 1;
 
     // parent: the screen whose picture forms the background.
-    explicit CDIBConfScreen(CBaseGame* parent);
+    CDIBConfScreen(ScreenServices& services, CBaseGame* parent);
     ~CDIBConfScreen() override;
 
     using CDIBBaseScreen::Initialize;
@@ -29,12 +27,9 @@ public:
     void Release() override;
     void Move() override;
 
-    // Reads "CONF" over the built-in defaults; always true.
-    static bool SetupStatic();
-    // Back to the built-in defaults (for tests that read several setup files).
-    static void ResetStatic();
-    // The message picture of a mode, as the setup gives it ("" outside 0..4).
-    static const char* GetMessageName(int32_t mode);
+    // Reads "CONF" of the scenario source over the values setup holds; always true (without the
+    // file every value stays).
+    static bool SetupStatic(ConfScreenSetup& setup, CFileJoin* scenarios);
 
 private:
     ConfScreenParam mParam;

@@ -12,17 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "frame/MainWindow.h"
 #include "graphics/DIBCamera.h"
 #include "graphics/DIBVertex.h"
 
 namespace {
 
-int Tick()
-{
-    CMainWindow* w = GetMainWindow();
-    return w ? w->GetFrameTick() : 30;
-}
+// The frame tick a camera is moved by: one frame period.
+constexpr int kTick = 30;
 
 struct Pt {
     int x, y, z;
@@ -58,7 +54,7 @@ void AimAt(CDIBCamera& cam, float x, float y, float z, float value)
     cam.ResetMove();
     cam.AddMove(x, y, z, value);
     cam.StartMove(0);
-    cam.Move(false);
+    cam.Move(kTick, false);
 }
 
 std::vector<uint8_t> SaveOf(const CDIBCamera& cam)
@@ -381,32 +377,32 @@ TEST(Camera, PathKeepsSixteenPointsAndResets)
 
 TEST(Camera, MoveRunsOnTheFrameTickAndReportsChanges)
 {
-    const int tick = Tick();
+    const int tick = kTick;
     const uint32_t duration = 3 * tick + tick / 2;
     CDIBCamera cam;
     ASSERT_TRUE(cam.Initialize());
     cam.AddMove(400, 300, 0, 0);
     cam.AddMove(500, 300, 0, 0);
-    cam.Move(false);
+    cam.Move(kTick, false);
     EXPECT_FALSE(cam.IsChanged());  // nothing runs before StartMove
     cam.StartMove(duration);
     EXPECT_TRUE(cam.IsMoving());
     EXPECT_EQ(cam.GetElapsed(), 0u);
 
     for (int frame = 1; frame <= 3; ++frame) {
-        cam.Move(false);
+        cam.Move(kTick, false);
         EXPECT_EQ(cam.GetElapsed(), uint32_t(frame * tick));
         EXPECT_TRUE(cam.IsMoving());
         EXPECT_TRUE(cam.IsChanged());
         // A straight line from x 0 to x 100.
         EXPECT_NEAR(cam.GetAt().x, 100.0f * float(frame * tick) / float(duration), 1e-3f);
     }
-    cam.Move(false);  // reaches the end: the last step still reports a change
+    cam.Move(kTick, false);  // reaches the end: the last step still reports a change
     EXPECT_EQ(cam.GetElapsed(), duration);
     EXPECT_FALSE(cam.IsMoving());
     EXPECT_TRUE(cam.IsChanged());
     EXPECT_EQ(cam.GetAt().x, 100.0f);
-    cam.Move(false);
+    cam.Move(kTick, false);
     EXPECT_FALSE(cam.IsChanged());
     EXPECT_EQ(cam.GetAt().x, 100.0f);
 }
@@ -417,14 +413,14 @@ TEST(Camera, ZeroDurationEndsAtOnce)
     ASSERT_TRUE(cam.Initialize());
     cam.AddMove(400, 300, 0, 0);
     cam.StartMove(0);
-    cam.Move(false);
+    cam.Move(kTick, false);
     EXPECT_FALSE(cam.IsMoving());
     EXPECT_TRUE(cam.IsChanged());
     EXPECT_EQ(cam.GetAt().x, 0.0f);
     EXPECT_EQ(cam.GetAt().y, 0.0f);
     EXPECT_EQ(cam.GetAt().z, 0.0f);
     EXPECT_EQ(cam.GetZoom(), 0.0f);
-    cam.Move(false);
+    cam.Move(kTick, false);
     EXPECT_FALSE(cam.IsChanged());
 }
 
@@ -435,9 +431,9 @@ TEST(Camera, SkipJumpsToTheEnd)
     cam.AddMove(400, 300, 0, 0);
     cam.AddMove(650, 100, 300, 40);
     cam.StartMove(100000);
-    cam.Move(false);
+    cam.Move(kTick, false);
     EXPECT_TRUE(cam.IsMoving());
-    cam.Move(true);
+    cam.Move(kTick, true);
     EXPECT_FALSE(cam.IsMoving());
     EXPECT_TRUE(cam.IsChanged());
     EXPECT_EQ(cam.GetElapsed(), 100000u);
@@ -449,7 +445,7 @@ TEST(Camera, SkipJumpsToTheEnd)
 
 TEST(Camera, MoveFollowsTheSplineOfPointsAndValues)
 {
-    const int tick = Tick();
+    const int tick = kTick;
     CDIBCamera cam;
     ASSERT_TRUE(cam.Initialize());
     // Through x 0, 10, 20 (relative to the centre), zooms 0.2, 0.8, 0.3.
@@ -457,7 +453,7 @@ TEST(Camera, MoveFollowsTheSplineOfPointsAndValues)
     cam.AddMove(410, 250, 100, 80);
     cam.AddMove(420, 300, 0, 30);
     cam.StartMove(2 * tick);
-    cam.Move(false);  // t = 0.5: the middle point
+    cam.Move(kTick, false);  // t = 0.5: the middle point
     EXPECT_FLOAT_EQ(cam.GetAt().x, 10.0f);
     EXPECT_FLOAT_EQ(cam.GetAt().y, -50.0f);
     EXPECT_FLOAT_EQ(cam.GetAt().z, 100.0f);
@@ -468,7 +464,7 @@ TEST(Camera, MoveFollowsTheSplineOfPointsAndValues)
     cam.AddMove(400, 300, 0, 0);
     cam.AddMove(410, 300, 0, 100);
     cam.StartMove(4 * tick);
-    cam.Move(false);
+    cam.Move(kTick, false);
     EXPECT_FLOAT_EQ(cam.GetAt().x, 2.5f);
     EXPECT_FLOAT_EQ(cam.GetZoom(), 0.25f);
 }
@@ -480,7 +476,7 @@ TEST(Camera, MoveWithoutPointsKeepsTarget)
     AimAt(cam, 500, 200, 10, 30);
     cam.ResetMove();
     cam.StartMove(0);
-    cam.Move(false);
+    cam.Move(kTick, false);
     EXPECT_TRUE(cam.IsChanged());
     EXPECT_EQ(cam.GetAt().x, 100.0f);
     EXPECT_EQ(cam.GetAt().y, -100.0f);
@@ -522,8 +518,8 @@ TEST(Camera, SaveWritesTheRecordLayout)
     cam.AddMove(300, 100, -40, 40);
     cam.AddMove(200, 500, 60, -25);  // the end of the move, not in the record
     cam.StartMove(90);
-    cam.Move(false);
-    cam.Move(true);
+    cam.Move(kTick, false);
+    cam.Move(kTick, true);
 
     std::vector<uint8_t> want(168, 0);
     want[0] = 1;                                 // on
@@ -612,7 +608,7 @@ TEST(Camera, LoadReadsEveryFieldAndKeepsThePointCount)
 // A loaded running move keeps its timer; a camera without points keeps its target meanwhile.
 TEST(Camera, LoadedMoveWithoutPointsRunsItsTimerOnly)
 {
-    const int tick = Tick();
+    const int tick = kTick;
     CDIBCamera cam;
     ASSERT_TRUE(cam.Initialize());
     std::vector<uint8_t> r = SampleRecord();
@@ -620,14 +616,14 @@ TEST(Camera, LoadedMoveWithoutPointsRunsItsTimerOnly)
     PutU32(r, 64, 10 * tick);
     PutU32(r, 68, 2 * tick);
     ASSERT_NE(cam.Load(r.data(), r.size()), nullptr);
-    cam.Move(false);
+    cam.Move(kTick, false);
     EXPECT_TRUE(cam.IsMoving());
     EXPECT_TRUE(cam.IsChanged());
     EXPECT_EQ(cam.GetElapsed(), uint32_t(3 * tick));
     EXPECT_EQ(cam.GetAt().x, 100.0f);
     EXPECT_EQ(cam.GetAt().y, -50.0f);
     EXPECT_EQ(cam.GetZoom(), 0.25f);
-    cam.Move(true);
+    cam.Move(kTick, true);
     EXPECT_FALSE(cam.IsMoving());
     EXPECT_EQ(cam.GetAt().x, 100.0f);
 }

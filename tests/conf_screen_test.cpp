@@ -6,12 +6,15 @@
 #include <utility>
 #include <vector>
 
+#include "frame/App.h"
 #include "frame/InputScript.h"
 #include "frame/MainWindow.h"
-#include "frame/RootFlow.h"
 #include "graphics/DIBImage.h"
+#include "platform/Services.h"
 #include "platform/headless/scripted_input.h"
 #include "screens/DIBConfScreen.h"
+#include "screens/RootFlow.h"
+#include "screens/ScreenFactory.h"
 #include "support/ControlFixture.h"
 
 namespace {
@@ -21,14 +24,14 @@ using ctrl_fixture::Held;
 // The screen below the question, in its own colour.
 class Below : public CDIBBaseScreen {
 public:
-    Below() : CDIBBaseScreen(nullptr) {}
+    explicit Below(ScreenServices& services) : CDIBBaseScreen(services, nullptr) {}
     void CopyImage(CDIBImage* target) override { target->FillFull(0xFF204060u); }
 };
 
 // The asker: records every answer with the frame it came in.
 class Asker : public CBaseGame {
 public:
-    Asker() : CBaseGame(nullptr) {}
+    explicit Asker(ScreenServices& services) : CBaseGame(services, nullptr) {}
     int32_t Reaction(int32_t kind, int32_t answer) override
     {
         answers.push_back({kind, answer, frame});
@@ -43,31 +46,41 @@ public:
 
 constexpr int kOkX = 240, kOkY = 280, kCancelX = 420, kCancelY = 280, kW = 100, kH = 40;
 
+// The message pictures, the buttons' parts (eleven cells of 100 x 40) and their hit map.
+void PutConfPictures(const GameInstall& install)
+{
+    for (const char* name : {"CONF01_B", "CONF02_B", "CONF03_B", "CONF04_B", "CONF05_B"}) {
+        ctrl_fixture::PutSheet(install, name, 800, 600, {SprtInfo{0, 0, 800, 600, 0, 0}},
+                               [](int, int) { return 0x80FFFFFFu; });
+    }
+    std::vector<SprtInfo> cells;
+    for (int i = 0; i <= 10; ++i) cells.push_back(SprtInfo{static_cast<int16_t>(i * kW), 0, kW, kH, 0, 0});
+    ctrl_fixture::PutSheet(install, "CONF_P", 11 * kW, kH, cells,
+                           [](int x, int) { return 0xFF000000u | static_cast<uint32_t>(x); });
+    ctrl_fixture::PutHitMap(install, "CONF_C", [](int x, int y) -> uint8_t {
+        if (y >= kOkY && y < kOkY + kH && x >= kOkX && x < kOkX + kW) return 0;
+        if (y >= kCancelY && y < kCancelY + kH && x >= kCancelX && x < kCancelX + kW) return 1;
+        return 255;
+    });
+    std::rename((install.native() + "/DATA/CONF_C.DAT").c_str(), (install.native() + "/DATA/CONF_C.BMP").c_str());
+}
+
 class ConfScreenTest : public ctrl_fixture::ControlTest {
 protected:
     void SetUp() override
     {
         ctrl_fixture::ControlTest::SetUp();
-        CDIBConfScreen::ResetStatic();
-        // The message pictures and the buttons' parts: eleven cells of 100 x 40.
-        for (const char* name : {"CONF01_B", "CONF02_B", "CONF03_B", "CONF04_B", "CONF05_B"}) {
-            PutSheet(name, 800, 600, {SprtInfo{0, 0, 800, 600, 0, 0}}, [](int, int) { return 0x80FFFFFFu; });
-        }
-        std::vector<SprtInfo> cells;
-        for (int i = 0; i <= 10; ++i) cells.push_back(SprtInfo{static_cast<int16_t>(i * kW), 0, kW, kH, 0, 0});
-        PutSheet("CONF_P", 11 * kW, kH, cells, [](int x, int) { return 0xFF000000u | static_cast<uint32_t>(x); });
-        PutHitMap("CONF_C", [](int x, int y) -> uint8_t {
-            if (y >= kOkY && y < kOkY + kH && x >= kOkX && x < kOkX + kW) return 0;
-            if (y >= kCancelY && y < kCancelY + kH && x >= kCancelX && x < kCancelX + kW) return 1;
-            return 255;
-        });
-        std::rename((install_.native() + "/DATA/CONF_C.DAT").c_str(), (install_.native() + "/DATA/CONF_C.BMP").c_str());
+        PutConfPictures(install_);
     }
+
+    // Reads the setup file as start-up does.
+    void ReadSetup() { CDIBConfScreen::SetupStatic(fake_.setups.conf, fake_.sources.GetFileJoin(DS_PXS)); }
+    const char* MessageName(int32_t mode) const { return fake_.setups.conf.GetMessageName(mode); }
 
     // Opens the question (mode, kind) over `below_` and runs frames past the input's dead time.
     std::unique_ptr<CDIBConfScreen> Open(int32_t mode, int32_t kind)
     {
-        auto screen = std::make_unique<CDIBConfScreen>(&below_);
+        auto screen = std::make_unique<CDIBConfScreen>(services_, &below_);
         ConfScreenParam p;
         p.mode = mode;
         p.answer = &asker_;
@@ -96,8 +109,8 @@ protected:
         return h;
     }
 
-    Below below_;
-    Asker asker_;
+    Below below_{services_};
+    Asker asker_{services_};
 };
 
 TEST_F(ConfScreenTest, AClickOnOkAnswersOneFrameAfterTheRelease)
@@ -149,10 +162,10 @@ TEST_F(ConfScreenTest, EscapeBeatsAClickInTheSameFrame)
 
 TEST_F(ConfScreenTest, DefaultsWithoutASetupFile)
 {
-    CDIBConfScreen::SetupStatic();  // there is no CONF file: every default stays
-    EXPECT_STREQ(CDIBConfScreen::GetMessageName(4), "CONF05_B");
-    EXPECT_STREQ(CDIBConfScreen::GetMessageName(3), "CONF04_B");
-    EXPECT_STREQ(CDIBConfScreen::GetMessageName(5), "");
+    ReadSetup();  // there is no CONF file: every default stays
+    EXPECT_STREQ(MessageName(4), "CONF05_B");
+    EXPECT_STREQ(MessageName(3), "CONF04_B");
+    EXPECT_STREQ(MessageName(5), "");
     // Without jump rows the keyboard cannot move the focus; the mouse gives it, Enter decides.
     auto screen = Open(0, 0);
     Held right;
@@ -178,8 +191,8 @@ TEST_F(ConfScreenTest, SetupFileGivesJumpRowsInAnyOrder)
                            "SETUP 1, 0, \"CONF02_B\"\n"
                            "SETUP 1, 40, 0, -1, -1, -1, 1, 1\n"
                            "END\n");
-    CDIBConfScreen::SetupStatic();
-    EXPECT_STREQ(CDIBConfScreen::GetMessageName(0), "CONF02_B");
+    ReadSetup();
+    EXPECT_STREQ(MessageName(0), "CONF02_B");
     auto screen = Open(0, 0);
     Step(*screen, At(kOkX + 10, kOkY + 10));  // the mouse gives OK the focus
     Step(*screen, At(kOkX + 10, kOkY + 10));
@@ -195,11 +208,12 @@ TEST_F(ConfScreenTest, SetupFileGivesJumpRowsInAnyOrder)
     EXPECT_EQ(asker_.answers[0].answer, 0) << "Right moved the focus to Cancel";
 }
 
-// The whole road of a question in the running game: a screen pushes the confirmation screen with a
-// screen change that keeps it, the player answers with the scripted mouse, and the asker returns.
+// The whole road of a question in the running game: a screen makes the confirmation screen through
+// the screen factory and pushes it with a screen change that keeps it, the player answers with the
+// scripted mouse, and the asker returns.
 class AskingScreen : public CDIBBaseScreen {
 public:
-    AskingScreen() : CDIBBaseScreen(nullptr) {}
+    explicit AskingScreen(ScreenServices& services) : CDIBBaseScreen(services, nullptr) {}
     void CopyImage(CDIBImage* target) override { target->FillFull(0xFF336699u); }
     void Draw(CDIBImage* target) override { target->FillFull(0xFF336699u); }
     int32_t Reaction(int32_t kind, int32_t answer) override
@@ -208,15 +222,34 @@ public:
         OverlapParam fade;
         fade.type = kOverlapFade;
         fade.timed.duration = 90;
-        GetMainWindow()->GetRootFlow()->ReturnScreen(&fade, nullptr, nullptr, 1);
+        Services().flow->ReturnScreen(&fade, nullptr, nullptr, 1);
         return 0;
     }
     std::vector<std::pair<int32_t, int32_t>> answers;
 };
 
-TEST_F(ConfScreenTest, AskedInTheRunningGameAndAnsweredByTheScript)
+// A main window started headless over a test install with the question's pictures.
+class ConfScreenInTheGame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PutConfPictures(install_);
+        ASSERT_TRUE(InitApp());
+        platform::Message m;
+        while (platform::Get().events->Peek(m)) {
+            if (m.id != platform::msg::Quit) GetMainWindow()->SendMsg(m.id, m.wParam, m.lParam);
+        }
+        GameInstall::Clock().Advance(600);  // past the dead time after start-up
+    }
+    void TearDown() override { ReleaseApp(); }
+
+    GameInstall install_;
+};
+
+TEST_F(ConfScreenInTheGame, AskedInTheRunningGameAndAnsweredByTheScript)
 {
-    CRootFlow* flow = GetMainWindow()->GetRootFlow();
+    ScreenServices& services = GetMainWindow()->GetScreenServices();
+    CRootFlow* flow = services.flow;
     auto run = [](int frames) {
         for (int i = 0; i < frames; ++i) {
             GameInstall::Clock().Advance(30);
@@ -224,24 +257,26 @@ TEST_F(ConfScreenTest, AskedInTheRunningGameAndAnsweredByTheScript)
         }
     };
     run(3);  // the first screen comes in
-    auto* asking = new AskingScreen();
+    auto owned = std::make_unique<AskingScreen>(services);
+    AskingScreen* asking = owned.get();
     OverlapParam cut;
     cut.type = kOverlapBlt;
     cut.timed.duration = 1;
-    ASSERT_TRUE(flow->ChangeScreen(&cut, nullptr, nullptr, asking, false));
+    ASSERT_TRUE(flow->ChangeScreen(&cut, nullptr, nullptr, std::move(owned), false));
     run(3);
     ASSERT_EQ(flow->GetCurrentScreen(), asking);
 
-    auto* conf = new CDIBConfScreen(asking);
     ConfScreenParam p;
     p.mode = 0;
     p.answer = asking;
     p.kind = 5;
-    ASSERT_TRUE(conf->Initialize(&p));
+    std::unique_ptr<CDIBBaseScreen> made = services.factory->Create(ScreenKind::Confirmation, services, asking, p);
+    ASSERT_NE(made, nullptr);
+    CDIBBaseScreen* conf = made.get();
     OverlapParam fade;
     fade.type = kOverlapFade;
     fade.timed.duration = 90;
-    ASSERT_TRUE(flow->ChangeScreen(&fade, nullptr, nullptr, conf, true));
+    ASSERT_TRUE(flow->ChangeScreen(&fade, nullptr, nullptr, std::move(made), true));
     run(6);
     ASSERT_EQ(flow->GetCurrentScreen(), conf);
 

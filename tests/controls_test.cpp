@@ -1,4 +1,4 @@
-// Buttons, check boxes and image controls on a test screen of a headless main window, driven by
+// Buttons, check boxes and image controls on a test screen over the fake screen services, driven by
 // scripted input one frame at a time: the per-frame protocol of focus, lock, decision and clicked
 // flag as tables of input snapshots; hit tests through the quad and through hit maps; records
 // whose cells do not fit their sprite; captions; drawing modes; the save record.
@@ -11,14 +11,15 @@
 #include <vector>
 
 #include "base/SystemTexts.h"
+#include "frame/App.h"
 #include "frame/MainWindow.h"
-#include "frame/RootFlow.h"
 #include "graphics/DIBFont.h"
 #include "graphics/DIBImage.h"
 #include "graphics/DIBSprite.h"
 #include "graphics/SpriteCache.h"
 #include "platform/Fonts.h"
 #include "platform/KeyCodes.h"
+#include "platform/Services.h"
 #include "platform/headless/scripted_input.h"
 #include "screens/DIBBaseCtrl.h"
 #include "screens/DIBButtonCtrl.h"
@@ -26,6 +27,7 @@
 #include "screens/DIBCtrlInfo.h"
 #include "screens/DIBImageCtrl.h"
 #include "screens/DIBScrollCtrl.h"
+#include "screens/RootFlow.h"
 #include "support/ControlFixture.h"
 
 namespace {
@@ -34,7 +36,7 @@ using ctrl_fixture::Held;
 using ctrl_fixture::PanelScreen;
 
 // Every pixel of a sheet tells where it lies: 0xFF, x, y, 0.
-// The read-error box as the main window shows it (Shift-JIS).
+// The read-error box's text (Shift-JIS).
 std::string ReadError(const char* object, const char* file)
 {
     char text[512];
@@ -91,19 +93,19 @@ protected:
     }
 
     // References the cache holds out for name; -1 when it holds no such image.
-    static int RefCount(const char* name)
+    int RefCount(const char* name)
     {
-        CSpriteCache* cache = GetMainWindow()->GetSpriteCache();
+        CSpriteCache* cache = &fake_.images;
         for (int i = 0; i < CSpriteCache::kEntryCount; ++i) {
             const CSpriteCache::Entry& e = cache->GetEntry(i);
             if (e.image && e.name == name) return e.count;
         }
         return -1;
     }
-    static int CachedImages()
+    int CachedImages()
     {
         int n = 0;
-        CSpriteCache* cache = GetMainWindow()->GetSpriteCache();
+        CSpriteCache* cache = &fake_.images;
         for (int i = 0; i < CSpriteCache::kEntryCount; ++i) n += cache->GetEntry(i).image != nullptr;
         return n;
     }
@@ -168,7 +170,7 @@ protected:
         screen_.afterMove = nullptr;
     }
 
-    PanelScreen screen_;
+    PanelScreen screen_{services_};
 };
 
 // Pointer positions over A at (100, 100) and B at (200, 100), both 50 x 20.
@@ -554,8 +556,8 @@ TEST_F(ControlsTest, CellsOutsideTheirSpriteMakeNoControl)
     *loose->GetSprtInfo(1) = {30, 0, 20, 20, 0, 0};
     loose->MakeUniqueName();
     const std::string looseName = loose->GetName();
-    ASSERT_TRUE(GetMainWindow()->GetSpriteCache()->AddImage(loose));
-    GetMainWindow()->GetSpriteCache()->Free(loose);
+    ASSERT_TRUE(fake_.images.AddImage(loose));
+    fake_.images.Free(loose);
 
     struct Case {
         const char* what;
@@ -687,7 +689,7 @@ TEST_F(ControlsTest, CaptionRefusedByAFullCacheIsNoCaption)
     PutSheet("CAPSHEET", 120, 100, kCaptionCells, Where);
     CDIBButtonCtrl* b = CaptionButton();
     ASSERT_NE(b, nullptr);
-    CSpriteCache* cache = GetMainWindow()->GetSpriteCache();
+    CSpriteCache* cache = &fake_.images;
     while (CachedImages() < CSpriteCache::kEntryCount) {
         auto* filler = new CDIBSprite();
         ASSERT_TRUE(filler->Create(1, 1));
@@ -906,12 +908,32 @@ TEST_F(ControlsTest, TemplatesHoldTheDefaults)
 
 namespace {
 
+// A main window started headless over a test install that has the parts sheet; the tests run its
+// frame function.
+class ControlsInTheGame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ctrl_fixture::PutSheet(install_, "PARTS", 200, 120, kPartsCells, Where);
+        ASSERT_TRUE(InitApp());
+        // Start-up leaves the window's move and paint in the queue.
+        platform::Message m;
+        while (platform::Get().events->Peek(m)) {
+            if (m.id != platform::msg::Quit) GetMainWindow()->SendMsg(m.id, m.wParam, m.lParam);
+        }
+        GameInstall::Clock().Advance(600);  // past the dead time after start-up
+    }
+    void TearDown() override { ReleaseApp(); }
+
+    GameInstall install_;
+};
+
 // A screen of a button (id 0), a check box (1) and a slider (2) in the real frame loop: the screen
 // manager moves it, the main window polls a scripted player. The screen logs what it polls after
 // its base Move, as screens do: decisions, the box's value, the slider's value, focus moves.
 class LoggingPanel : public PanelScreen {
 public:
-    explicit LoggingPanel(std::vector<std::string>* log) : mLog(log) {}
+    LoggingPanel(ScreenServices& services, std::vector<std::string>* log) : PanelScreen(services), mLog(log) {}
     void Move() override
     {
         PanelScreen::Move();
@@ -933,15 +955,18 @@ private:
     int32_t mFocus = -1;
 };
 
-TEST_F(ControlsTest, APanelDrivenThroughTheFrameLoop)
+TEST_F(ControlsInTheGame, APanelDrivenThroughTheFrameLoop)
 {
-    PutSheet("BAR", 200, 30, {{0, 0, 200, 10, 0, 0}, {0, 10, 20, 16, 0, 0}}, Where);
+    ctrl_fixture::PutSheet(install_, "BAR", 200, 30, {{0, 0, 200, 10, 0, 0}, {0, 10, 20, 16, 0, 0}}, Where);
     std::vector<std::string> log;
-    auto* panel = new LoggingPanel(&log);
+    CMainWindow* w = GetMainWindow();
+    auto owned = std::make_unique<LoggingPanel>(w->GetScreenServices(), &log);
+    LoggingPanel* panel = owned.get();
     ASSERT_TRUE(panel->Initialize());
-    DIBCTRLINFO b = Record(gButtonCtrlInfo, "PARTS", 0, 100, 100);
-    DIBCTRLINFO c = Record(gCheckCtrlInfo, "PARTS", 1, 100, 150);
-    DIBCTRLINFO s = Record(gScrollCtrlInfo, "BAR", 2, 100, 200);
+    using ctrl_fixture::ControlTest;
+    DIBCTRLINFO b = ControlTest::Record(gButtonCtrlInfo, "PARTS", 0, 100, 100);
+    DIBCTRLINFO c = ControlTest::Record(gCheckCtrlInfo, "PARTS", 1, 100, 150);
+    DIBCTRLINFO s = ControlTest::Record(gScrollCtrlInfo, "BAR", 2, 100, 200);
     for (int k = 0; k < 5; ++k) b.button.cells[k] = k;
     for (int k = 0; k < 10; ++k) c.check.cells[k] = k;
     for (int k = 0; k < 10; ++k) s.scroll.frames[k] = k < 5 ? 0 : 1;
@@ -957,14 +982,13 @@ TEST_F(ControlsTest, APanelDrivenThroughTheFrameLoop)
     ASSERT_NE(panel->MakeControl(DIBCTRL_CHECK, &c), nullptr);
     ASSERT_NE(panel->MakeControl(DIBCTRL_SCROLL, &s), nullptr);
 
-    CMainWindow* w = GetMainWindow();
     auto frame = [w] {
         const uint32_t before = w->GetFramesRun();
         while (w->GetFramesRun() == before) w->OnIdle();
     };
     // The first screen comes in first; then the panel replaces it.
     for (int i = 0; i < 10 && (w->GetRootFlow()->IsChanging() || !w->GetRootFlow()->HasCurrentScreen()); ++i) frame();
-    ASSERT_TRUE(w->GetRootFlow()->ChangeScreen(nullptr, nullptr, nullptr, panel, false));
+    ASSERT_TRUE(w->GetRootFlow()->ChangeScreen(nullptr, nullptr, nullptr, std::move(owned), false));
     for (int i = 0; i < 10 && w->GetRootFlow()->GetCurrentScreen() != panel; ++i) frame();
     ASSERT_EQ(w->GetRootFlow()->GetCurrentScreen(), panel);
     while (w->GetRootFlow()->IsChanging()) frame();
@@ -992,7 +1016,7 @@ TEST_F(ControlsTest, APanelDrivenThroughTheFrameLoop)
     for (int i = 0; i < 25; ++i) frame();
     EXPECT_EQ(log, (std::vector<std::string>{"focus 0", "click 0", "focus 1", "click 1 on", "focus 2", "click 2 1",
                                              "click 2 255", "click 2 255", "focus 1", "click 1 off"}));
-    EXPECT_TRUE(TakeBoxes().empty());
+    EXPECT_TRUE(GameInstall::Dialogs().Records().empty());
 }
 
 }  // namespace

@@ -17,3 +17,18 @@ TEST(GameRandom, WrapsAroundIn32Bits)
     GameRand();
     EXPECT_EQ(GameRandSeed(), 0xFFFFFFFFu * 214013u + 2531011u);
 }
+
+// The start-up seed of a few local times (values worked out with python3, wrapping at 32 bits).
+TEST(GameRandom, StartUpSeedCountsMillisecondsOfThirtyDayMonths)
+{
+    struct Case {
+        platform::LocalTime t;
+        uint32_t seed;
+    };
+    const Case cases[] = {
+        {{2000, 1, 1, 0, 0, 0, 0}, 2678400000u},
+        {{2024, 12, 31, 23, 59, 59, 999}, 3804028927u},  // wraps
+        {{1999, 6, 15, 12, 30, 45, 500}, 4008143612u},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GameSeedOf(c.t), c.seed) << c.t.month << "/" << c.t.day;
+}

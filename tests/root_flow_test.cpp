@@ -10,16 +10,12 @@
 #include <vector>
 
 #include "base/Input.h"
-#include "frame/App.h"
-#include "frame/MainWindow.h"
-#include "frame/RootFlow.h"
 #include "graphics/DIBImage.h"
-#include "platform/Profile.h"
-#include "platform/Registry.h"
 #include "platform/Services.h"
-#include "platform/headless/headless_window.h"
 #include "platform/headless/scripted_input.h"
 #include "screens/DIBBaseScreen.h"
+#include "screens/RootFlow.h"
+#include "support/FakeScreenServices.h"
 #include "support/GameInstall.h"
 
 namespace {
@@ -29,8 +25,8 @@ using Log = std::vector<std::string>;
 // A screen that writes what is done to it into a log and paints itself in its own colour.
 class RecScreen : public CDIBBaseScreen {
 public:
-    RecScreen(Log& log, std::string name, uint32_t colour)
-        : CDIBBaseScreen(nullptr), mLog(log), mName(std::move(name)), mColour(colour)
+    RecScreen(ScreenServices& services, Log& log, std::string name, uint32_t colour)
+        : CDIBBaseScreen(services, nullptr), mLog(log), mName(std::move(name)), mColour(colour)
     {
     }
     ~RecScreen() override { mLog.push_back(mName + " deleted"); }
@@ -99,17 +95,12 @@ class RootFlowTest : public ::testing::Test {
 protected:
     void Start()
     {
-        ASSERT_TRUE(InitApp());
         Clock().Advance(600);  // past input's dead time
         ASSERT_TRUE(flow_.Initialize());
         flow_.SetMusic(&music_);
     }
 
-    void TearDown() override
-    {
-        flow_.Release();
-        ReleaseApp();
-    }
+    void TearDown() override { flow_.Release(); }
 
     static platform::DrivenClock& Clock() { return GameInstall::Clock(); }
     static platform::ScriptedInput& Keys() { return GameInstall::Input(); }
@@ -118,7 +109,7 @@ protected:
     void Frame()
     {
         Clock().Advance(30);
-        GetMainWindow()->GetInput()->Poll();
+        fake_.input.Poll();
         flow_.Move();
         flow_.Draw(&target_);
     }
@@ -134,9 +125,9 @@ protected:
         return n;
     }
 
-    RecScreen* Screen(const std::string& name, uint32_t colour = 0xFF000000u)
+    std::unique_ptr<RecScreen> Screen(const std::string& name, uint32_t colour = 0xFF000000u)
     {
-        return new RecScreen(log_, name, colour);
+        return std::make_unique<RecScreen>(fake_.services, log_, name, colour);
     }
 
     bool Logged(const std::string& line) const
@@ -147,8 +138,8 @@ protected:
         return false;
     }
 
-    GameInstall install_;
-    CRootFlow flow_;
+    fake_services::FakeScreenServices fake_;
+    CRootFlow& flow_ = fake_.flow;
     RecMusic music_;
     Log log_;
     CDIBImage target_;
@@ -264,7 +255,7 @@ TEST_F(RootFlowTest, ChangeToNoScreenClosesTheWindow)
 
 TEST_F(RootFlowTest, NoneEffectEndsEveryTransitionAtOnce)
 {
-    platform::ProfileSetString("System", "NoneEffect", "1", install_.engine() + "Novel.ini");
+    fake_.options.noneEffect = true;
     Start();
     OverlapParam fade = Kind(2, 3000);
     flow_.ChangeScreen(&fade, &fade, nullptr, Screen("A"), false);
@@ -341,7 +332,6 @@ TEST_F(RootFlowTest, MusicSequences)
         EXPECT_EQ(music_.playing, "M1") << c.what;
         EXPECT_TRUE(flow_.HasCurrentScreen());
         flow_.Release();
-        ReleaseApp();
     }
 }
 

@@ -25,13 +25,6 @@ protected:
         ASSERT_TRUE(mSource.Initialize(mDir.engine().c_str(), "PXS", ".PXS")) << mSource.GetLastError();
         mSave = std::make_unique<CSaveData>(&mSource);
     }
-    void TearDown() override
-    {
-        // The lists are one copy for the process: leave them empty for the next test.
-        CSaveData::ReadCGList(nullptr);
-        CSaveData::ReadSceneList(nullptr);
-    }
-
     // Assembles `text` into PXS/<name>.PXS.
     void WriteList(const char* name, const std::string& text)
     {
@@ -261,7 +254,7 @@ TEST_F(SaveDataTest, CGListRecords)
     for (int i = 0; i <= 100; ++i) text += "SETUP 100, 0, 1, 2, \"R" + std::to_string(i) + "\"\n";
     WriteList("CGLIST", text);
 
-    ASSERT_TRUE(CSaveData::ReadCGList(&mSource));
+    ASSERT_TRUE(mSave->ReadCGList(&mSource));
     struct Cell {
         int g, row, column;
         const char* name;
@@ -274,11 +267,11 @@ TEST_F(SaveDataTest, CGListRecords)
     };
     for (const Cell& c : cells) {
         SCOPED_TRACE(std::to_string(c.g) + "," + std::to_string(c.row) + "," + std::to_string(c.column));
-        EXPECT_STREQ(CSaveData::GetCGName(c.g, c.row, c.column), c.name);
+        EXPECT_STREQ(mSave->GetCGName(c.g, c.row, c.column), c.name);
     }
-    EXPECT_EQ(std::string(CSaveData::GetCGName(7, 0, 0)), std::string(63, 'L'));
+    EXPECT_EQ(std::string(mSave->GetCGName(7, 0, 0)), std::string(63, 'L'));
     const int32_t rows[CSaveData::kGroupCount] = {2, 0, 100, 2, 2, 1, 1, 1, 1, 1};
-    for (int g = 0; g < CSaveData::kGroupCount; ++g) EXPECT_EQ(CSaveData::GetCGRowCount(g), rows[g]) << g;
+    for (int g = 0; g < CSaveData::kGroupCount; ++g) EXPECT_EQ(mSave->GetCGRowCount(g), rows[g]) << g;
 
     // The skipped records marked nothing anywhere.
     for (const char* name : {"G20", "GMINUS", "TEXTN", "TAG101", "SECOND1", "R100", "X0", "D"}) {
@@ -305,14 +298,14 @@ TEST_F(SaveDataTest, SceneListRecords)
     for (int i = 0; i <= 20; ++i) text += "SETUP 101, 0, 1, \"S" + std::to_string(i) + "\"\n";
     WriteList("SCENELIST", text);
 
-    ASSERT_TRUE(CSaveData::ReadSceneList(&mSource));
-    EXPECT_STREQ(CSaveData::GetSceneName(0, 0), "SCENE01");
-    EXPECT_STREQ(CSaveData::GetSceneName(0, 1), "SCENE02");
-    EXPECT_EQ(CSaveData::GetSceneCount(0), 2);
-    EXPECT_EQ(CSaveData::GetSceneCount(1), 20);
-    EXPECT_STREQ(CSaveData::GetSceneName(1, 19), "S19");
-    EXPECT_EQ(CSaveData::GetSceneCount(2), 0);
-    EXPECT_EQ(std::string(CSaveData::GetSceneName(3, 0)), std::string(63, 'M'));
+    ASSERT_TRUE(mSave->ReadSceneList(&mSource));
+    EXPECT_STREQ(mSave->GetSceneName(0, 0), "SCENE01");
+    EXPECT_STREQ(mSave->GetSceneName(0, 1), "SCENE02");
+    EXPECT_EQ(mSave->GetSceneCount(0), 2);
+    EXPECT_EQ(mSave->GetSceneCount(1), 20);
+    EXPECT_STREQ(mSave->GetSceneName(1, 19), "S19");
+    EXPECT_EQ(mSave->GetSceneCount(2), 0);
+    EXPECT_EQ(std::string(mSave->GetSceneName(3, 0)), std::string(63, 'M'));
 
     for (const char* name : {"FIVE", "TAG100", "G20", "GMINUS", "TEXT0", "S20"}) mSave->SetSceneFlag(name);
     uint8_t none[sizeof mSave->sceneFlag] = {};
@@ -323,19 +316,19 @@ TEST_F(SaveDataTest, AMissingListLeavesItEmpty)
 {
     WriteList("CGLIST", "SETUP 100, 0, 1, 0, \"CG\"\n");
     WriteList("SCENELIST", "SETUP 101, 0, 0, \"SC\"\n");
-    ASSERT_TRUE(CSaveData::ReadCGList(&mSource));
-    ASSERT_TRUE(CSaveData::ReadSceneList(&mSource));
-    ASSERT_EQ(CSaveData::GetCGRowCount(0), 1);
+    ASSERT_TRUE(mSave->ReadCGList(&mSource));
+    ASSERT_TRUE(mSave->ReadSceneList(&mSource));
+    ASSERT_EQ(mSave->GetCGRowCount(0), 1);
 
     CFileJoin empty;
     archive_fixture::TempDir other;
     ASSERT_TRUE(archive_fixture::MakeDir(other.native() + "/PXS"));
     ASSERT_TRUE(empty.Initialize(other.engine().c_str(), "PXS", ".PXS"));
-    EXPECT_FALSE(CSaveData::ReadCGList(&empty));
-    EXPECT_FALSE(CSaveData::ReadSceneList(&empty));
-    EXPECT_EQ(CSaveData::GetCGRowCount(0), 0);
-    EXPECT_STREQ(CSaveData::GetCGName(0, 0, 0), "");
-    EXPECT_EQ(CSaveData::GetSceneCount(0), 0);
+    EXPECT_FALSE(mSave->ReadCGList(&empty));
+    EXPECT_FALSE(mSave->ReadSceneList(&empty));
+    EXPECT_EQ(mSave->GetCGRowCount(0), 0);
+    EXPECT_STREQ(mSave->GetCGName(0, 0, 0), "");
+    EXPECT_EQ(mSave->GetSceneCount(0), 0);
     mSave->SetCGFlag("CG");
     EXPECT_EQ(mSave->cgFlag[0][0][0], 0);
 }
@@ -477,6 +470,37 @@ TEST_F(SaveDataTest, NoThumbnailBeforeInitialize)
 {
     const auto same = Pattern(160, 120);
     EXPECT_FALSE(mSave->CreateSaveSum(same.get()));
+}
+
+// Each game state reads its own lists: a second game over another source neither sees nor
+// disturbs the first one's.
+TEST_F(SaveDataTest, EachGameKeepsItsOwnLists)
+{
+    WriteList("CGLIST", "SETUP 100, 0, 1, 0, \"FIRST\"\n");
+    ASSERT_TRUE(mSave->Initialize());
+    ASSERT_STREQ(mSave->GetCGName(0, 0, 0), "FIRST");
+
+    archive_fixture::TempDir otherDir;
+    ASSERT_TRUE(archive_fixture::MakeDir(otherDir.native() + "/PXS"));
+    SnrAssembly assembly;
+    std::string error;
+    ASSERT_TRUE(AssembleScenario("SETUP 100, 0, 2, 0, \"A\", \"B\"\nSETUP 100, 0, 1, 0, \"C\"\n", assembly, error))
+        << error;
+    ASSERT_TRUE(archive_fixture::WriteBytes(otherDir.native() + "/PXS/CGLIST.PXS", assembly.image));
+    CFileJoin otherSource;
+    ASSERT_TRUE(otherSource.Initialize(otherDir.engine().c_str(), "PXS", ".PXS"));
+    CSaveData other(&otherSource);
+    ASSERT_TRUE(other.Initialize());
+
+    EXPECT_STREQ(other.GetCGName(0, 0, 1), "B");
+    EXPECT_EQ(other.GetCGRowCount(0), 2);
+    EXPECT_STREQ(mSave->GetCGName(0, 0, 0), "FIRST");
+    EXPECT_STREQ(mSave->GetCGName(0, 0, 1), "");
+    EXPECT_EQ(mSave->GetCGRowCount(0), 1);
+    mSave->SetCGFlag("B");
+    EXPECT_EQ(mSave->cgFlag[0][0][1], 0) << "a name of the other game's list marks nothing here";
+    other.SetCGFlag("B");
+    EXPECT_EQ(other.cgFlag[0][0][1], 1);
 }
 
 }  // namespace

@@ -8,16 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "frame/App.h"
-#include "frame/MainWindow.h"
-#include "frame/RootFlow.h"
-#include "frame/ScreenSurface.h"
 #include "graphics/DIBImage.h"
-#include "platform/Registry.h"
-#include "platform/Services.h"
+#include "graphics/ScreenSurface.h"
 #include "platform/headless/headless_window.h"
 #include "screens/DIBBaseScreen.h"
+#include "screens/RootFlow.h"
 #include "support/ArchiveFixture.h"
+#include "support/FakeScreenServices.h"
 #include "support/GameInstall.h"
 #include "tools/PxfEncode.h"
 
@@ -28,7 +25,7 @@ constexpr uint32_t kBlue = 0xFF0000FFu;
 
 class ColourScreen : public CDIBBaseScreen {
 public:
-    explicit ColourScreen(uint32_t colour) : CDIBBaseScreen(nullptr), mColour(colour) {}
+    ColourScreen(ScreenServices& services, uint32_t colour) : CDIBBaseScreen(services, nullptr), mColour(colour) {}
     void Draw(CDIBImage* target) override { target->FillFull(mColour); }
     void CopyImage(CDIBImage* target) override { target->FillFull(mColour); }
 
@@ -66,22 +63,17 @@ protected:
         install_.WriteFile("PXF/RULE.PXF", Pxf(false));
         install_.WriteFile("PXF/MASK.PXF", Pxf(true));
         Window().SetDumpFolder(install_.native() + "/frames");
-        ASSERT_TRUE(InitApp());
         ASSERT_TRUE(flow_.Initialize());
     }
 
-    void TearDown() override
-    {
-        flow_.Release();
-        ReleaseApp();
-    }
+    void TearDown() override { flow_.Release(); }
 
     static platform::HeadlessWindow& Window() { return GameInstall::Window(); }
 
     // One frame as the main window runs it: new marks, move, draw into the back buffer, present.
     void Frame()
     {
-        CScreenSurface* s = GetMainWindow()->GetScreenSurface();
+        CScreenSurface* s = &fake_.backBuffer;
         s->NextFrame(30);
         flow_.Move();
         flow_.Draw(s->GetImage());
@@ -106,13 +98,20 @@ protected:
         return n;
     }
 
-    GameInstall install_;
-    CRootFlow flow_;
+    // A screen of one colour for the change.
+    std::unique_ptr<CDIBBaseScreen> Screen(uint32_t colour)
+    {
+        return std::make_unique<ColourScreen>(fake_.services, colour);
+    }
+
+    fake_services::FakeScreenServices fake_;
+    const GameInstall& install_ = fake_.install;
+    CRootFlow& flow_ = fake_.flow;
 };
 
 TEST_F(ScreenChangeFrames, EachBasicKindCrossesFromTheOldPictureToTheNew)
 {
-    ASSERT_TRUE(flow_.ChangeScreen(nullptr, nullptr, nullptr, new ColourScreen(kRed), false));
+    ASSERT_TRUE(flow_.ChangeScreen(nullptr, nullptr, nullptr, Screen(kRed), false));
     Run();
     ASSERT_EQ(Count(Window().Frame(), kRed), 800 * 600);
 
@@ -145,7 +144,7 @@ TEST_F(ScreenChangeFrames, EachBasicKindCrossesFromTheOldPictureToTheNew)
 
     uint32_t from = kRed, to = kBlue;
     for (const Case& c : cases) {
-        ASSERT_TRUE(flow_.ChangeScreen(&c.param, nullptr, nullptr, new ColourScreen(to), false)) << c.name;
+        ASSERT_TRUE(flow_.ChangeScreen(&c.param, nullptr, nullptr, Screen(to), false)) << c.name;
         std::vector<std::vector<uint32_t>> frames = Run();
         ASSERT_GE(frames.size(), 2u) << c.name;
         EXPECT_EQ(Count(frames.back(), to), 800 * 600) << c.name << ": ends on the new picture";
@@ -189,7 +188,7 @@ TEST_F(ScreenChangeFrames, EveryOtherKindRunsToItsEnd)
         << error;
     install_.WriteFile("PXF/FILMS.PXF", out);
 
-    ASSERT_TRUE(flow_.ChangeScreen(nullptr, nullptr, nullptr, new ColourScreen(kRed), false));
+    ASSERT_TRUE(flow_.ChangeScreen(nullptr, nullptr, nullptr, Screen(kRed), false));
     Run();
     uint32_t from = kRed, to = kBlue;
     for (int kind = kOverlapRotate; kind <= kOverlapBlur; ++kind) {
@@ -214,7 +213,7 @@ TEST_F(ScreenChangeFrames, EveryOtherKindRunsToItsEnd)
         } else {
             p.moded.duration = 600;
         }
-        ASSERT_TRUE(flow_.ChangeScreen(&p, nullptr, nullptr, new ColourScreen(to), false)) << kind;
+        ASSERT_TRUE(flow_.ChangeScreen(&p, nullptr, nullptr, Screen(to), false)) << kind;
         std::vector<std::vector<uint32_t>> frames = Run();
         ASSERT_GE(frames.size(), 3u) << "kind " << kind;
         EXPECT_EQ(Count(frames.back(), to), 800 * 600) << "kind " << kind << " ends on the new picture";
@@ -228,12 +227,12 @@ TEST_F(ScreenChangeFrames, EveryOtherKindRunsToItsEnd)
 
 TEST_F(ScreenChangeFrames, TwoStageFadeGoesThroughBlack)
 {
-    ASSERT_TRUE(flow_.ChangeScreen(nullptr, nullptr, nullptr, new ColourScreen(kRed), false));
+    ASSERT_TRUE(flow_.ChangeScreen(nullptr, nullptr, nullptr, Screen(kRed), false));
     Run();
     OverlapParam fade;
     fade.type = kOverlapFade;
     fade.timed.duration = 150;
-    ASSERT_TRUE(flow_.ChangeScreen(&fade, &fade, nullptr, new ColourScreen(kBlue), false));
+    ASSERT_TRUE(flow_.ChangeScreen(&fade, &fade, nullptr, Screen(kBlue), false));
     std::vector<std::vector<uint32_t>> frames = Run();
     bool black = false, redder = false, bluer = false;
     for (const auto& f : frames) {

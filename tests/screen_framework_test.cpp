@@ -2,9 +2,9 @@
 // requests, the timers, the window's opening and closing, and the dirty-rectangle pipeline of a
 // screen (what is erased, what is redrawn, what reaches the back buffer).
 //
-// A main window is started headless so that the frame tick (30 ms until a frame has run) and the
-// back buffer are the real ones. No frame function runs: the tests call the screens themselves in
-// the order the screen manager does (Move, UpdateForcus, Update).
+// The screens get the fake screen services: the back buffer is the real one, the frame tick 30 ms.
+// No frame function runs: the tests call the screens themselves in the order the screen manager
+// does (Move, UpdateForcus, Update).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,20 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "frame/App.h"
-#include "frame/MainWindow.h"
-#include "frame/ScreenSurface.h"
 #include "graphics/DIBImage.h"
 #include "graphics/Overlap.h"
+#include "graphics/ScreenSurface.h"
 #include "platform/Geometry.h"
-#include "platform/Registry.h"
-#include "platform/Services.h"
 #include "screens/BaseGame.h"
 #include "screens/DIBBaseCtrl.h"
 #include "screens/DIBBaseScreen.h"
 #include "screens/DIBBaseWnd.h"
 #include "screens/SprtMotion.h"
-#include "support/GameInstall.h"
+#include "support/FakeScreenServices.h"
 
 namespace {
 
@@ -134,14 +130,14 @@ private:
 // The controls are appended the way MakeControl appends them.
 class TestScreen : public CDIBBaseScreen {
 public:
-    explicit TestScreen(CBaseGame* parent = nullptr) : CDIBBaseScreen(parent) {}
+    explicit TestScreen(ScreenServices& services, CBaseGame* parent = nullptr) : CDIBBaseScreen(services, parent) {}
 
     using CDIBBaseScreen::Initialize;
     // The concrete screens' pattern: base step, controls, background, CopyImage into the draw image.
     bool Initialize(uint32_t background, const std::vector<FakeCtrl*>& controls)
     {
         if (!CDIBBaseScreen::Initialize()) return false;
-        for (FakeCtrl* c : controls) LinkControl(c);
+        for (FakeCtrl* c : controls) LinkControl(std::unique_ptr<CDIBBaseCtrl>(c));
         mpBackImage->FillFull(background);
         CopyImage(mpDrawImage);
         return true;
@@ -149,7 +145,7 @@ public:
     FakeCtrl* Add(int id, Rect box, uint32_t color, bool blend = false)
     {
         auto* c = new FakeCtrl(this, id, box, color, blend);
-        LinkControl(c);
+        LinkControl(std::unique_ptr<CDIBBaseCtrl>(c));
         return c;
     }
     FakeCtrl* Fake(int id) { return static_cast<FakeCtrl*>(GetCtrl(id)); }
@@ -161,11 +157,11 @@ public:
 
 class TestWnd : public CDIBBaseWnd {
 public:
-    explicit TestWnd(int32_t duration) : CDIBBaseWnd(nullptr) { mDuration = duration; }
+    TestWnd(ScreenServices& services, int32_t duration) : CDIBBaseWnd(services, nullptr) { mDuration = duration; }
     FakeCtrl* Add(int id)
     {
         auto* c = new FakeCtrl(this, id, Rect{0, 0, 1, 1}, kRed);
-        LinkControl(c);
+        LinkControl(std::unique_ptr<CDIBBaseCtrl>(c));
         return c;
     }
     int32_t Elapsed() const { return mElapsed; }
@@ -194,17 +190,12 @@ protected:
     {
         gMoved.clear();
         gDeleted.clear();
-        ASSERT_TRUE(InitApp());
-        ASSERT_NE(GetMainWindow(), nullptr);
-        ASSERT_EQ(GetMainWindow()->GetFrameTick(), 30);
-        surface_ = GetMainWindow()->GetScreenSurface();
-        ASSERT_NE(surface_, nullptr);
-        // Forget the marks start-up left in both frames.
+        ASSERT_EQ(fake_.clock.GetFrameTick(), 30);
+        surface_ = &fake_.backBuffer;
+        // Start from a frame with no marks, and none in the frame before.
         surface_->NextFrame(30);
         surface_->NextFrame(30);
     }
-
-    void TearDown() override { ReleaseApp(); }
 
     // One frame of the current screen, and the rectangle list the back buffer then holds (this
     // frame's marks and the last frame's).
@@ -225,7 +216,8 @@ protected:
         ASSERT_EQ(Show(Frame(screen)), "");
     }
 
-    GameInstall install_;
+    fake_services::FakeScreenServices fake_;
+    ScreenServices& services_ = fake_.services;
     CScreenSurface* surface_ = nullptr;
 };
 
@@ -235,7 +227,7 @@ uint32_t Pixel(CDIBImage* image, int32_t x, int32_t y) { return image->GetPixels
 
 TEST_F(ScreenFrameworkTest, DeleteControlUnlinksByIdAndKeepsTheRest)
 {
-    TestScreen s;
+    TestScreen s(services_);
     ASSERT_TRUE(s.Initialize());
     s.Add(1, {}, kRed);
     s.Add(2, {}, kRed);
@@ -256,7 +248,7 @@ TEST_F(ScreenFrameworkTest, DeleteControlUnlinksByIdAndKeepsTheRest)
 
 TEST_F(ScreenFrameworkTest, GetCtrlFindsTheFirstInListOrder)
 {
-    TestScreen s;
+    TestScreen s(services_);
     ASSERT_TRUE(s.Initialize());
     s.Add(4, {}, kRed);
     FakeCtrl* second = s.Add(7, {}, kRed);
@@ -267,7 +259,7 @@ TEST_F(ScreenFrameworkTest, GetCtrlFindsTheFirstInListOrder)
 
 TEST_F(ScreenFrameworkTest, MakeControlWithoutAControlClassLinksNothing)
 {
-    TestScreen s;
+    TestScreen s(services_);
     ASSERT_TRUE(s.Initialize());
     s.Add(1, {}, kRed);
     // The record is only passed on; no control class exists for type 7 to read it.
@@ -280,7 +272,7 @@ TEST_F(ScreenFrameworkTest, MakeControlWithoutAControlClassLinksNothing)
 TEST_F(ScreenFrameworkTest, LifecycleReleasesControlsInListOrder)
 {
     {
-        TestScreen s;
+        TestScreen s(services_);
         EXPECT_EQ(s.GetForcusReq(), 0) << "a new object asks for control 0";
         ASSERT_TRUE(s.Initialize());
         EXPECT_EQ(s.GetForcusReq(), -1);
@@ -295,8 +287,8 @@ TEST_F(ScreenFrameworkTest, LifecycleReleasesControlsInListOrder)
     }
     EXPECT_EQ(gDeleted, (std::vector<int>{8, 6})) << "deleting a screen frees its controls";
 
-    CBaseGame parent(nullptr);
-    CBaseGame game(&parent);
+    CBaseGame parent(services_, nullptr);
+    CBaseGame game(services_, &parent);
     EXPECT_EQ(game.GetParent(), &parent);
     EXPECT_FALSE(game.IsBusy());
     game.SetBusy(3);
@@ -306,7 +298,7 @@ TEST_F(ScreenFrameworkTest, LifecycleReleasesControlsInListOrder)
 
 TEST_F(ScreenFrameworkTest, SetBusyStartsTheProcessAtStepZero)
 {
-    TestScreen s;
+    TestScreen s(services_);
     s.SetBusy(4);
     EXPECT_TRUE(s.IsBusy());
     EXPECT_EQ(s.Process(), 4);
@@ -315,7 +307,7 @@ TEST_F(ScreenFrameworkTest, SetBusyStartsTheProcessAtStepZero)
 
 TEST_F(ScreenFrameworkTest, MoveMovesEveryControlInListOrder)
 {
-    TestScreen s;
+    TestScreen s(services_);
     ASSERT_TRUE(s.Initialize(kBlue, {}));
     s.Add(3, {}, kRed);
     s.Add(1, {}, kRed);
@@ -358,7 +350,7 @@ TEST_F(ScreenFrameworkTest, UpdateForcusAppliesTheRequest)
     };
     for (const FocusCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TestScreen s;
+        TestScreen s(services_);
         ASSERT_TRUE(s.Initialize());
         for (size_t i = 0; i < c.ids.size(); ++i) {
             FakeCtrl* f = s.Add(c.ids[i], {}, kRed);
@@ -377,7 +369,7 @@ TEST_F(ScreenFrameworkTest, UpdateForcusAppliesTheRequest)
 
 TEST_F(ScreenFrameworkTest, FocusIsInAllWhileARequestWaits)
 {
-    TestScreen s;
+    TestScreen s(services_);
     ASSERT_TRUE(s.Initialize());
     s.Add(1, {}, kRed);
     s.Add(2, {}, kRed);
@@ -396,7 +388,7 @@ TEST_F(ScreenFrameworkTest, FocusIsInAllWhileARequestWaits)
 
 TEST_F(ScreenFrameworkTest, SetAllCtrlInputReachesEveryControl)
 {
-    TestScreen s;
+    TestScreen s(services_);
     ASSERT_TRUE(s.Initialize());
     FakeCtrl* a = s.Add(1, {}, kRed);
     FakeCtrl* b = s.Add(2, {}, kRed);
@@ -412,7 +404,7 @@ TEST_F(ScreenFrameworkTest, SetAllCtrlInputReachesEveryControl)
 
 TEST_F(ScreenFrameworkTest, SprtMotionAdvancesByTheFrameTick)
 {
-    CBaseGame game(nullptr);
+    CBaseGame game(services_, nullptr);
     SPRTMOTION m{};
     m.user = 77;
     m.skip = 1;
@@ -440,7 +432,7 @@ TEST_F(ScreenFrameworkTest, SprtMotionAdvancesByTheFrameTick)
 
 TEST_F(ScreenFrameworkTest, SprtMotionSkipJumpsUnlessLooping)
 {
-    CBaseGame game(nullptr);
+    CBaseGame game(services_, nullptr);
     SPRTMOTION m{};
     game.SetSprtMotion(&m, 0, 1000, false);
     game.MoveSprtMotion(&m);
@@ -491,7 +483,7 @@ TEST(SprtMotion, AdvanceWithOtherTicks)
 
 TEST_F(ScreenFrameworkTest, AnimatedOpenGivesInputBackOneFrameAfterItsDuration)
 {
-    TestWnd w(500);
+    TestWnd w(services_, 500);
     ASSERT_TRUE(w.Initialize());
     FakeCtrl* c = w.Add(1);
     w.Open(true);
@@ -511,7 +503,7 @@ TEST_F(ScreenFrameworkTest, AnimatedOpenGivesInputBackOneFrameAfterItsDuration)
 
 TEST_F(ScreenFrameworkTest, ClosingAndInstantOpeningLeaveInputOff)
 {
-    TestWnd w(100);
+    TestWnd w(services_, 100);
     ASSERT_TRUE(w.Initialize());
     FakeCtrl* c = w.Add(1);
     w.Close(true);
@@ -532,7 +524,7 @@ TEST_F(ScreenFrameworkTest, ClosingAndInstantOpeningLeaveInputOff)
 
 TEST_F(ScreenFrameworkTest, InitializeComposesBackgroundAndShownControls)
 {
-    TestScreen s;
+    TestScreen s(services_);
     auto* a = new FakeCtrl(&s, 1, {10, 10, 20, 20}, kRed);
     auto* hidden = new FakeCtrl(&s, 2, {30, 10, 40, 20}, kGreen);
     hidden->Hide();
@@ -565,7 +557,7 @@ TEST_F(ScreenFrameworkTest, InitializeComposesBackgroundAndShownControls)
 
 TEST_F(ScreenFrameworkTest, AnIdleFrameMarksNothing)
 {
-    TestScreen s;
+    TestScreen s(services_);
     auto* a = new FakeCtrl(&s, 1, {100, 100, 150, 120}, kRed);
     ASSERT_TRUE(s.Initialize(kBlue, {a}));
     // The first frame draws the new control; the one after still presents it.
@@ -579,7 +571,7 @@ TEST_F(ScreenFrameworkTest, AnIdleFrameMarksNothing)
 // the neighbour's first column survives without being drawn again.
 TEST_F(ScreenFrameworkTest, AChangeBesideANeighbourErasesOnlyItsOwnPixels)
 {
-    TestScreen s;
+    TestScreen s(services_);
     auto* a = new FakeCtrl(&s, 1, {100, 100, 150, 120}, kRed);
     auto* b = new FakeCtrl(&s, 2, {150, 100, 200, 120}, kGreen);
     auto* below = new FakeCtrl(&s, 3, {100, 120, 150, 140}, kWhite);
@@ -608,7 +600,7 @@ TEST_F(ScreenFrameworkTest, AChangeBesideANeighbourErasesOnlyItsOwnPixels)
 // blended twice.
 TEST_F(ScreenFrameworkTest, ACleanControlOverAChangeIsRedrawnOnce)
 {
-    TestScreen s;
+    TestScreen s(services_);
     auto* a = new FakeCtrl(&s, 1, {100, 100, 150, 120}, kRed);
     auto* c = new FakeCtrl(&s, 2, {140, 110, 160, 130}, kWhite, true);
     ASSERT_TRUE(s.Initialize(kBlue, {a, c}));
@@ -630,7 +622,7 @@ TEST_F(ScreenFrameworkTest, ACleanControlOverAChangeIsRedrawnOnce)
 // The upper control moves away: the lower one shows again where it was covered.
 TEST_F(ScreenFrameworkTest, AControlMovingAwayUncoversTheOneBeneath)
 {
-    TestScreen s;
+    TestScreen s(services_);
     auto* a = new FakeCtrl(&s, 1, {100, 100, 150, 120}, kRed);
     auto* c = new FakeCtrl(&s, 2, {140, 110, 160, 130}, kWhite, true);
     ASSERT_TRUE(s.Initialize(kBlue, {a, c}));
@@ -650,7 +642,7 @@ TEST_F(ScreenFrameworkTest, AControlMovingAwayUncoversTheOneBeneath)
 
 TEST_F(ScreenFrameworkTest, AHiddenControlLeavesTheBackground)
 {
-    TestScreen s;
+    TestScreen s(services_);
     auto* a = new FakeCtrl(&s, 1, {100, 100, 150, 120}, kRed);
     auto* b = new FakeCtrl(&s, 2, {150, 100, 200, 120}, kGreen);
     ASSERT_TRUE(s.Initialize(kBlue, {a, b}));
@@ -668,7 +660,7 @@ TEST_F(ScreenFrameworkTest, AHiddenControlLeavesTheBackground)
 // A focus request made during Move is applied in UpdateForcus and drawn by Update in that frame.
 TEST_F(ScreenFrameworkTest, AFocusRequestIsDrawnInItsOwnFrame)
 {
-    TestScreen s;
+    TestScreen s(services_);
     auto* a = new FakeCtrl(&s, 1, {100, 100, 150, 120}, kRed);
     auto* b = new FakeCtrl(&s, 2, {150, 100, 200, 120}, kGreen);
     b->SetFocusColor(kYellow);
@@ -686,7 +678,7 @@ TEST_F(ScreenFrameworkTest, AFocusRequestIsDrawnInItsOwnFrame)
 // first: a control wholly off the screen marks nothing.
 TEST_F(ScreenFrameworkTest, OnlyTheOnScreenPartOfAControlIsMarked)
 {
-    TestScreen s;
+    TestScreen s(services_);
     auto* partly = new FakeCtrl(&s, 1, {-10, 590, 20, 610}, kRed);
     auto* outside = new FakeCtrl(&s, 2, {900, 100, 950, 120}, kRed);
     ASSERT_TRUE(s.Initialize(kBlue, {partly, outside}));
@@ -698,7 +690,7 @@ TEST_F(ScreenFrameworkTest, OnlyTheOnScreenPartOfAControlIsMarked)
 TEST_F(ScreenFrameworkTest, DrawCopiesTheListedRectanglesOrEverything)
 {
     constexpr uint32_t kMagic = 0x12345678;
-    TestScreen s;
+    TestScreen s(services_);
     auto* a = new FakeCtrl(&s, 1, {100, 100, 150, 120}, kRed);
     ASSERT_TRUE(s.Initialize(kBlue, {a}));
     CDIBImage target;

@@ -4,8 +4,7 @@
 
 #include <vector>
 
-#include "frame/App.h"
-#include "frame/ScreenSurface.h"
+#include "graphics/ScreenSurface.h"
 #include "platform/Services.h"
 #include "platform/headless/headless_window.h"
 
@@ -32,7 +31,7 @@ bool Same(const std::vector<Rect>& a, const std::vector<Rect>& b)
 TEST(ScreenSurface, RectangleIsClampedAndWrittenBack)
 {
     CScreenSurface s;
-    ASSERT_TRUE(s.Initialize());
+    ASSERT_TRUE(s.Initialize(nullptr));
     Rect r{-10, -10, 900, 700};
     s.AddRect(&r);
     EXPECT_EQ(r.left, 0);
@@ -46,7 +45,7 @@ TEST(ScreenSurface, RectangleIsClampedAndWrittenBack)
 TEST(ScreenSurface, TwoFramesOfMarks)
 {
     CScreenSurface s;
-    ASSERT_TRUE(s.Initialize());
+    ASSERT_TRUE(s.Initialize(nullptr));
     Rect a{10, 10, 19, 19};  // inclusive
     s.AddRect(&a);
     s.BuildRgnData();
@@ -72,7 +71,7 @@ TEST(ScreenSurface, TwoFramesOfMarks)
 TEST(ScreenSurface, QuadMarksItsOnScreenBoundingBox)
 {
     CScreenSurface s;
-    ASSERT_TRUE(s.Initialize());
+    ASSERT_TRUE(s.Initialize(nullptr));
     DIBVERTEX q{};
     q.pos[0] = {-50, 500, 0};
     q.pos[1] = {900, 480, 0};
@@ -91,9 +90,9 @@ TEST(ScreenSurface, PresentsTheUnionAndClearsAlphaWhenAsked)
     window.SetEcho(false);
     ASSERT_TRUE(window.Create(platform::WindowDesc{}));
     for (bool flip : {false, true}) {
-        SetAlphaFlip(flip);
         CScreenSurface s;
-        ASSERT_TRUE(s.Initialize());
+        ASSERT_TRUE(s.Initialize(&window));
+        s.SetAlphaFlip(flip);
         s.GetImage()->FillFull(0x80123456u);
         Rect r{5, 5, 5, 5};
         s.AddRect(&r);
@@ -102,7 +101,6 @@ TEST(ScreenSurface, PresentsTheUnionAndClearsAlphaWhenAsked)
         EXPECT_EQ(window.Frame()[5 * 800 + 6], 0xFF000000u) << "outside the marks nothing is presented";
         EXPECT_EQ(s.GetImage()->GetPixels()[0], flip ? 0x00123456u : 0x80123456u);
     }
-    SetAlphaFlip(false);
     platform::Uninstall();
 }
 

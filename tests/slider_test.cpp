@@ -1,4 +1,4 @@
-// The slider on a test screen of a headless main window: where the thumb stands for a value and
+// The slider on a test screen over the fake screen services: where the thumb stands for a value and
 // which value a cursor position stands for (both orders of the range, an empty range, margins,
 // odd thumbs, vertical), the arrow keys along and across the axis, dragging, and SetScrollPos.
 // Expected positions are worked out from the geometry by hand (python3 for the truncations).
@@ -70,7 +70,7 @@ protected:
         return static_cast<CDIBScrollCtrl*>(screen_.MakeControl(DIBCTRL_SCROLL, &r));
     }
 
-    PanelScreen screen_;
+    PanelScreen screen_{services_};
 };
 
 Held At(int x, int y, bool lbutton = false)

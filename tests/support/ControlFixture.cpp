@@ -2,22 +2,13 @@
 
 #include <cstring>
 
-#include "base/Input.h"
-#include "frame/App.h"
-#include "frame/MainWindow.h"
 #include "platform/KeyCodes.h"
-#include "platform/Services.h"
 #include "platform/headless/scripted_input.h"
-#include "screens/DIBBaseCtrl.h"
 #include "tools/PxfEncode.h"
 
 namespace ctrl_fixture {
 
 namespace {
-
-std::vector<int> gSounds;
-
-void RecordSound(int index) { gSounds.push_back(index); }
 
 void PutLE(std::string& b, size_t at, uint32_t v, int bytes)
 {
@@ -26,40 +17,18 @@ void PutLE(std::string& b, size_t at, uint32_t v, int bytes)
 
 }  // namespace
 
-void ControlTest::SetUp()
-{
-    ASSERT_TRUE(InitApp());
-    ASSERT_NE(GetMainWindow()->GetSpriteCache(), nullptr);
-    // Start-up leaves the window's move and paint in the queue.
-    platform::Message m;
-    while (platform::Get().events->Peek(m)) {
-        if (m.id != platform::msg::Quit) GetMainWindow()->SendMsg(m.id, m.wParam, m.lParam);
-    }
-    ASSERT_NE(GetMainWindow()->GetSpriteCache(), nullptr) << "start-up closed the window";
-    GameInstall::Clock().Advance(600);  // past the dead time after start-up
-    gSounds.clear();
-    CDIBBaseCtrl::SetSysSEProbeForTest(RecordSound);
-    boxesSeen_ = GameInstall::GameInstall::Dialogs().Records().size();
-}
-
-void ControlTest::TearDown()
-{
-    CDIBBaseCtrl::SetSysSEProbeForTest(nullptr);
-    ReleaseApp();
-}
-
-void ControlTest::PutSheet(const std::string& name, int width, int height, const std::vector<SprtInfo>& cells,
-                           const std::function<uint32_t(int, int)>& pixel)
+void PutSheet(const GameInstall& install, const std::string& name, int width, int height,
+              const std::vector<SprtInfo>& cells, const std::function<uint32_t(int, int)>& pixel)
 {
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) pixels[static_cast<size_t>(y) * width + x] = pixel(x, y);
     std::string bytes, error;
     ASSERT_TRUE(PxfEncode(pixels.data(), width, height, 0, cells, 4, bytes, error)) << error;
-    ASSERT_TRUE(archive_fixture::WriteBytes(install_.native() + "/PXF/" + name + ".PXF", bytes));
+    ASSERT_TRUE(archive_fixture::WriteBytes(install.native() + "/PXF/" + name + ".PXF", bytes));
 }
 
-void ControlTest::PutHitMap(const std::string& name, const std::function<uint8_t(int, int)>& region)
+void PutHitMap(const GameInstall& install, const std::string& name, const std::function<uint8_t(int, int)>& region)
 {
     constexpr size_t kPixelOffset = 14 + 40 + 256 * 4;
     std::string b(kPixelOffset + 800 * 600, '\0');
@@ -76,10 +45,10 @@ void ControlTest::PutHitMap(const std::string& name, const std::function<uint8_t
     for (int row = 0; row < 600; ++row) {
         for (int x = 0; x < 800; ++x) b[kPixelOffset + row * 800 + x] = static_cast<char>(region(x, 599 - row));
     }
-    ASSERT_TRUE(archive_fixture::WriteBytes(install_.native() + "/DATA/" + name + ".DAT", b));
+    ASSERT_TRUE(archive_fixture::WriteBytes(install.native() + "/DATA/" + name + ".DAT", b));
 }
 
-void ControlTest::Poll(const Held& held)
+void Hold(const Held& held)
 {
     namespace key = platform::key;
     platform::ScriptedInput& in = GameInstall::Input();
@@ -91,8 +60,18 @@ void ControlTest::Poll(const Held& held)
     in.SetKey(key::Tab, held.tab);
     in.SetKey(key::LButton, held.lbutton);
     in.SetPointer(held.x, held.y);
+}
+
+void ControlTest::SetUp()
+{
+    GameInstall::Clock().Advance(600);  // past the dead time after the input started
+}
+
+void ControlTest::Poll(const Held& held)
+{
+    Hold(held);
     GameInstall::Clock().Advance(30);
-    GetMainWindow()->GetInput()->Poll();
+    fake_.input.Poll();
 }
 
 void ControlTest::Frame(PanelScreen& screen, const Held& held, int32_t* requestAfterMove)
@@ -107,16 +86,14 @@ void ControlTest::Frame(PanelScreen& screen, const Held& held, int32_t* requestA
 std::vector<int> ControlTest::TakeSounds()
 {
     std::vector<int> out;
-    out.swap(gSounds);
+    out.swap(fake_.sound.played);
     return out;
 }
 
 std::vector<std::string> ControlTest::TakeBoxes()
 {
     std::vector<std::string> out;
-    const auto& records = GameInstall::Dialogs().Records();
-    for (size_t i = boxesSeen_; i < records.size(); ++i) out.push_back(records[i].text);
-    boxesSeen_ = records.size();
+    out.swap(fake_.errors.texts);
     return out;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// Test support for controls: a main window started headless over a test install (so
-// the image cache, the input, the back buffer and the error boxes are the real ones), parts sheets
-// written as PXF members, hit maps written as bitmaps, scripted input one frame at a time on the
-// driven clock, and a probe that records the system sounds the controls play.
+// Test support for controls: screen services of fakes over a test install (so the image cache,
+// the input and the back buffer are the real ones and the error boxes and system sounds are
+// recorded), parts sheets written as PXF members, hit maps written as bitmaps, and scripted input
+// one frame at a time on the driven clock.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "graphics/DIBSprite.h"
 #include "screens/DIBBaseScreen.h"
 #include "screens/DIBCtrlInfo.h"
+#include "support/FakeScreenServices.h"
 #include "support/GameInstall.h"
 
 namespace ctrl_fixture {
@@ -33,7 +34,7 @@ struct Held {
 // A screen to hang controls on, driven by the test in the screen manager's order.
 class PanelScreen : public CDIBBaseScreen {
 public:
-    PanelScreen() : CDIBBaseScreen(nullptr) {}
+    explicit PanelScreen(ScreenServices& services) : CDIBBaseScreen(services, nullptr) {}
     // Called after the base Move, where a real screen polls IsClicked and acts.
     std::function<void(PanelScreen&)> afterMove;
     void Move() override
@@ -43,16 +44,27 @@ public:
     }
 };
 
+// A PXF member of the install's PXF source: a width x height sheet whose pixel (x, y) is pixel(x, y).
+void PutSheet(const GameInstall& install, const std::string& name, int width, int height,
+              const std::vector<SprtInfo>& cells, const std::function<uint32_t(int, int)>& pixel);
+// An 800x600 8-bit bitmap member of the install's DATA source whose region at (x, y) is region(x, y).
+void PutHitMap(const GameInstall& install, const std::string& name, const std::function<uint8_t(int, int)>& region);
+// Sets the scripted keys and pointer the next poll reads.
+void Hold(const Held& held);
+
 class ControlTest : public ::testing::Test {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
-    // A PXF member of the PXF source: a width x height sheet whose pixel (x, y) is pixel(x, y).
     void PutSheet(const std::string& name, int width, int height, const std::vector<SprtInfo>& cells,
-                  const std::function<uint32_t(int, int)>& pixel);
-    // An 800x600 8-bit bitmap member of the DATA source whose region at (x, y) is region(x, y).
-    void PutHitMap(const std::string& name, const std::function<uint8_t(int, int)>& region);
+                  const std::function<uint32_t(int, int)>& pixel)
+    {
+        ctrl_fixture::PutSheet(install_, name, width, height, cells, pixel);
+    }
+    void PutHitMap(const std::string& name, const std::function<uint8_t(int, int)>& region)
+    {
+        ctrl_fixture::PutHitMap(install_, name, region);
+    }
 
     // One frame with these keys and pointer: the input is polled, then the screen moves, applies
     // the focus request and updates. requestAfterMove gets the focus request between Move and
@@ -65,13 +77,14 @@ protected:
     std::vector<int> TakeSounds();
     std::vector<std::string> TakeBoxes();
 
+public:
     // A record from a template with the parts sheet, id, position and jump row 0.
     static DIBCTRLINFO Record(const DIBCTRLINFO& base, const char* parts, int32_t id, int32_t x, int32_t y);
 
-    GameInstall install_;
-
-private:
-    size_t boxesSeen_ = 0;
+protected:
+    fake_services::FakeScreenServices fake_;
+    const GameInstall& install_ = fake_.install;
+    ScreenServices& services_ = fake_.services;
 };
 
 }  // namespace ctrl_fixture

@@ -1,15 +1,18 @@
 #pragma once
 // The screen manager: owns the current screen and a stack of up to 256 suspended screens, and runs
 // screen changes: one or two transitions between pictures of the old and the new screen, with an
-// optional music change beside them. Each frame the main window calls Move and Draw. Main thread.
+// optional music change beside them. Each frame the main window calls Move and Draw. It owns every
+// screen it holds. Main thread.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "graphics/Overlap.h"
 #include "media/FlowMusic.h"
 
 class CDIBBaseScreen;
 class CDIBImage;
+struct ScreenServices;
 
 // The music change that rides along a screen change.
 struct FlowBGMParam {
@@ -29,8 +32,12 @@ class CRootFlow {
 public:
     static constexpr int kStackSize = 256;
 
-    CRootFlow();
+    // services: the frame clock, input, options, back buffer, image cache, errors and data sources
+    // the changes use; not owned.
+    explicit CRootFlow(ScreenServices& services);
     virtual ~CRootFlow();
+    CRootFlow(const CRootFlow&) = delete;
+    CRootFlow& operator=(const CRootFlow&) = delete;
 
     // Checks that the game's first scenario can be read and makes the transition and its two
     // pictures. False, after an error box, when one of them cannot be had.
@@ -39,11 +46,10 @@ public:
     virtual void Release();
 
     // Changes to next (none: the game ends once the transition has run). keep pushes the current
-    // screen to return to it later; otherwise it and every stacked screen are deleted. Takes
-    // ownership of next even when it refuses: a request while a change is pending deletes next and
-    // returns false.
+    // screen to return to it later; otherwise it and every stacked screen are deleted. A request
+    // while a change is pending deletes next and returns false.
     bool ChangeScreen(const OverlapParam* effect, const OverlapParam* second, const FlowBGMParam* music,
-                      CDIBBaseScreen* next, bool keep);
+                      std::unique_ptr<CDIBBaseScreen> next, bool keep);
     // Returns to the screen count levels down the stack, deleting the ones above it and the current
     // one. False when a change is pending or the stack is empty.
     bool ReturnScreen(const OverlapParam* effect, const OverlapParam* second, const FlowBGMParam* music, int count);
@@ -51,12 +57,15 @@ public:
     void Move();
     void Draw(CDIBImage* target);
 
-    CDIBBaseScreen* GetCurrentScreen() const { return mpCurrent; }
+    CDIBBaseScreen* GetCurrentScreen() const { return mpCurrent.get(); }
     bool HasCurrentScreen() const { return mpCurrent != nullptr; }
     // A change (a transition, a second stage or a music step) is outstanding.
     bool IsChanging() const;
-    int GetStackDepth() const { return mDepth; }
-    CDIBBaseScreen* GetStackedScreen(int i) const { return i >= 0 && i < mDepth ? mpStack[i] : nullptr; }
+    int GetStackDepth() const { return static_cast<int>(mStack.size()); }
+    CDIBBaseScreen* GetStackedScreen(int i) const
+    {
+        return i >= 0 && i < GetStackDepth() ? mStack[static_cast<size_t>(i)].get() : nullptr;
+    }
     int GetMusicState() const { return mMusicState; }
 
     // The music player the changes use; the silent one until the game has music. Not owned.
@@ -70,17 +79,17 @@ private:
     void StartMusic(const FlowBGMParam* music);
     bool StepMusic(int tick);
     void DeleteStack();
-    void Push(CDIBBaseScreen* screen);
+    void Push(std::unique_ptr<CDIBBaseScreen> screen);
 
-    CDIBBaseScreen* mpCurrent = nullptr;
-    CDIBBaseScreen* mpNext = nullptr;
+    ScreenServices& mServices;
+    std::unique_ptr<CDIBBaseScreen> mpCurrent;
+    std::unique_ptr<CDIBBaseScreen> mpNext;
     bool mNextPending = false;  // a change is under way (its next screen may be none)
     bool mKeep = false;
-    CDIBBaseScreen* mpStack[kStackSize] = {};
-    int mDepth = 0;
-    CDIBOverlap* mpOverlap = nullptr;
-    CDIBImage* mpFromImage = nullptr;
-    CDIBImage* mpToImage = nullptr;
+    std::vector<std::unique_ptr<CDIBBaseScreen>> mStack;  // oldest first, at most kStackSize
+    std::unique_ptr<CDIBOverlap> mpOverlap;
+    std::unique_ptr<CDIBImage> mpFromImage;
+    std::unique_ptr<CDIBImage> mpToImage;
     bool mSecondPending = false;
     uint32_t mSecondColor = 0;
     OverlapParam mSecond;

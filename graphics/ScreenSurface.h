@@ -1,7 +1,8 @@
 #pragma once
 // The back buffer: one 800x600 image every frame is drawn into, and the marks of what changed in
 // this frame and the one before. Screens redraw only the listed rectangles, and only they are
-// presented, so an element that moved is redrawn at its old place as well as its new one.
+// presented, so an element that moved is redrawn at its old place as well as its new one. The
+// main window makes it and hands it the platform window it presents into.
 #include <vector>
 
 #include "graphics/DIBImage.h"
@@ -9,13 +10,22 @@
 #include "platform/Geometry.h"
 #include "platform/Region.h"
 
+namespace platform {
+class Window;
+}
+
 class CScreenSurface {
 public:
     CScreenSurface();
     virtual ~CScreenSurface();
 
-    bool Initialize();
+    // The 800x600 image; frames are presented into window (not owned; none presents nothing).
+    bool Initialize(platform::Window* window);
     void Release();
+
+    // The setting AlphaFlip: presented frames have their alpha bytes cleared first.
+    void SetAlphaFlip(bool on) { mAlphaFlip = on; }
+    bool GetAlphaFlip() const { return mAlphaFlip; }
 
     // Marks an inclusive rectangle, clamped to the screen; the clamped rectangle is written back.
     void AddRect(platform::Rect* rect);
@@ -36,6 +46,8 @@ public:
 
 private:
     CDIBImage* mpImage = nullptr;
+    platform::Window* mWindow = nullptr;
+    bool mAlphaFlip = false;
     platform::Region mMarks[2];
     int mCurrent = 0;
     platform::RegionData mRgnData;

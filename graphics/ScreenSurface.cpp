@@ -1,10 +1,9 @@
-#include "frame/ScreenSurface.h"
+#include "graphics/ScreenSurface.h"
 
 #include <algorithm>
 
 #include "base/ExecLog.h"
-#include "frame/App.h"
-#include "platform/Services.h"
+#include "platform/Window.h"
 
 namespace {
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return std::min(std::max(v, lo), hi); }
@@ -14,7 +13,7 @@ CScreenSurface::CScreenSurface() {}
 
 CScreenSurface::~CScreenSurface() { Release(); }
 
-bool CScreenSurface::Initialize()
+bool CScreenSurface::Initialize(platform::Window* window)
 {
     AddExecLog("CScreenSurface::Initialize");
     Release();
@@ -26,6 +25,7 @@ bool CScreenSurface::Initialize()
     mMarks[0].Clear();
     mMarks[1].Clear();
     mCurrent = 0;
+    mWindow = window;
     return true;
 }
 
@@ -34,6 +34,7 @@ void CScreenSurface::Release()
     AddExecLog("CScreenSurface::Release");
     delete mpImage;
     mpImage = nullptr;
+    mWindow = nullptr;
     mMarks[0].Clear();
     mMarks[1].Clear();
     mRgnData = platform::RegionData{};
@@ -99,10 +100,9 @@ void CScreenSurface::Present()
 {
     AddExecLog("CScreenSurface::Present");
     if (!mpImage || !mpImage->GetPixels()) return;
-    platform::Window* window = platform::Get().window.get();
-    if (!window) return;
+    if (!mWindow) return;
     platform::Region clip = mMarks[mCurrent];
     clip.Union(mMarks[mCurrent ^ 1]);
-    if (GetAlphaFlip()) mpImage->FillAlpha(0);
-    window->Present(mpImage->GetPixels(), 800, 600, clip.Rects());
+    if (mAlphaFlip) mpImage->FillAlpha(0);
+    mWindow->Present(mpImage->GetPixels(), 800, 600, clip.Rects());
 }

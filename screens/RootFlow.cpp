@@ -1,17 +1,21 @@
-#include "frame/RootFlow.h"
+#include "screens/RootFlow.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "base/DataSources.h"
+#include "base/ErrorReport.h"
 #include "base/ExecLog.h"
+#include "base/FrameClock.h"
 #include "base/Input.h"
 #include "base/SystemTexts.h"
-#include "frame/MainWindow.h"
-#include "frame/ScreenSurface.h"
 #include "graphics/DIBImage.h"
+#include "graphics/ScreenSurface.h"
 #include "platform/Messages.h"
+#include "platform/Services.h"
 #include "scenario/SnrBuffer.h"
 #include "screens/DIBBaseScreen.h"
+#include "screens/GameOptions.h"
+#include "screens/ScreenServices.h"
 
 namespace {
 
@@ -35,15 +39,9 @@ OverlapParam Usable(const OverlapParam* p)
     return cut;
 }
 
-int FrameTick()
-{
-    CMainWindow* w = GetMainWindow();
-    return w ? w->GetFrameTick() : 30;
-}
-
 }  // namespace
 
-CRootFlow::CRootFlow() {}
+CRootFlow::CRootFlow(ScreenServices& services) : mServices(services) {}
 
 CRootFlow::~CRootFlow() { Release(); }
 
@@ -53,17 +51,17 @@ bool CRootFlow::Initialize()
     Release();
     {
         // The game cannot start without its first scenario.
-        CSnrBuffer start(nullptr);
+        CSnrBuffer start(mServices.sources->GetFileJoin(DS_PXS));
         if (!start.Read("START")) {
-            if (CMainWindow* w = GetMainWindow()) w->ErrorMsg(kDataReadError);
+            mServices.errors->ErrorMsg(kDataReadError);
             return false;
         }
     }
-    mpOverlap = new CDIBOverlap();
-    mpFromImage = new CDIBImage();
-    mpToImage = new CDIBImage();
+    mpOverlap = std::make_unique<CDIBOverlap>(mServices.images, mServices.errors);
+    mpFromImage = std::make_unique<CDIBImage>();
+    mpToImage = std::make_unique<CDIBImage>();
     if (!mpFromImage->Create(800, 600) || !mpToImage->Create(800, 600)) {
-        if (CMainWindow* w = GetMainWindow()) w->ErrorMemory("CRootFlow", "mpOVImage");
+        mServices.errors->ErrorMemory("CRootFlow", "mpOVImage");
         return false;
     }
     return true;
@@ -72,18 +70,13 @@ bool CRootFlow::Initialize()
 void CRootFlow::Release()
 {
     AddExecLog("CRootFlow::Release");
-    delete mpCurrent;
-    mpCurrent = nullptr;
-    delete mpNext;
-    mpNext = nullptr;
+    mpCurrent.reset();
+    mpNext.reset();
     mNextPending = false;
     DeleteStack();
-    delete mpOverlap;
-    mpOverlap = nullptr;
-    delete mpFromImage;
-    mpFromImage = nullptr;
-    delete mpToImage;
-    mpToImage = nullptr;
+    mpOverlap.reset();
+    mpFromImage.reset();
+    mpToImage.reset();
     mSecondPending = false;
     mMusicPending = false;
     mMusicState = 0;
@@ -96,36 +89,29 @@ bool CRootFlow::IsChanging() const
 
 void CRootFlow::DeleteStack()
 {
-    for (int i = 0; i < mDepth; ++i) {
-        delete mpStack[i];
-        mpStack[i] = nullptr;
-    }
-    mDepth = 0;
+    // Oldest first.
+    for (std::unique_ptr<CDIBBaseScreen>& screen : mStack) screen.reset();
+    mStack.clear();
 }
 
-void CRootFlow::Push(CDIBBaseScreen* screen)
+void CRootFlow::Push(std::unique_ptr<CDIBBaseScreen> screen)
 {
     if (!screen) return;
-    if (mDepth == kStackSize) {
+    if (mStack.size() == kStackSize) {
         // A full stack gives up its oldest screen rather than losing the one that asked to stay.
-        delete mpStack[0];
-        std::memmove(mpStack, mpStack + 1, sizeof(mpStack[0]) * (kStackSize - 1));
-        --mDepth;
+        mStack.erase(mStack.begin());
     }
-    mpStack[mDepth++] = screen;
+    mStack.push_back(std::move(screen));
 }
 
 bool CRootFlow::ChangeScreen(const OverlapParam* effect, const OverlapParam* second, const FlowBGMParam* music,
-                             CDIBBaseScreen* next, bool keep)
+                             std::unique_ptr<CDIBBaseScreen> next, bool keep)
 {
     AddExecLog("CRootFlow::ChangeScreen");
-    if (IsChanging() || !mpOverlap) {
-        // The screen handed over is ours: a refused one must not be lost.
-        delete next;
-        return false;
-    }
+    // A refused screen goes with next.
+    if (IsChanging() || !mpOverlap) return false;
     if (!keep) DeleteStack();
-    mpNext = next;
+    mpNext = std::move(next);
     mNextPending = true;
     mKeep = keep;
     StartStages(effect, second, true);
@@ -139,13 +125,12 @@ bool CRootFlow::ReturnScreen(const OverlapParam* effect, const OverlapParam* sec
     AddExecLog("CRootFlow::ReturnScreen");
     if (IsChanging() || !mpOverlap) return false;
     for (int i = 0; i < count - 1; ++i) {
-        if (mDepth == 0) return false;
-        delete mpStack[--mDepth];
-        mpStack[mDepth] = nullptr;
+        if (mStack.empty()) return false;
+        mStack.pop_back();
     }
-    if (mDepth == 0) return false;
-    mpNext = mpStack[--mDepth];
-    mpStack[mDepth] = nullptr;
+    if (mStack.empty()) return false;
+    mpNext = std::move(mStack.back());
+    mStack.pop_back();
     mNextPending = true;
     mKeep = false;
     // A screen returned to is painted as it was left: no first-stage hook.
@@ -158,7 +143,7 @@ void CRootFlow::PaintNext(bool firstStageHook)
 {
     if (mpNext) {
         if (firstStageHook) mpNext->OnChangeScreen1st();
-        mpNext->CopyImage(mpToImage);
+        mpNext->CopyImage(mpToImage.get());
     } else {
         mpToImage->FillFull(0);
     }
@@ -167,7 +152,7 @@ void CRootFlow::PaintNext(bool firstStageHook)
 void CRootFlow::StartStages(const OverlapParam* effect, const OverlapParam* second, bool firstStageHook)
 {
     if (mpCurrent) {
-        mpCurrent->CopyImage(mpFromImage);
+        mpCurrent->CopyImage(mpFromImage.get());
     } else {
         mpFromImage->FillFull(0);
     }
@@ -180,7 +165,7 @@ void CRootFlow::StartStages(const OverlapParam* effect, const OverlapParam* seco
         mSecond = Usable(second);
         mSecondPending = true;
     }
-    mpOverlap->InitEffect(mpFromImage, mpToImage, Usable(effect));
+    mpOverlap->InitEffect(mpFromImage.get(), mpToImage.get(), Usable(effect));
 }
 
 void CRootFlow::StartMusic(const FlowBGMParam* music)
@@ -263,8 +248,7 @@ void CRootFlow::Move()
         }
         return;
     }
-    CMainWindow* w = GetMainWindow();
-    const int tick = FrameTick();
+    const int tick = mServices.clock->GetFrameTick();
     bool ready = true;
     if (mMusicPending) {
         if (mSkipped) {
@@ -273,8 +257,7 @@ void CRootFlow::Move()
         }
         ready = StepMusic(tick);
     }
-    CInput* input = w ? w->GetInput() : nullptr;
-    if ((input && input->CheckKeyTbl(kSkipTable)) || (w && w->GetNoneEffect())) {
+    if (mServices.input->CheckKeyTbl(kSkipTable) || mServices.options->GetNoneEffect()) {
         mpOverlap->SetSkip(true);
         mSkipped = true;
     }
@@ -283,29 +266,27 @@ void CRootFlow::Move()
         if (mSecondPending && ready) {
             mpFromImage->FillFull(mSecondColor);
             PaintNext(true);
-            mpOverlap->InitEffect(mpFromImage, mpToImage, mSecond);
+            mpOverlap->InitEffect(mpFromImage.get(), mpToImage.get(), mSecond);
             mSecondPending = false;
         } else if (!mSecondPending && !mMusicPending) {
             if (mKeep) {
-                Push(mpCurrent);
+                Push(std::move(mpCurrent));
             } else {
-                delete mpCurrent;
+                mpCurrent.reset();
             }
-            mpCurrent = nullptr;
-            CDIBBaseScreen* next = mpNext;
-            mpNext = nullptr;
+            std::unique_ptr<CDIBBaseScreen> next = std::move(mpNext);
             mNextPending = false;
             if (next) {
                 next->OnChangeScreen2nd();
-                mpCurrent = next;
+                mpCurrent = std::move(next);
                 mpCurrent->ResetForcusInAll();
-            } else if (w) {
+            } else if (platform::EventLoop* events = platform::Get().events.get()) {
                 // No screen to show: the game has ended, and the window closes without asking.
-                w->PostMsg(platform::msg::Close);
+                events->Post(platform::msg::Close);
             }
         }
     }
-    if (w && w->GetScreenSurface()) w->GetScreenSurface()->AddAll();
+    mServices.backBuffer->AddAll();
 }
 
 void CRootFlow::Draw(CDIBImage* target)

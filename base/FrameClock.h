@@ -1,0 +1,13 @@
+#pragma once
+// The frame clock as the layers above the application see it: the tick of the running frame and
+// the reset of the lateness it carries. The main window implements it. Main thread.
+
+class IFrameClock {
+public:
+    virtual ~IFrameClock() = default;
+    // Milliseconds the running frame stands for: the frame period plus the lateness it carries.
+    virtual int GetFrameTick() const = 0;
+    // Forgets the lateness so far, so that the next frame is not hurried to catch up (after a long
+    // load, a screen that made its pictures).
+    virtual void ResetLossTime() = 0;
+};

@@ -1,0 +1,35 @@
+#include "frame/ScreenKinds.h"
+
+#include <memory>
+
+#include "base/ExecLog.h"
+#include "screens/DIBBlankScreen.h"
+#include "screens/DIBConfScreen.h"
+#include "screens/ScreenFactory.h"
+
+namespace {
+
+std::unique_ptr<CDIBBaseScreen> MakeConfirmation(ScreenServices& services, CBaseGame* parent, const ScreenParam& param)
+{
+    AddExecLog("MakeConfirmation");
+    auto screen = std::make_unique<CDIBConfScreen>(services, parent);
+    if (!screen->Initialize(std::get_if<ConfScreenParam>(&param))) return nullptr;
+    return screen;
+}
+
+std::unique_ptr<CDIBBaseScreen> MakeBlank(ScreenServices& services, CBaseGame*, const ScreenParam&)
+{
+    AddExecLog("MakeBlank");
+    auto screen = std::make_unique<CDIBBlankScreen>(services);
+    if (!screen->Initialize()) return nullptr;
+    return screen;
+}
+
+}  // namespace
+
+void RegisterScreenKinds(CScreenFactory& factory)
+{
+    AddExecLog("RegisterScreenKinds");
+    factory.Register(ScreenKind::Confirmation, MakeConfirmation);
+    factory.Register(ScreenKind::Blank, MakeBlank);
+}

@@ -1,0 +1,6 @@
+#pragma once
+// The screen kinds this game has, registered with the screen factory at start-up.
+class CScreenFactory;
+
+// Registers the makers of the kinds that exist: the confirmation screen and the blank screen.
+void RegisterScreenKinds(CScreenFactory& factory);

@@ -1,0 +1,35 @@
+#pragma once
+// What screens, windows inside them, controls and the screen stack use of the game around them.
+// The application fills one at start-up with itself and its services and hands it to the screen
+// stack and the screens it makes; a screen keeps it, and its controls and windows reach it through
+// their owner. Tests fill one with fakes (tests/support/). Every pointer is set before the first
+// screen is made and stays valid while any screen lives; none is owned.
+class CRootFlow;
+class CSaveData;
+class CScreenFactory;
+class CScreenSurface;
+class CSpriteCache;
+class CInput;
+class ICursorSelect;
+class IDataSources;
+class IErrorReport;
+class IFrameClock;
+class IGameOptions;
+class ISystemSound;
+struct ScreenSetups;
+
+struct ScreenServices {
+    IErrorReport* errors = nullptr;
+    IFrameClock* clock = nullptr;
+    IDataSources* sources = nullptr;
+    CSpriteCache* images = nullptr;
+    CInput* input = nullptr;
+    CScreenSurface* backBuffer = nullptr;
+    CRootFlow* flow = nullptr;  // the screen stack that holds the screens
+    ISystemSound* sound = nullptr;
+    ICursorSelect* cursor = nullptr;
+    IGameOptions* options = nullptr;
+    CScreenFactory* factory = nullptr;
+    CSaveData* game = nullptr;
+    ScreenSetups* setups = nullptr;
+};

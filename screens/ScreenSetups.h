@@ -1,0 +1,9 @@
+#pragma once
+// The screens' setups of one game: each screen's layout, built-in defaults over which the screen's
+// SetupStatic reads its setup file at start-up, before the first screen is made. Screens read
+// their own through the screen services.
+#include "screens/ConfScreenSetup.h"
+
+struct ScreenSetups {
+    ConfScreenSetup conf;
+};
