@@ -20,41 +20,26 @@ CDIBOverlap::~CDIBOverlap()
     CDIBOverlap::Release();
 }
 
-CDIBImage* CDIBOverlap::TakeImage(const char* name)
+CImageRef CDIBOverlap::TakeImage(const char* name)
 {
     AddExecLog("CDIBOverlap::TakeImage");
-    CSpriteCache* cache = m_cache;
-    if (cache == nullptr || name == nullptr) {
-        return nullptr;
-    }
-    return cache->Read(name);
+    return CImageRef::Read(m_cache, name);
 }
 
-void CDIBOverlap::GiveBack(CDIBImage*& image)
-{
-    AddExecLog("CDIBOverlap::GiveBack");
-    if (image != nullptr) {
-        if (CSpriteCache* cache = m_cache) {
-            cache->Free(image);
-        }
-        image = nullptr;
-    }
-}
-
-CDIBImage* CDIBOverlap::TakePictureSizedImage(const char* name)
+CImageRef CDIBOverlap::TakePictureSizedImage(const char* name)
 {
     AddExecLog("CDIBOverlap::TakePictureSizedImage");
-    CDIBImage* image = TakeImage(name);
+    CImageRef image = TakeImage(name);
     // Each target pixel reads the image at its own place, so the image must cover both pictures
     // (the target is as large as they are).
-    if (image != nullptr) {
+    if (image) {
         const int32_t w = std::max(m_from ? m_from->GetWidth() : 0, m_to ? m_to->GetWidth() : 0);
         const int32_t h = std::max(m_from ? m_from->GetHeight() : 0, m_to ? m_to->GetHeight() : 0);
         if (image->GetWidth() < w || image->GetHeight() < h) {
-            GiveBack(image);
+            image.Reset();
         }
     }
-    if (image == nullptr && m_errors != nullptr) m_errors->ErrorRead("CDIBOverlap", name != nullptr ? name : "");
+    if (!image && m_errors != nullptr) m_errors->ErrorRead("CDIBOverlap", name != nullptr ? name : "");
     return image;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <variant>
+#include "graphics/ImageRef.h"
 #include "graphics/OverlapGeometricState.h"
 #include "graphics/OverlapLensFilmState.h"
 #include "graphics/OverlapWaterFireState.h"
@@ -162,13 +163,13 @@ private:
     struct FadeEffect {};
     struct AlphaEffect {
         int32_t mode = 0;
-        CDIBImage* rule = nullptr;  // null: unreadable, drawn as Blt
+        CImageRef rule;  // empty: unreadable, drawn as Blt
         int32_t vague = 0;
         std::unique_ptr<CDIBImage> middle;  // mode 0: the picture half-way, made at the start
     };
     struct WipeEffect {
         int32_t mode = 0;
-        CDIBImage* mask = nullptr;  // null: unreadable, drawn as Blt
+        CImageRef mask;  // empty: unreadable, drawn as Blt
     };
     using RotateEffect = OverlapRotateEffect;
     using LensFlareEffect = OverlapLensFlareEffect;
@@ -188,12 +189,11 @@ private:
 
     // The common part of every start: pictures, type, times, flags.
     void Start(CDIBImage* from, CDIBImage* to, int32_t type, int32_t duration);
-    // An image of the cache by name, or null (nothing to give back) when it cannot be read.
-    CDIBImage* TakeImage(const char* name);
-    void GiveBack(CDIBImage*& image);
-    // The rule image or mask `name` for the pictures: the error box and null when it cannot be
-    // read or does not cover the pictures.
-    CDIBImage* TakePictureSizedImage(const char* name);
+    // An image of the cache by name; empty when it cannot be read.
+    CImageRef TakeImage(const char* name);
+    // The rule image or mask `name` for the pictures: the error box and an empty reference when it
+    // cannot be read or does not cover the pictures.
+    CImageRef TakePictureSizedImage(const char* name);
 
     void DrawBlt(CDIBImage* target);
     void DrawFade(CDIBImage* target);

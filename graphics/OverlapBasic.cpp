@@ -181,12 +181,12 @@ void CDIBOverlap::InitAlpha(CDIBImage* from, CDIBImage* to, int32_t duration, in
     e.mode = mode;
     e.rule = TakePictureSizedImage(rule);
     e.vague = std::clamp(vague, 0, 255);
-    if (mode != 0 || e.rule == nullptr) {
+    if (mode != 0 || !e.rule) {
         return;
     }
     // The middle picture: each pixel already as far as its rule byte says, (to * h + from *
     // (255 - h)) / 255 with h the blue byte.
-    const Extent ext = CommonExtent({m_from, m_to, e.rule});
+    const Extent ext = CommonExtent({m_from, m_to, e.rule.Get()});
     auto middle = std::make_unique<CDIBImage>();
     if (!middle->Create(ext.w, ext.h)) {
         return;  // not reported; mode 0 then draws nothing
@@ -195,7 +195,7 @@ void CDIBOverlap::InitAlpha(CDIBImage* from, CDIBImage* to, int32_t duration, in
         uint32_t* d = Row(middle.get(), y);
         const uint32_t* f = Row(m_from, y);
         const uint32_t* t = Row(m_to, y);
-        const uint32_t* r = Row(e.rule, y);
+        const uint32_t* r = Row(e.rule.Get(), y);
         for (int32_t x = 0; x < ext.w; ++x) {
             d[x] = MixPixel255(f[x], t[x], Ch(r[x], 0));
         }
@@ -210,7 +210,7 @@ void CDIBOverlap::DrawAlpha(CDIBImage* target)
     if (e == nullptr) {
         return;
     }
-    if (e->rule == nullptr) {
+    if (!e->rule) {
         DrawBlt(target);  // the rule image could not be had: the new picture at once
         return;
     }
@@ -255,12 +255,12 @@ void CDIBOverlap::DrawAlpha01(CDIBImage* target)
     const AlphaEffect& e = std::get<AlphaEffect>(m_effect);
     // A pixel has changed once its rule byte reaches 255 - a: bright rule pixels first.
     const uint32_t threshold = static_cast<uint32_t>(255 - Progress(m_elapsed, 255, m_duration));
-    const Extent ext = CommonExtent({target, m_from, m_to, e.rule});
+    const Extent ext = CommonExtent({target, m_from, m_to, e.rule.Get()});
     for (int32_t y = 0; y < ext.h; ++y) {
         uint32_t* d = Row(target, y);
         const uint32_t* f = Row(m_from, y);
         const uint32_t* t = Row(m_to, y);
-        const uint32_t* r = Row(e.rule, y);
+        const uint32_t* r = Row(e.rule.Get(), y);
         for (int32_t x = 0; x < ext.w; ++x) {
             d[x] = Ch(r[x], 0) >= threshold ? t[x] : f[x];
         }
@@ -278,12 +278,12 @@ void CDIBOverlap::DrawAlpha02(CDIBImage* target)
         return;
     }
     const int32_t b = Progress(m_elapsed, v + 255, m_duration);
-    const Extent ext = CommonExtent({target, m_from, m_to, e.rule});
+    const Extent ext = CommonExtent({target, m_from, m_to, e.rule.Get()});
     for (int32_t y = 0; y < ext.h; ++y) {
         uint32_t* d = Row(target, y);
         const uint32_t* f = Row(m_from, y);
         const uint32_t* t = Row(m_to, y);
-        const uint32_t* r = Row(e.rule, y);
+        const uint32_t* r = Row(e.rule.Get(), y);
         for (int32_t x = 0; x < ext.w; ++x) {
             // Truncating toward zero: any negative progress stays at or below 0.
             const int32_t q = (static_cast<int32_t>(Ch(r[x], 0)) + b - 255) * 255 / v;
@@ -296,7 +296,7 @@ void CDIBOverlap::ReleaseAlpha()
 {
     AddExecLog("CDIBOverlap::ReleaseAlpha");
     if (AlphaEffect* e = std::get_if<AlphaEffect>(&m_effect)) {
-        GiveBack(e->rule);
+        e->rule.Reset();
         e->middle.reset();
     }
 }
@@ -320,7 +320,7 @@ void CDIBOverlap::DrawWipe(CDIBImage* target)
         return;
     }
     // The mask's rectangle (0, 0, W, H) of the target's size is what gets scaled.
-    if (e->mask == nullptr || e->mask->GetWidth() < target->GetWidth() || e->mask->GetHeight() < target->GetHeight()) {
+    if (!e->mask || e->mask->GetWidth() < target->GetWidth() || e->mask->GetHeight() < target->GetHeight()) {
         DrawBlt(target);
         return;
     }
@@ -362,7 +362,7 @@ void CDIBOverlap::DrawWipeScaled(CDIBImage* target, int32_t dw, int32_t dh, cons
                                  const CDIBImage* outside)
 {
     AddExecLog("CDIBOverlap::DrawWipeScaled");
-    const CDIBImage* mask = std::get<WipeEffect>(m_effect).mask;
+    const CDIBImage* mask = std::get<WipeEffect>(m_effect).mask.Get();
     const int32_t sw = target->GetWidth();
     const int32_t sh = target->GetHeight();
     const Extent ext = CommonExtent({target, inside, outside});
@@ -415,6 +415,6 @@ void CDIBOverlap::ReleaseWipe()
 {
     AddExecLog("CDIBOverlap::ReleaseWipe");
     if (WipeEffect* e = std::get_if<WipeEffect>(&m_effect)) {
-        GiveBack(e->mask);
+        e->mask.Reset();
     }
 }

@@ -120,7 +120,7 @@ void CDIBOverlap::InitLensFlare(CDIBImage* from, CDIBImage* to, int32_t duration
     // A sheet that cannot be read or drawn from is kept until the end all the same (it is given
     // back with the others), and the transition is a plain cross-fade.
     e.sprite = TakeImage(sprite);
-    e.sheet = FlareSheet(e.sprite);
+    e.sheet = FlareSheet(e.sprite.Get());
     e.start = start;
     e.end = end;
     e.mode = mode;
@@ -220,7 +220,7 @@ void CDIBOverlap::ReleaseLensFlare()
     AddExecLog("CDIBOverlap::ReleaseLensFlare");
     if (auto* e = std::get_if<LensFlareEffect>(&m_effect)) {
         e->sheet = nullptr;
-        GiveBack(e->sprite);
+        e->sprite.Reset();
     }
 }
 
@@ -393,8 +393,8 @@ void CDIBOverlap::InitFilm(CDIBImage* from, CDIBImage* to, const char* overlay, 
     e.fadeOut = fadeOut;
 
     auto film = std::make_unique<CDIBFilm>();
-    if (!film->Initialize(kPictureW, kPictureH, kFilmFrames, dynamic_cast<CDIBSprite*>(e.overlay),
-                          dynamic_cast<CDIBSprite*>(e.scratch)) ||
+    if (!film->Initialize(kPictureW, kPictureH, kFilmFrames, dynamic_cast<CDIBSprite*>(e.overlay.Get()),
+                          dynamic_cast<CDIBSprite*>(e.scratch.Get())) ||
         !film->MakeAnmCell(from)) {
         return;  // no film: the kind runs as Blt
     }
@@ -463,7 +463,7 @@ void CDIBOverlap::ReleaseFilm()
     if (auto* e = std::get_if<FilmEffect>(&m_effect)) {
         // The film draws from the sprites, so it goes first.
         e->film.reset();
-        GiveBack(e->overlay);
-        GiveBack(e->scratch);
+        e->overlay.Reset();
+        e->scratch.Reset();
     }
 }

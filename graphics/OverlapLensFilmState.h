@@ -6,11 +6,12 @@
 #include "graphics/DIBFilm.h"
 #include "graphics/DIBImage.h"
 #include "graphics/DIBVertex.h"
+#include "graphics/ImageRef.h"
 
 class CDIBSprite;
 
 struct OverlapLensFlareEffect {
-    CDIBImage* sprite = nullptr;  // taken from the image cache and given back at the end; null: unreadable
+    CImageRef sprite;  // taken from the image cache and given back at the end; empty: unreadable
     // The sprite when it is a sheet the effect can draw from (twelve cells, the flash picture and
     // eleven flares inside it); null: the transition is a plain cross-fade.
     CDIBSprite* sheet = nullptr;
@@ -31,10 +32,10 @@ struct OverlapBlurEffect {
 };
 
 struct OverlapFilmEffect {
-    // Taken from the image cache (null for an empty or unreadable name) and given back at the
+    // Taken from the image cache (empty for an empty or unreadable name) and given back at the
     // end; the film draws them only when they have the cells it needs.
-    CDIBImage* overlay = nullptr;
-    CDIBImage* scratch = nullptr;
+    CImageRef overlay;
+    CImageRef scratch;
     // null when it could not be made or rendered; the kind then runs as Blt.
     std::unique_ptr<CDIBFilm> film;
     int32_t fadeIn = 0;

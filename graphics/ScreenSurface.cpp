@@ -17,7 +17,7 @@ bool CScreenSurface::Initialize(platform::Window* window)
 {
     AddExecLog("CScreenSurface::Initialize");
     Release();
-    mpImage = new CDIBImage();
+    mpImage = std::make_unique<CDIBImage>();
     if (!mpImage->Create(800, 600) || !mpImage->CreateRGN()) {
         Release();
         return false;
@@ -32,8 +32,7 @@ bool CScreenSurface::Initialize(platform::Window* window)
 void CScreenSurface::Release()
 {
     AddExecLog("CScreenSurface::Release");
-    delete mpImage;
-    mpImage = nullptr;
+    mpImage.reset();
     mWindow = nullptr;
     mMarks[0].Clear();
     mMarks[1].Clear();

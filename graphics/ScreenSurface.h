@@ -3,6 +3,7 @@
 // this frame and the one before. Screens redraw only the listed rectangles, and only they are
 // presented, so an element that moved is redrawn at its old place as well as its new one. The
 // main window makes it and hands it the platform window it presents into.
+#include <memory>
 #include <vector>
 
 #include "graphics/DIBImage.h"
@@ -40,12 +41,12 @@ public:
     // Copies the marked areas to the window.
     void Present();
 
-    CDIBImage* GetImage() { return mpImage; }
+    CDIBImage* GetImage() { return mpImage.get(); }
     // The list made by the last BuildRgnData (null before the first).
     const platform::RegionData* GetRgnData() const { return mHasRgnData ? &mRgnData : nullptr; }
 
 private:
-    CDIBImage* mpImage = nullptr;
+    std::unique_ptr<CDIBImage> mpImage;
     platform::Window* mWindow = nullptr;
     bool mAlphaFlip = false;
     platform::Region mMarks[2];

@@ -10,8 +10,6 @@
 
 namespace {
 
-CSpriteCache::MovieImageFactory gMovieFactory = nullptr;
-
 inline uint32_t KeyWord(const uint8_t* k)
 {
     return static_cast<uint32_t>(k[0]) | (static_cast<uint32_t>(k[1]) << 8) | (static_cast<uint32_t>(k[2]) << 16) |
@@ -34,7 +32,7 @@ inline int CompareKeys(const uint8_t* a, const uint8_t* b)
 void CSpriteCache::SetMovieImageFactory(MovieImageFactory factory)
 {
     AddExecLog("CSpriteCache::SetMovieImageFactory");
-    gMovieFactory = factory;
+    m_movieFactory = std::move(factory);
 }
 
 CSpriteCache::CSpriteCache() = default;
@@ -69,7 +67,7 @@ int CSpriteCache::FindEntry(const uint8_t* key, const char* name) const
     AddExecLog("CSpriteCache::FindEntry");
     for (int i = 0; i < kEntryCount; ++i) {
         const Entry& e = m_entries[i];
-        if (e.image != nullptr && CompareKeys(e.key, key) == 0 && e.name == name) return i;
+        if (e.image && CompareKeys(e.key, key) == 0 && e.name == name) return i;
     }
     return -1;
 }
@@ -78,7 +76,7 @@ int CSpriteCache::FirstEmpty() const
 {
     AddExecLog("CSpriteCache::FirstEmpty");
     for (int i = 0; i < kEntryCount; ++i)
-        if (m_entries[i].image == nullptr) return i;
+        if (!m_entries[i].image) return i;
     return -1;
 }
 
@@ -126,28 +124,24 @@ CDIBImage* CSpriteCache::Read(const char* name)
     if (i < 0) {
         i = FirstEmpty();
         if (i < 0) return nullptr;
-        CDIBImage* image = nullptr;
+        std::unique_ptr<CDIBImage> image;
         if (IsMovieName(name)) {
-            image = gMovieFactory != nullptr ? gMovieFactory(name) : nullptr;
+            if (m_movieFactory) image = m_movieFactory(name);
         } else {
-            auto* sprite = new (std::nothrow) CDIBSprite;
-            if (sprite != nullptr && !sprite->Read(m_source, name)) {
-                delete sprite;
-                sprite = nullptr;
-            }
-            image = sprite;
+            std::unique_ptr<CDIBSprite> sprite(new (std::nothrow) CDIBSprite);
+            if (sprite && sprite->Read(m_source, name)) image = std::move(sprite);
         }
-        if (image == nullptr) return nullptr;
+        if (!image) return nullptr;
         Entry& e = m_entries[i];
-        e.image = image;
+        m_total += image->GetSize();
+        e.image = std::move(image);
         std::memcpy(e.key, key, sizeof key);
         e.name = name;
         e.count = 0;
-        m_total += image->GetSize();
     }
     m_entries[i].count += 1;
     MoveToFront(i);
-    return m_entries[0].image;
+    return m_entries[0].image.get();
 }
 
 void CSpriteCache::Free(CDIBImage* image)
@@ -155,7 +149,7 @@ void CSpriteCache::Free(CDIBImage* image)
     AddExecLog("CSpriteCache::Free");
     if (image != nullptr) {
         for (Entry& e : m_entries) {
-            if (e.image == image) {
+            if (e.image.get() == image) {
                 e.count -= 1;
                 break;
             }
@@ -164,9 +158,8 @@ void CSpriteCache::Free(CDIBImage* image)
     if (m_total <= kBudget) return;
     for (int i = kEntryCount - 1; i >= 0; --i) {
         Entry& e = m_entries[i];
-        if (e.image == nullptr || e.count != 0) continue;
+        if (!e.image || e.count != 0) continue;
         m_total -= e.image->GetSize();
-        delete e.image;
         e = Entry{};
         if (m_total < kBudget) break;
     }
@@ -177,10 +170,9 @@ void CSpriteCache::FreeMade(CDIBImage* image)
     AddExecLog("CSpriteCache::FreeMade");
     if (image == nullptr) return;
     for (Entry& e : m_entries) {
-        if (e.image != image) continue;
+        if (e.image.get() != image) continue;
         if (--e.count <= 0) {
             m_total -= e.image->GetSize();
-            delete e.image;
             e = Entry{};
         }
         return;
@@ -198,7 +190,7 @@ bool CSpriteCache::AddImage(CDIBSprite* sprite)
     const int i = FirstEmpty();
     if (i < 0) return false;
     Entry& e = m_entries[i];
-    e.image = sprite;
+    e.image.reset(sprite);
     std::memcpy(e.key, key, sizeof key);
     e.name = name;
     e.count = 1;
@@ -212,16 +204,13 @@ const CSpriteCache::Entry* CSpriteCache::GetDataID(const CDIBImage* image) const
     AddExecLog("CSpriteCache::GetDataID");
     if (image == nullptr) return nullptr;
     for (const Entry& e : m_entries)
-        if (e.image == image) return &e;
+        if (e.image.get() == image) return &e;
     return nullptr;
 }
 
 void CSpriteCache::Release()
 {
     AddExecLog("CSpriteCache::Release");
-    for (Entry& e : m_entries) {
-        delete e.image;
-        e = Entry{};
-    }
+    for (Entry& e : m_entries) e = Entry{};
     m_total = 0;
 }

@@ -9,6 +9,8 @@
 // member, the data sources being case-blind). Names of any length are keyed whole, so two names
 // that share their first 32 bytes are two entries.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 class CDIBImage;
@@ -26,18 +28,17 @@ public:
     struct Entry {
         uint8_t key[32] = {};
         std::string name;
-        CDIBImage* image = nullptr;  // owned; nullptr: the entry is empty
-        int32_t count = 0;           // references handed out and not yet given back
+        std::unique_ptr<CDIBImage> image;  // null: the entry is empty
+        int32_t count = 0;                 // references handed out and not yet given back
 
         // The name the image is held under (the scenario's image commands read it).
         const char* GetName() const { return name.c_str(); }
     };
 
     // Makes and reads the movie image of a name (a CDIBMovie, which takes the movie from the DATA
-    // source); nullptr when that fails, with nothing left behind. Until the movie images register
-    // theirs, movie names fail to load.
-    using MovieImageFactory = CDIBImage* (*)(const char* name);
-    static void SetMovieImageFactory(MovieImageFactory factory);
+    // source); null when that fails. Until the game registers one, movie names fail to load.
+    using MovieImageFactory = std::function<std::unique_ptr<CDIBImage>(const char* name)>;
+    void SetMovieImageFactory(MovieImageFactory factory);
 
     CSpriteCache();
     virtual ~CSpriteCache();
@@ -84,6 +85,7 @@ private:
     static bool IsMovieName(const char* name);
 
     CFileJoin* m_source = nullptr;
+    MovieImageFactory m_movieFactory;
     Entry m_entries[kEntryCount];
     // 64 bits: referenced pictures are not bounded by the budget, and many large ones would
     // overflow a 32-bit sum.

@@ -95,10 +95,7 @@ void CSaveData::Release()
     AddExecLog("CSaveData::Release");
     mpSaveWork.reset();
     mpSaveSum.reset();
-    for (CDIBImage*& slot : imageSlot) {
-        if (slot && mpImageCache) mpImageCache->Free(slot);
-        slot = nullptr;
-    }
+    for (CImageRef& slot : imageSlot) slot.Reset();
     for (KidokuBuff& entry : kidokuBuff) {
         entry.buff.reset();
         entry.size = 0;
@@ -314,13 +311,12 @@ bool CSaveData::CreateSaveSum(CDIBImage* source)
         char name[kNameSize];
         std::memcpy(name, saveSumArg, sizeof name - 1);
         name[sizeof name - 1] = '\0';
-        CDIBImage* image = mpImageCache ? mpImageCache->Read(name) : nullptr;
+        CImageRef image = CImageRef::Read(mpImageCache, name);
         if (!image) return false;
         if (image->GetSize() > 0) {
             image->SetStretchVertex(&quad, 0, 0, w, h, 0xFFFFFFFF);
             image->StretchBltCopy(sum, &quad, false);
         }
-        mpImageCache->Free(image);
         break;
     }
     default:

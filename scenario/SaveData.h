@@ -15,6 +15,7 @@
 #include <memory>
 #include <string_view>
 
+#include "graphics/ImageRef.h"
 #include "scenario/ConfigData.h"
 #include "scenario/SelItemInfo.h"
 #include "scenario/SnrVariables.h"
@@ -135,7 +136,7 @@ public:
     uint8_t saveSumArg[64] = {};
     int32_t valList[kValCount] = {};
     char strList[kListCount][kNameSize] = {};
-    CDIBImage* imageSlot[kListCount] = {};  // references held in the image cache; nullptr = empty
+    CImageRef imageSlot[kListCount];  // references held in the image cache; empty: no image
     char bgmList[kListCount][kNameSize] = {};
     int32_t seHandle[kListCount] = {};  // 0 or less = none
     char voiceList[kListCount][kNameSize] = {};

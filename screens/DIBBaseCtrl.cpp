@@ -55,16 +55,9 @@ void CDIBBaseCtrl::ErrorRead(const char* object, const char* file)
 bool CDIBBaseCtrl::ReadParts(const char* name)
 {
     AddExecLog("CDIBBaseCtrl::ReadParts");
-    CSpriteCache* cache = Services().images;
-    CDIBImage* image = cache->Read(name);
-    if (!image) return false;
     // Only sprites carry cells; a movie image under that name cannot be drawn as parts.
-    mpParts = dynamic_cast<CDIBSprite*>(image);
-    if (!mpParts) {
-        cache->Free(image);
-        return false;
-    }
-    return true;
+    mParts = CSpriteRef::Read(Services().images, name);
+    return static_cast<bool>(mParts);
 }
 
 bool CDIBBaseCtrl::Initialize(const DIBCTRLINFO* info)
@@ -100,9 +93,7 @@ bool CDIBBaseCtrl::Initialize(const DIBCTRLINFO* info)
 void CDIBBaseCtrl::Release()
 {
     AddExecLog("CDIBBaseCtrl::Release");
-    if (!mpParts) return;
-    Services().images->Free(mpParts);
-    mpParts = nullptr;
+    mParts.Reset();
 }
 
 uint8_t* CDIBBaseCtrl::Save(uint8_t* dst)
@@ -113,7 +104,7 @@ uint8_t* CDIBBaseCtrl::Save(uint8_t* dst)
     p = PutI32(p, mLastInputMode);
     p = PutU8(p, mDecided);
     char parts[256];
-    CopyName(parts, mpParts ? mpParts->GetName() : "");
+    CopyName(parts, mParts ? mParts->GetName() : "");
     std::memcpy(p, parts, sizeof parts);
     p += sizeof parts;
     std::memcpy(p, mHitFName, sizeof mHitFName);
@@ -247,8 +238,8 @@ bool CDIBBaseCtrl::CheckCells(const int32_t* cells, int count, const char* objec
 {
     AddExecLog("CDIBBaseCtrl::CheckCells");
     for (int i = 0; i < count; ++i) {
-        if (CellInside(mpParts, cells[i])) continue;
-        ErrorRead(object, mpParts ? mpParts->GetName() : "");
+        if (CellInside(mParts.Get(), cells[i])) continue;
+        ErrorRead(object, mParts ? mParts->GetName() : "");
         return false;
     }
     return true;

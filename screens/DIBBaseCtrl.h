@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "graphics/DIBVertex.h"
+#include "graphics/ImageRef.h"
 #include "platform/Geometry.h"
 #include "screens/BaseGame.h"
 #include "screens/DIBCtrlInfo.h"
@@ -219,9 +220,9 @@ protected:
 
     CBaseGame* mpParent = nullptr;
     CDIBBaseCtrl* mpNext = nullptr;
-    uint8_t mUpdate = 0;            // must be drawn again; set by every change, cleared by Draw
-    uint8_t mDecided = 0;           // decided in this frame; the next Move makes it the clicked flag
-    CDIBSprite* mpParts = nullptr;  // one reference held in the image cache
+    uint8_t mUpdate = 0;   // must be drawn again; set by every change, cleared by Draw
+    uint8_t mDecided = 0;  // decided in this frame; the next Move makes it the clicked flag
+    CSpriteRef mParts;     // one reference held in the image cache
     char mHitFName[256] = {};
     int32_t mType = 0;
     int32_t mID = 0;
@@ -241,6 +242,6 @@ protected:
     int32_t mLastInputMode = 0;  // the input mode Move saw last
 
 private:
-    // Reads the parts sprite of name from the image cache into mpParts; false when it cannot.
+    // Reads the parts sprite of name from the image cache into mParts; false when it cannot.
     bool ReadParts(const char* name);
 };

@@ -43,12 +43,12 @@ bool CDIBBaseScreen::Initialize()
         return false;
     }
     // The base step ran Release: both images are gone.
-    mpBackImage = new (std::nothrow) CDIBImage();
+    mpBackImage.reset(new (std::nothrow) CDIBImage());
     if (!mpBackImage || !mpBackImage->Create(kWidth, kHeight)) {
         Services().errors->ErrorMemory("CDIBBaseScreen", "mpBackImage");
         return false;
     }
-    mpDrawImage = new (std::nothrow) CDIBImage();
+    mpDrawImage.reset(new (std::nothrow) CDIBImage());
     if (!mpDrawImage || !mpDrawImage->Create(kWidth, kHeight) || !mpDrawImage->CreateRGN()) {
         Services().errors->ErrorMemory("CDIBBaseScreen", "mpDrawImage");
         return false;
@@ -60,10 +60,8 @@ void CDIBBaseScreen::Release()
 {
     AddExecLog("CDIBBaseScreen::Release");
     CBaseGame::Release();
-    delete mpBackImage;
-    mpBackImage = nullptr;
-    delete mpDrawImage;
-    mpDrawImage = nullptr;
+    mpBackImage.reset();
+    mpDrawImage.reset();
 }
 
 void CDIBBaseScreen::Move()
@@ -79,7 +77,7 @@ void CDIBBaseScreen::Update()
     if (!mpDrawImage || !mpBackImage) return;
 
     // 1. Where the controls changed.
-    for (CDIBBaseCtrl* c = GetTopCtrl(); c; c = c->GetNext()) c->UpdateRGN(mpDrawImage);
+    for (CDIBBaseCtrl* c = GetTopCtrl(); c; c = c->GetNext()) c->UpdateRGN(mpDrawImage.get());
     mpDrawImage->UpdateRegionData();
 
     // A shown control that meets an erased area is drawn again whole, and drawing blends it over
@@ -104,12 +102,12 @@ void CDIBBaseScreen::Update()
 
     // 2. Erase to the background. Region rectangles end before right and bottom.
     for (const platform::Rect& r : mpDrawImage->GetRegionData()->rects) {
-        mpBackImage->Copy(mpDrawImage, r.left, r.top, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        mpBackImage->Copy(mpDrawImage.get(), r.left, r.top, r.left, r.top, r.right - r.left, r.bottom - r.top);
     }
 
     // 3. Redraw in list order, so that overlapping controls stack as they were made.
     int32_t i = 0;
-    for (CDIBBaseCtrl* c = GetTopCtrl(); c; c = c->GetNext(), ++i) c->Draw(mpDrawImage, redraw[i] != 0);
+    for (CDIBBaseCtrl* c = GetTopCtrl(); c; c = c->GetNext(), ++i) c->Draw(mpDrawImage.get(), redraw[i] != 0);
 
     // 4. The back buffer marks inclusive rectangles and clamps rather than clips, so the parts
     // off the screen are cut away here.

@@ -7,9 +7,11 @@
 // A concrete screen adds Initialize with a pointer to its parameter block: it calls the base
 // Initialize first, makes its controls, composes mpBackImage and ends with CopyImage(mpDrawImage)
 // and the frame clock's ResetLossTime.
+#include <memory>
+
+#include "graphics/DIBImage.h"
 #include "screens/BaseGame.h"
 
-class CDIBImage;
 struct OverlapParam;
 
 class CDIBBaseScreen : public CBaseGame {
@@ -44,6 +46,6 @@ public:
     virtual void Update();
 
 protected:
-    CDIBImage* mpBackImage = nullptr;
-    CDIBImage* mpDrawImage = nullptr;
+    std::unique_ptr<CDIBImage> mpBackImage;
+    std::unique_ptr<CDIBImage> mpDrawImage;
 };

@@ -10,7 +10,7 @@ bool CDIBBlankScreen::Initialize()
     AddExecLog("CDIBBlankScreen::Initialize");
     if (!CDIBBaseScreen::Initialize()) return false;
     // Both pictures start zero-filled: black and fully transparent; the window shows the colour.
-    CopyImage(mpDrawImage);
+    CopyImage(mpDrawImage.get());
     Services().clock->ResetLossTime();
     return true;
 }

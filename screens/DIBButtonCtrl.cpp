@@ -1,6 +1,7 @@
 #include "screens/DIBButtonCtrl.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "base/ExecLog.h"
@@ -40,10 +41,7 @@ void CDIBButtonCtrl::Release()
 void CDIBButtonCtrl::ReleaseCaption()
 {
     AddExecLog("CDIBButtonCtrl::ReleaseCaption");
-    if (!mpCaption) return;
-    // The caption was made for this button alone: it leaves the cache with its last reference.
-    Services().images->FreeMade(mpCaption);
-    mpCaption = nullptr;
+    mCaption.Reset();
 }
 
 uint8_t* CDIBButtonCtrl::Save(uint8_t* dst)
@@ -76,7 +74,7 @@ bool CDIBButtonCtrl::IsHit()
 CDIBSprite* CDIBButtonCtrl::DrawSprite() const
 {
     AddExecLog("CDIBButtonCtrl::DrawSprite");
-    return mpCaption ? mpCaption : mpParts;
+    return mCaption ? mCaption.Get() : mParts.Get();
 }
 
 void CDIBButtonCtrl::UpdateVertex()
@@ -213,7 +211,7 @@ int32_t CDIBButtonCtrl::CaptionTop(int k) const
 {
     AddExecLog("CDIBButtonCtrl::CaptionTop");
     int32_t top = 0;
-    for (int i = 0; i < k; ++i) top += mpParts->GetSprtInfo(mCells[i])->h;
+    for (int i = 0; i < k; ++i) top += mParts->GetSprtInfo(mCells[i])->h;
     return top;
 }
 
@@ -223,36 +221,31 @@ bool CDIBButtonCtrl::InitCaption()
     // The old caption is given back first: a button rebuilds its caption whenever its screen
     // changes page.
     ReleaseCaption();
-    if (!mpParts) return false;
+    if (!mParts) return false;
     // The caption's cells and pictures are placed by these cells: each must be in the sprite.
     if (!CheckCells(mCells, kStates, "CDIBButtonCtrl")) return false;
 
     int32_t width = 0;
     int32_t height = 0;
     for (int32_t cell : mCells) {
-        const SprtInfo* c = mpParts->GetSprtInfo(cell);
+        const SprtInfo* c = mParts->GetSprtInfo(cell);
         width = std::max<int32_t>(width, c->w);
         height += c->h;
     }
-    auto* caption = new (std::nothrow) CDIBSprite();
+    std::unique_ptr<CDIBSprite> caption(new (std::nothrow) CDIBSprite());
     if (!caption) return false;
-    if (!caption->Create(width, height) || !caption->InitSprtInfo(mpParts->GetSprtCount(), 6)) {
-        delete caption;
-        return false;
-    }
+    if (!caption->Create(width, height) || !caption->InitSprtInfo(mParts->GetSprtCount(), 6)) return false;
     for (int k = 0; k < kStates; ++k) {
-        SprtInfo place = *mpParts->GetSprtInfo(mCells[k]);
+        SprtInfo place = *mParts->GetSprtInfo(mCells[k]);
         place.x = 0;
         place.y = static_cast<int16_t>(CaptionTop(k));
         *caption->GetSprtInfo(mCells[k]) = place;
     }
     caption->MakeUniqueName();
     // Registered, the cache owns the sprite; refused, it is still ours.
-    if (!Services().images->AddImage(caption)) {
-        delete caption;
-        return false;
-    }
-    mpCaption = caption;
+    CSpriteCache* cache = Services().images;
+    if (!cache->AddImage(caption.get())) return false;
+    mCaption = CSpriteRef(cache, caption.release(), true);
     ResCaption();
     UpdateVertex();
     return true;
@@ -261,11 +254,11 @@ bool CDIBButtonCtrl::InitCaption()
 void CDIBButtonCtrl::ResCaption()
 {
     AddExecLog("CDIBButtonCtrl::ResCaption");
-    if (!mpCaption || !mpParts) return;
+    if (!mCaption || !mParts) return;
     for (int k = 0; k < kStates; ++k) {
         DIBVERTEX quad;
-        mpParts->SetVertex(&quad, mCells[k], 0, CaptionTop(k), 0xFFFFFFFF);
-        mpParts->Copy(mpCaption, &quad);
+        mParts->SetVertex(&quad, mCells[k], 0, CaptionTop(k), 0xFFFFFFFF);
+        mParts->Copy(mCaption.Get(), &quad);
     }
     mUpdate = 1;
 }
@@ -274,31 +267,31 @@ void CDIBButtonCtrl::SetCaption(const DIBFONT* font, int32_t state, int32_t x, i
                                 const char* text, bool glyph)
 {
     AddExecLog("CDIBButtonCtrl::SetCaption");
-    if (!mpCaption || !font || state < 0 || state >= kStates) return;
-    const SprtInfo* cell = mpCaption->GetSprtInfo(mCells[state]);
+    if (!mCaption || !font || state < 0 || state >= kStates) return;
+    const SprtInfo* cell = mCaption->GetSprtInfo(mCells[state]);
     if (!cell) return;
-    mpCaption->BeginDrawString(font->faceName, font->height, font->weight, font->italic != 0, font->underline != 0,
-                               font->strikeOut != 0, font->escapement);
+    mCaption->BeginDrawString(font->faceName, font->height, font->weight, font->italic != 0, font->underline != 0,
+                              font->strikeOut != 0, font->escapement);
     if (glyph) {
-        mpCaption->DrawString(x + cell->x, y + cell->y, color, text, 0, 0);
+        mCaption->DrawString(x + cell->x, y + cell->y, color, text, 0, 0);
     } else {
-        mpCaption->DrawString2(x + cell->x, y + cell->y, color, text);
+        mCaption->DrawString2(x + cell->x, y + cell->y, color, text);
     }
-    mpCaption->EndDrawString();
+    mCaption->EndDrawString();
     mUpdate = 1;
 }
 
 void CDIBButtonCtrl::SetCaption(int32_t state, CDIBImage* image, const DIBVERTEX* quad)
 {
     AddExecLog("CDIBButtonCtrl::SetCaption");
-    if (!mpCaption || !image || !quad || state < 0 || state >= kStates) return;
-    const SprtInfo* cell = mpCaption->GetSprtInfo(mCells[state]);
+    if (!mCaption || !image || !quad || state < 0 || state >= kStates) return;
+    const SprtInfo* cell = mCaption->GetSprtInfo(mCells[state]);
     if (!cell) return;
     DIBVERTEX placed = *quad;
     for (DIBVERTEX::Corner& c : placed.pos) {
         c.x = static_cast<int16_t>(c.x + cell->x);
         c.y = static_cast<int16_t>(c.y + cell->y);
     }
-    image->StretchBltBlend(mpCaption, &placed, false);
+    image->StretchBltBlend(mCaption.Get(), &placed, false);
     mUpdate = 1;
 }

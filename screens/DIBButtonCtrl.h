@@ -72,7 +72,7 @@ public:
     // Diagnostics and tests.
     int32_t GetState() const { return mState; }
     const DIBVERTEX& GetVertex() const { return mVertex; }
-    CDIBSprite* GetCaption() const { return mpCaption; }
+    CDIBSprite* GetCaption() const { return mCaption.Get(); }
 
 private:
     // 1 or 4 with the focus, 0 or 3 without, by enabled.
@@ -86,6 +86,6 @@ private:
     int32_t mCells[kStates] = {};
     int32_t mState = STATE_NORMAL;
     DIBVERTEX mVertex = {};
-    CDIBSprite* mpCaption = nullptr;  // one reference held in the image cache
+    CSpriteRef mCaption;  // made for this button alone: it leaves the cache with its last reference
     uint8_t mBlend = 0;
 };

@@ -69,7 +69,7 @@ bool CDIBCheckCtrl::IsHit()
 void CDIBCheckCtrl::UpdateVertex()
 {
     AddExecLog("CDIBCheckCtrl::UpdateVertex");
-    if (mpParts) mpParts->SetVertex(&mVertex, mCells[mState], mPos.x, mPos.y, mColor);
+    if (mParts) mParts->SetVertex(&mVertex, mCells[mState], mPos.x, mPos.y, mColor);
 }
 
 void CDIBCheckCtrl::SetEnable(bool enable)
@@ -100,14 +100,14 @@ void CDIBCheckCtrl::Draw(CDIBImage* target, bool force)
 void CDIBCheckCtrl::Blt(CDIBImage* target)
 {
     AddExecLog("CDIBCheckCtrl::Blt");
-    if (!mShow || !mpParts || !target) return;
-    mpParts->StretchBltBlend(target, &mVertex, false);
+    if (!mShow || !mParts || !target) return;
+    mParts->StretchBltBlend(target, &mVertex, false);
 }
 
 bool CDIBCheckCtrl::GetDrawRect(platform::Rect* rect)
 {
     AddExecLog("CDIBCheckCtrl::GetDrawRect");
-    if (!mpParts) return false;
+    if (!mParts) return false;
     *rect = QuadBox(mVertex);
     return true;
 }

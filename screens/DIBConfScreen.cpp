@@ -102,22 +102,19 @@ bool CDIBConfScreen::Initialize(const ConfScreenParam* param)
     }
 
     const char* name = setup.GetMessageName(mParam.mode);
-    CSpriteCache* cache = services.images;
-    CDIBImage* image = cache->Read(name);
-    mpMessage = dynamic_cast<CDIBSprite*>(image);
-    if (!mpMessage) {
-        if (image) cache->Free(image);
+    mMessage = CSpriteRef::Read(services.images, name);
+    if (!mMessage) {
         services.errors->ErrorRead("CDIBConfScreen", name);
         return false;
     }
 
     CBaseGame* below = GetParent();
-    if (below) below->CopyImage(mpBackImage);
+    if (below) below->CopyImage(mpBackImage.get());
     DIBVERTEX quad;
-    mpMessage->SetVertex(&quad, 0, 0, 0, 0xFFFFFFFFu);
-    mpMessage->BltBlend(mpBackImage, &quad);
+    mMessage->SetVertex(&quad, 0, 0, 0, 0xFFFFFFFFu);
+    mMessage->BltBlend(mpBackImage.get(), &quad);
 
-    CopyImage(mpDrawImage);
+    CopyImage(mpDrawImage.get());
     services.clock->ResetLossTime();
     return true;
 }
@@ -126,10 +123,7 @@ void CDIBConfScreen::Release()
 {
     AddExecLog("CDIBConfScreen::Release");
     CDIBBaseScreen::Release();
-    if (mpMessage) {
-        Services().images->Free(mpMessage);
-        mpMessage = nullptr;
-    }
+    mMessage.Reset();
 }
 
 void CDIBConfScreen::Move()

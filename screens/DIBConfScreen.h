@@ -6,6 +6,7 @@
 // once at start-up by SetupStatic.
 #include <cstdint>
 
+#include "graphics/ImageRef.h"
 #include "screens/ConfScreenParam.h"
 #include "screens/DIBBaseScreen.h"
 
@@ -33,5 +34,5 @@ public:
 
 private:
     ConfScreenParam mParam;
-    CDIBSprite* mpMessage = nullptr;  // from the image cache
+    CSpriteRef mMessage;  // from the image cache
 };

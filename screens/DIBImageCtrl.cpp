@@ -38,7 +38,7 @@ const uint8_t* CDIBImageCtrl::Load(const uint8_t* src)
 void CDIBImageCtrl::UpdateVertex()
 {
     AddExecLog("CDIBImageCtrl::UpdateVertex");
-    if (mpParts) mpParts->SetVertex(&mVertex, mCell, mPos.x, mPos.y, mColor);
+    if (mParts) mParts->SetVertex(&mVertex, mCell, mPos.x, mPos.y, mColor);
 }
 
 void CDIBImageCtrl::UpdateRGN(CDIBImage* image)
@@ -61,14 +61,14 @@ void CDIBImageCtrl::Draw(CDIBImage* target, bool force)
 void CDIBImageCtrl::Blt(CDIBImage* target)
 {
     AddExecLog("CDIBImageCtrl::Blt");
-    if (!mShow || !mpParts || !target) return;
-    mpParts->StretchBltBlend(target, &mVertex, false);
+    if (!mShow || !mParts || !target) return;
+    mParts->StretchBltBlend(target, &mVertex, false);
 }
 
 bool CDIBImageCtrl::GetDrawRect(platform::Rect* rect)
 {
     AddExecLog("CDIBImageCtrl::GetDrawRect");
-    if (!mpParts) return false;
+    if (!mParts) return false;
     *rect = QuadBox(mVertex);
     return true;
 }

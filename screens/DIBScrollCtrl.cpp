@@ -83,10 +83,10 @@ bool CDIBScrollCtrl::IsHit()
 void CDIBScrollCtrl::UpdateVertex()
 {
     AddExecLog("CDIBScrollCtrl::UpdateVertex");
-    if (!mpParts) return;
-    mpParts->SetVertex(&mBar, mFrames[mState], mPos.x, mPos.y, mColor);
-    const SprtInfo* bar = mpParts->GetSprtInfo(mFrames[mState]);
-    const SprtInfo* thumb = mpParts->GetSprtInfo(mFrames[mState + kStates]);
+    if (!mParts) return;
+    mParts->SetVertex(&mBar, mFrames[mState], mPos.x, mPos.y, mColor);
+    const SprtInfo* bar = mParts->GetSprtInfo(mFrames[mState]);
+    const SprtInfo* thumb = mParts->GetSprtInfo(mFrames[mState + kStates]);
     if (!bar || !thumb) return;
 
     // 0 at the minimum and 1 at the maximum, whichever is the larger.
@@ -104,13 +104,13 @@ void CDIBScrollCtrl::UpdateVertex()
     } else {
         return;
     }
-    mpParts->SetVertex(&mThumb, mFrames[mState + kStates], Clamp32(tx), Clamp32(ty), mColor);
+    mParts->SetVertex(&mThumb, mFrames[mState + kStates], Clamp32(tx), Clamp32(ty), mColor);
 }
 
 int32_t CDIBScrollCtrl::CalcScrollPos(int32_t px, int32_t py)
 {
     AddExecLog("CDIBScrollCtrl::CalcScrollPos");
-    const SprtInfo* bar = mpParts ? mpParts->GetSprtInfo(mFrames[mState]) : nullptr;
+    const SprtInfo* bar = mParts ? mParts->GetSprtInfo(mFrames[mState]) : nullptr;
     const int64_t barW = bar ? bar->w : 0;
     const int64_t barH = bar ? bar->h : 0;
     int64_t d = 0;
@@ -174,15 +174,15 @@ void CDIBScrollCtrl::Draw(CDIBImage* target, bool force)
 void CDIBScrollCtrl::Blt(CDIBImage* target)
 {
     AddExecLog("CDIBScrollCtrl::Blt");
-    if (!mShow || !mpParts || !target) return;
-    mpParts->StretchBltBlend(target, &mBar, false);
-    mpParts->StretchBltBlend(target, &mThumb, false);
+    if (!mShow || !mParts || !target) return;
+    mParts->StretchBltBlend(target, &mBar, false);
+    mParts->StretchBltBlend(target, &mThumb, false);
 }
 
 bool CDIBScrollCtrl::GetDrawRect(platform::Rect* rect)
 {
     AddExecLog("CDIBScrollCtrl::GetDrawRect");
-    if (!mpParts) return false;
+    if (!mParts) return false;
     const platform::Rect bar = QuadBox(mBar);
     const platform::Rect thumb = QuadBox(mThumb);
     *rect = platform::Rect{std::min(bar.left, thumb.left), std::min(bar.top, thumb.top),

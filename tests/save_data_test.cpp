@@ -160,8 +160,8 @@ TEST_F(SaveDataTest, ReleaseEmptiesSlotsAndMarksButKeepsVariablesAndOptions)
 
     ASSERT_TRUE(mSave->Initialize());
     mSave->SetImageCache(&cache);
-    mSave->imageSlot[7] = cache.Read(sprite->GetName());
-    ASSERT_EQ(mSave->imageSlot[7], sprite);
+    mSave->imageSlot[7] = CImageRef::Read(&cache, sprite->GetName());
+    ASSERT_EQ(mSave->imageSlot[7].Get(), sprite);
     ASSERT_EQ(cache.GetDataID(sprite)->count, 2);
     mSave->valList[0] = 11;
     mSave->valList[1999] = 12;
@@ -171,7 +171,7 @@ TEST_F(SaveDataTest, ReleaseEmptiesSlotsAndMarksButKeepsVariablesAndOptions)
     mSave->SetKidokuFlag(1);
 
     mSave->Release();
-    for (const CDIBImage* slot : mSave->imageSlot) EXPECT_EQ(slot, nullptr);
+    for (const CImageRef& slot : mSave->imageSlot) EXPECT_EQ(slot.Get(), nullptr);
     EXPECT_EQ(cache.GetDataID(sprite)->count, 1);
     for (const KidokuBuff& entry : mSave->kidokuBuff) {
         EXPECT_EQ(entry.buff, nullptr);

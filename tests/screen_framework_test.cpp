@@ -139,7 +139,7 @@ public:
         if (!CDIBBaseScreen::Initialize()) return false;
         for (FakeCtrl* c : controls) LinkControl(std::unique_ptr<CDIBBaseCtrl>(c));
         mpBackImage->FillFull(background);
-        CopyImage(mpDrawImage);
+        CopyImage(mpDrawImage.get());
         return true;
     }
     FakeCtrl* Add(int id, Rect box, uint32_t color, bool blend = false)
@@ -149,8 +149,8 @@ public:
         return c;
     }
     FakeCtrl* Fake(int id) { return static_cast<FakeCtrl*>(GetCtrl(id)); }
-    CDIBImage* DrawImage() { return mpDrawImage; }
-    CDIBImage* BackImage() { return mpBackImage; }
+    CDIBImage* DrawImage() { return mpDrawImage.get(); }
+    CDIBImage* BackImage() { return mpBackImage.get(); }
     int32_t Process() const { return mProcess; }
     int32_t Step() const { return mStep; }
 };

@@ -3,12 +3,14 @@
 // Large pictures are raw PXF files without payload, which load as zero-filled pictures.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/FileJoin.h"
 #include "graphics/DIBSprite.h"
+#include "graphics/ImageRef.h"
 #include "graphics/SpriteCache.h"
 #include "support/ArchiveFixture.h"
 #include "tools/PxfEncode.h"
@@ -28,16 +30,16 @@ public:
     const char* GetClassName() const override { return "CDIBMovie"; }
 };
 
-CDIBImage* MakeFakeMovie(const char* name)
+std::unique_ptr<CDIBImage> MakeFakeMovie(const char* name)
 {
     ++gMovieCalls;
     gMovieName = name;
-    auto* m = new FakeMovie;
+    auto m = std::make_unique<FakeMovie>();
     m->Create(4, 4);
     return m;
 }
 
-CDIBImage* FailMovie(const char*)
+std::unique_ptr<CDIBImage> FailMovie(const char*)
 {
     ++gMovieCalls;
     return nullptr;
@@ -58,7 +60,6 @@ protected:
         gMovieCalls = 0;
         gDeleted = 0;
     }
-    void TearDown() override { CSpriteCache::SetMovieImageFactory(nullptr); }
 
     // A raw picture filled with one pixel value; without a value, no payload at all.
     void Put(const std::string& file, uint16_t w, uint16_t h, std::optional<uint32_t> fill = std::nullopt)
@@ -241,7 +242,7 @@ TEST_F(SpriteCacheTest, MovieNamesGoToTheMovieFactory)
     EXPECT_EQ(cache_.Read("OP.MPG"), nullptr);
     EXPECT_TRUE(Order().empty());
 
-    CSpriteCache::SetMovieImageFactory(MakeFakeMovie);
+    cache_.SetMovieImageFactory(MakeFakeMovie);
     struct Name {
         const char* name;
         bool movie;
@@ -270,7 +271,7 @@ TEST_F(SpriteCacheTest, MovieNamesGoToTheMovieFactory)
     }
     EXPECT_NE(cache_.Read("op.mpeg"), nullptr);
 
-    CSpriteCache::SetMovieImageFactory(FailMovie);
+    cache_.SetMovieImageFactory(FailMovie);
     const size_t held = Order().size();
     EXPECT_EQ(cache_.Read("OTHER.MPG"), nullptr);
     EXPECT_EQ(Order().size(), held);
@@ -341,6 +342,86 @@ TEST(SpriteCacheKeys, CmpDWORD8ComparesLittleEndianWords)
     b[0] = 1;
     b[31] = 0x80;
     EXPECT_EQ(CSpriteCache::CmpDWORD8(a, b), -1);
+}
+
+// ---- references as handles ----
+
+// A handle holds one reference: moving hands it on; assigning over it, resetting it or leaving its
+// scope gives it back, once.
+TEST_F(SpriteCacheTest, ImageRefHoldsOneReference)
+{
+    Put("A.PXF", 2, 2, 1);
+    Put("B.PXF", 2, 2, 2);
+    CDIBImage* a = nullptr;
+    {
+        CImageRef first = CImageRef::Read(&cache_, "A");
+        ASSERT_TRUE(first);
+        a = first.Get();
+        EXPECT_EQ(Count(a), 1);
+        CImageRef second(std::move(first));
+        EXPECT_FALSE(first);
+        EXPECT_EQ(second.Get(), a);
+        EXPECT_EQ(Count(a), 1) << "moving hands the reference on";
+
+        CImageRef b = CImageRef::Read(&cache_, "B");
+        CDIBImage* bImage = b.Get();
+        second = std::move(b);
+        EXPECT_EQ(Count(a), 0) << "assigning over gives the old reference back";
+        EXPECT_EQ(Count(bImage), 1);
+        second.Reset();
+        second.Reset();
+        EXPECT_EQ(Count(bImage), 0) << "given back once";
+
+        CImageRef again = CImageRef::Read(&cache_, "A");
+        EXPECT_EQ(Count(a), 1);
+    }
+    EXPECT_EQ(Count(a), 0) << "leaving the scope gives it back";
+    EXPECT_TRUE(Held(a)) << "an image without references stays until eviction";
+}
+
+// A sprite handle takes only sprites: another image under the name is given back at once.
+TEST_F(SpriteCacheTest, SpriteRefRefusesImagesWithoutCells)
+{
+    cache_.SetMovieImageFactory([](const char*) {
+        auto plain = std::make_unique<CDIBImage>();
+        plain->Create(2, 2);
+        return plain;
+    });
+    CSpriteRef sprite = CSpriteRef::Read(&cache_, "OP.MPG");
+    EXPECT_FALSE(sprite);
+    CImageRef image = CImageRef::Read(&cache_, "OP.MPG");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(Count(image.Get()), 1) << "the refused read gave its reference back";
+
+    EXPECT_FALSE(CImageRef::Read(&cache_, "MISSING"));
+    EXPECT_FALSE(CImageRef::Read(&cache_, nullptr));
+    EXPECT_FALSE(CImageRef::Read(nullptr, "OP.MPG"));
+}
+
+// A handle to an image made in memory takes it out of the cache with its last reference.
+TEST_F(SpriteCacheTest, MadeImageRefDeletesTheImageWithItsLastReference)
+{
+    auto* made = new CountedSprite;
+    ASSERT_TRUE(made->Create(2, 2));
+    made->MakeUniqueName();
+    ASSERT_TRUE(cache_.AddImage(made));
+    CSpriteRef ref(&cache_, made, true);
+    EXPECT_EQ(Count(made), 1);
+    ref.Reset();
+    EXPECT_EQ(gDeleted, 1);
+    EXPECT_TRUE(Order().empty());
+}
+
+// The movie-image factory belongs to its cache: another game's cache has none.
+TEST_F(SpriteCacheTest, EachCacheHasItsOwnMovieFactory)
+{
+    cache_.SetMovieImageFactory(MakeFakeMovie);
+    CSpriteCache other;
+    ASSERT_TRUE(other.Initialize(&join_));
+    EXPECT_EQ(other.Read("OP.MPG"), nullptr);
+    EXPECT_EQ(gMovieCalls, 0);
+    EXPECT_NE(cache_.Read("OP.MPG"), nullptr);
+    EXPECT_EQ(gMovieCalls, 1);
 }
 
 }  // namespace
