@@ -1,5 +1,5 @@
 #pragma once
-// The data sources as the layers above the application reach them: the main window opens the six
+// The data sources as the layers below the application reach them: the main window opens the six
 // at start-up and hands this out; tests hand in sources of their own. Main thread.
 #include "base/DataSourceId.h"
 

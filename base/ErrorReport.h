@@ -1,5 +1,5 @@
 #pragma once
-// Error boxes as the layers above the application raise them. The texts are the game's own (see
+// Error boxes as the layers below the application raise them. The texts are the game's own (see
 // SystemTexts.h), formatted here; how a box is shown (the game title as caption, leaving full
 // screen while it is up) is the implementer's: the main window, or a test's recorder. Texts are
 // Shift-JIS. Main thread.

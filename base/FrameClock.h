@@ -1,5 +1,5 @@
 #pragma once
-// The frame clock as the layers above the application see it: the tick of the running frame and
+// The frame clock as the layers below the application see it: the tick of the running frame and
 // the reset of the lateness it carries. The main window implements it. Main thread.
 
 class IFrameClock {

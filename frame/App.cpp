@@ -21,8 +21,6 @@ std::string gIniPath;
 // The application object: the one main window of the process.
 std::unique_ptr<CMainWindow> gApp;
 std::unique_ptr<platform::SingleInstance> gInstance;
-bool gBGMSmallVolume = false;
-bool gAlphaFlip = false;
 
 }  // namespace
 
@@ -30,10 +28,6 @@ CMainWindow* GetMainWindow() { return gApp.get(); }
 
 const std::string& GetInstallFolder() { return gInstallFolder; }
 const std::string& GetIniPath() { return gIniPath; }
-bool GetBGMSmallVolume() { return gBGMSmallVolume; }
-void SetBGMSmallVolume(bool on) { gBGMSmallVolume = on; }
-bool GetAlphaFlip() { return gAlphaFlip; }
-void SetAlphaFlip(bool on) { gAlphaFlip = on; }
 
 void AddBackslash(std::string& path)
 {

@@ -37,10 +37,3 @@ constexpr size_t kMaxInstallFolder = 259 - 9;
 
 // The name of the single-instance lock, and the game title shown as the window caption.
 inline constexpr char kInstanceName[] = "MIRAVERU";
-
-// Two settings of "Novel.ini" kept outside the main window: the music player and the back buffer
-// read them.
-bool GetBGMSmallVolume();
-void SetBGMSmallVolume(bool on);
-bool GetAlphaFlip();
-void SetAlphaFlip(bool on);

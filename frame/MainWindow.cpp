@@ -155,7 +155,7 @@ bool CMainWindow::Create()
     // 9. The back buffer, presented into this window.
     mpScreenSurface = std::make_unique<CScreenSurface>();
     if (!mpScreenSurface->Initialize(mWnd)) return false;
-    mpScreenSurface->SetAlphaFlip(GetAlphaFlip());
+    mpScreenSurface->SetAlphaFlip(mAlphaFlip);
     mScreenServices.backBuffer = mpScreenSurface.get();
     // 10. Input.
     mpInput = std::make_unique<CInput>();
@@ -257,8 +257,8 @@ void CMainWindow::ReadSystemIni()
     mAltAndEnter = ReadIniBool(kSectionSystem, "AltAndEnter", "0");
     mSystemSE = ReadIniBool(kSectionSystem, "SystemSE", "1");
     mNonePause = ReadIniBool(kSectionSystem, "NonePause", "0");
-    SetBGMSmallVolume(ReadIniBool(kSectionSystem, "BGMSmallVolume", "0"));
-    SetAlphaFlip(ReadIniBool(kSectionSystem, "AlphaFlip", "0"));
+    mBGMSmallVolume = ReadIniBool(kSectionSystem, "BGMSmallVolume", "0");
+    mAlphaFlip = ReadIniBool(kSectionSystem, "AlphaFlip", "0");
 }
 
 void CMainWindow::WriteSystemIni()
@@ -269,8 +269,8 @@ void CMainWindow::WriteSystemIni()
     WriteIniInt(kSectionSystem, "AltAndEnter", mAltAndEnter ? 1 : 0);
     WriteIniInt(kSectionSystem, "SystemSE", mSystemSE ? 1 : 0);
     WriteIniInt(kSectionSystem, "NonePause", mNonePause ? 1 : 0);
-    WriteIniInt(kSectionSystem, "BGMSmallVolume", GetBGMSmallVolume() ? 1 : 0);
-    WriteIniInt(kSectionSystem, "AlphaFlip", GetAlphaFlip() ? 1 : 0);
+    WriteIniInt(kSectionSystem, "BGMSmallVolume", mBGMSmallVolume ? 1 : 0);
+    WriteIniInt(kSectionSystem, "AlphaFlip", mAlphaFlip ? 1 : 0);
 }
 
 bool CMainWindow::MouseOutsidePicture() const

@@ -96,6 +96,9 @@ public:
     bool GetAltAndEnter() const { return mAltAndEnter; }
     bool GetSystemSE() const { return mSystemSE; }
     int GetFrameSpeed() const { return mFrameSpeed; }
+    // The music player plays quieter; the back buffer gets AlphaFlip when it is made.
+    bool GetBGMSmallVolume() const { return mBGMSmallVolume; }
+    bool GetAlphaFlip() const { return mAlphaFlip; }
     CFileJoin* GetFileJoin(DataSourceId id) const override
     {
         return id >= 0 && id < DS_COUNT ? mpFileJoin[id].get() : nullptr;
@@ -169,6 +172,8 @@ private:
     bool mAltAndEnter = false;
     bool mSystemSE = false;
     bool mNonePause = false;
+    bool mBGMSmallVolume = false;
+    bool mAlphaFlip = false;
     bool mWindowPlayPossible = false;
     bool mFullScreenModeFound = false;
     uint32_t mFramesRun = 0;

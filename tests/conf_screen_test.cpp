@@ -229,21 +229,9 @@ public:
 };
 
 // A main window started headless over a test install with the question's pictures.
-class ConfScreenInTheGame : public ::testing::Test {
+class ConfScreenInTheGame : public ctrl_fixture::InGameTest {
 protected:
-    void SetUp() override
-    {
-        PutConfPictures(install_);
-        ASSERT_TRUE(InitApp());
-        platform::Message m;
-        while (platform::Get().events->Peek(m)) {
-            if (m.id != platform::msg::Quit) GetMainWindow()->SendMsg(m.id, m.wParam, m.lParam);
-        }
-        GameInstall::Clock().Advance(600);  // past the dead time after start-up
-    }
-    void TearDown() override { ReleaseApp(); }
-
-    GameInstall install_;
+    void Prepare() override { PutConfPictures(install_); }
 };
 
 TEST_F(ConfScreenInTheGame, AskedInTheRunningGameAndAnsweredByTheScript)

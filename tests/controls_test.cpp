@@ -910,22 +910,9 @@ namespace {
 
 // A main window started headless over a test install that has the parts sheet; the tests run its
 // frame function.
-class ControlsInTheGame : public ::testing::Test {
+class ControlsInTheGame : public ctrl_fixture::InGameTest {
 protected:
-    void SetUp() override
-    {
-        ctrl_fixture::PutSheet(install_, "PARTS", 200, 120, kPartsCells, Where);
-        ASSERT_TRUE(InitApp());
-        // Start-up leaves the window's move and paint in the queue.
-        platform::Message m;
-        while (platform::Get().events->Peek(m)) {
-            if (m.id != platform::msg::Quit) GetMainWindow()->SendMsg(m.id, m.wParam, m.lParam);
-        }
-        GameInstall::Clock().Advance(600);  // past the dead time after start-up
-    }
-    void TearDown() override { ReleaseApp(); }
-
-    GameInstall install_;
+    void Prepare() override { ctrl_fixture::PutSheet(install_, "PARTS", 200, 120, kPartsCells, Where); }
 };
 
 // A screen of a button (id 0), a check box (1) and a slider (2) in the real frame loop: the screen

@@ -3,13 +3,13 @@
 // line of every source file is checked against it. A quoted include must start with a folder of
 // the table that the including folder sees, and never climbs with "..". Only platform/ includes
 // the headers of SDL2, FreeType, fontconfig, iconv, pixman, FFmpeg or GTK (the benchmark's pixman
-// peers excepted).
+// peers excepted). Outside the application and the tests no file includes a screen's class but its
+// own and the base screen's: screens make one another through the screen factory.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,12 +44,45 @@ const std::vector<Layer> kLayers = {
 // Folders of the tree that hold no C++ (or only the build's own files).
 const std::set<std::string> kNoLayer = {"cmake", "demo", "docs", "scripts"};
 
-// Headers of the libraries only the platform layer may use.
-const std::regex kPlatformLibraryHeader(
-    R"(^(SDL|SDL2/|ft2build\.h|freetype/|fontconfig/|iconv\.h|pixman|libavformat/|libavcodec/|libavutil/|libswscale/|gtk/|gdk/|glib))");
+// Beginnings of the header names of the libraries only the platform layer may use.
+const std::vector<std::string> kPlatformLibraryHeaders = {
+    "SDL",         "ft2build.h", "freetype/",   "fontconfig/", "iconv.h", "pixman", "libavformat/",
+    "libavcodec/", "libavutil/", "libswscale/", "gtk/",        "gdk/",    "glib",
+};
 
 // The benchmarks that run pixman beside our pixel loops.
 const std::set<std::string> kPixmanPeers = {"bench/pixels_bench.cpp", "bench/quad_bench.cpp"};
+
+bool StartsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+
+// The delimiter ('"' or '<') and the name of an include line; false for any other line.
+bool ParseInclude(const std::string& line, char& delimiter, std::string& name)
+{
+    size_t i = line.find_first_not_of(" \t");
+    if (i == std::string::npos || line[i] != '#') return false;
+    i = line.find_first_not_of(" \t", i + 1);
+    if (i == std::string::npos || line.compare(i, 7, "include") != 0) return false;
+    i = line.find_first_not_of(" \t", i + 7);
+    if (i == std::string::npos || (line[i] != '"' && line[i] != '<')) return false;
+    delimiter = line[i];
+    const size_t end = line.find(delimiter == '"' ? '"' : '>', i + 1);
+    if (end == std::string::npos) return false;
+    name = line.substr(i + 1, end - i - 1);
+    return true;
+}
+
+// The class name of a screen's header ("screens/DIBConfScreen.h": "DIBConfScreen"), or "".
+std::string ScreenClassOf(const std::string& name)
+{
+    const size_t slash = name.rfind('/');
+    const std::string file = name.substr(slash == std::string::npos ? 0 : slash + 1);
+    const std::string suffix = "Screen.h";
+    if (!StartsWith(file, "DIB") || file.size() < suffix.size() ||
+        file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        return "";
+    }
+    return file.substr(0, file.size() - 2);
+}
 
 const Layer* FindLayer(const std::string& folder)
 {
@@ -63,16 +96,17 @@ const Layer* FindLayer(const std::string& folder)
 // empty when nothing is.
 std::string IncludeFault(const std::string& path, const std::string& line)
 {
-    static const std::regex kInclude(R"(^\s*#\s*include\s*([<"])([^>"]*)[>"])");
-    std::smatch m;
-    if (!std::regex_search(line, m, kInclude)) return "";
+    char delimiter = 0;
+    std::string name;
+    if (!ParseInclude(line, delimiter, name)) return "";
     const std::string folder = path.substr(0, path.find('/'));
     const Layer* layer = FindLayer(folder);
     if (!layer) return "is in no layer of the table";
-    const std::string name = m[2];
-    if (m[1] == "<") {
-        if (folder == "platform" || !std::regex_search(name, kPlatformLibraryHeader)) return "";
-        if (kPixmanPeers.count(path) && name.rfind("pixman", 0) == 0) return "";
+    if (delimiter == '<') {
+        const bool library = std::any_of(kPlatformLibraryHeaders.begin(), kPlatformLibraryHeaders.end(),
+                                         [&](const std::string& p) { return StartsWith(name, p); });
+        if (folder == "platform" || !library) return "";
+        if (kPixmanPeers.count(path) && StartsWith(name, "pixman")) return "";
         return "includes a platform library's header <" + name + ">";
     }
     if (name.find("..") != std::string::npos) return "climbs out of its folder: \"" + name + "\"";
@@ -81,6 +115,11 @@ std::string IncludeFault(const std::string& path, const std::string& line)
     const std::string target = name.substr(0, slash);
     if (std::none_of(layer->sees.begin(), layer->sees.end(), [&](const char* s) { return target == s; })) {
         return "runs upward or sideways to " + target + "/: \"" + name + "\"";
+    }
+    const std::string screen = ScreenClassOf(name);
+    if (folder != "frame" && folder != "tests" && !screen.empty() && screen != "DIBBaseScreen" &&
+        ScreenClassOf(path.substr(0, path.rfind('.')) + ".h") != screen) {
+        return "includes another screen's class: \"" + name + "\"";
     }
     return "";
 }
@@ -128,6 +167,13 @@ TEST(Layering, TheCheckCatchesEveryKindOfFault)
         {"bench/pixels_bench.cpp", "#include <SDL2/SDL.h>", true},
         {"cmake/empty.cpp", "#include \"base/ExecLog.h\"", true},
         {"graphics/DIBImage.cpp", "// #include \"screens/DIBBaseScreen.h\"", false},
+        {"screens/DIBConfScreen.cpp", "#include \"screens/DIBConfScreen.h\"", false},
+        {"screens/DIBConfScreen.cpp", "#include \"screens/DIBBaseScreen.h\"", false},
+        {"screens/DIBConfScreen.cpp", "#include \"screens/DIBBlankScreen.h\"", true},
+        {"screens/RootFlow.cpp", "#include \"screens/DIBConfScreen.h\"", true},
+        {"interpreter/DIBScenarioScreen.cpp", "#include \"screens/DIBTitleScreen.h\"", true},
+        {"frame/ScreenKinds.cpp", "#include \"screens/DIBConfScreen.h\"", false},
+        {"tests/conf_screen_test.cpp", "#include \"screens/DIBConfScreen.h\"", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(!IncludeFault(c.path, c.line).empty(), c.fault) << c.path << ": " << c.line;

@@ -13,6 +13,7 @@
 #include "base/SystemTexts.h"
 #include "frame/App.h"
 #include "frame/MainWindow.h"
+#include "graphics/ScreenSurface.h"
 #include "platform/Cursors.h"
 #include "platform/Profile.h"
 #include "platform/Registry.h"
@@ -230,27 +231,36 @@ TEST_F(MainWindowTest, SettingsFromNovelIni)
         const char* pos;
         int expectLeft;
         int expectTop;
+        const char* flags;  // AlphaFlip and BGMSmallVolume
+        bool expectFlags;
     };
     const Case cases[] = {
-        {"abc", 1, "1", true, "10", 560, 240},    // Pos with one number falls back to the centre
-        {"0", 1, "abc", false, "10,20", 10, 20},  // FrameSpeed below 1 becomes 1
-        {"-3", 1, "0", false, "x,5", 560, 240},
-        {"4", 4, "7", true, " -5,-7", -5, -7},
+        {"abc", 1, "1", true, "10", 560, 240, "1", true},     // Pos with one number falls back to the centre
+        {"0", 1, "abc", false, "10,20", 10, 20, "x", false},  // FrameSpeed below 1 becomes 1
+        {"-3", 1, "0", false, "x,5", 560, 240, "0", false},
+        {"4", 4, "7", true, " -5,-7", -5, -7, "2", true},
     };
     for (const Case& c : cases) {
         std::string ini = install_.engine() + "Novel.ini";
         platform::ProfileSetString("System", "FrameSpeed", c.frameSpeed, ini);
         platform::ProfileSetString("System", "NoneEffect", c.noneEffect, ini);
         platform::ProfileSetString("MainWindow", "Pos", c.pos, ini);
+        platform::ProfileSetString("System", "AlphaFlip", c.flags, ini);
+        platform::ProfileSetString("System", "BGMSmallVolume", c.flags, ini);
         ASSERT_TRUE(InitApp());
         CMainWindow* w = GetMainWindow();
         EXPECT_EQ(w->GetFrameSpeed(), c.expectSpeed) << c.frameSpeed;
         EXPECT_EQ(w->GetNoneEffect(), c.expectNoneEffect) << c.noneEffect;
         EXPECT_EQ(w->GetWindowRect().left, c.expectLeft) << c.pos;
         EXPECT_EQ(w->GetWindowRect().top, c.expectTop) << c.pos;
+        EXPECT_EQ(w->GetAlphaFlip(), c.expectFlags) << c.flags;
+        EXPECT_EQ(w->GetScreenSurface()->GetAlphaFlip(), c.expectFlags) << "the back buffer presents by it";
+        EXPECT_EQ(w->GetBGMSmallVolume(), c.expectFlags) << c.flags;
         w->PostQuit();
         while (Pass()) {}
         EXPECT_EQ(Ini("System", "FrameSpeed"), std::to_string(c.expectSpeed));
+        EXPECT_EQ(Ini("System", "AlphaFlip"), c.expectFlags ? "1" : "0");
+        EXPECT_EQ(Ini("System", "BGMSmallVolume"), c.expectFlags ? "1" : "0");
         ReleaseApp();
     }
 }

@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "frame/App.h"
+#include "frame/MainWindow.h"
 #include "platform/KeyCodes.h"
+#include "platform/Services.h"
 #include "platform/headless/scripted_input.h"
 #include "tools/PxfEncode.h"
 
@@ -96,6 +99,21 @@ std::vector<std::string> ControlTest::TakeBoxes()
     out.swap(fake_.errors.texts);
     return out;
 }
+
+void InGameTest::SetUp()
+{
+    Prepare();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(InitApp());
+    // Start-up leaves the window's move and paint in the queue.
+    platform::Message m;
+    while (platform::Get().events->Peek(m)) {
+        if (m.id != platform::msg::Quit) GetMainWindow()->SendMsg(m.id, m.wParam, m.lParam);
+    }
+    GameInstall::Clock().Advance(600);  // past the dead time after start-up
+}
+
+void InGameTest::TearDown() { ReleaseApp(); }
 
 DIBCTRLINFO ControlTest::Record(const DIBCTRLINFO& base, const char* parts, int32_t id, int32_t x, int32_t y)
 {

@@ -87,4 +87,15 @@ protected:
     ScreenServices& services_ = fake_.services;
 };
 
+// A main window started headless over a test install, for the tests that run screens in the
+// game's own frame loop. Prepare writes what the game needs before it starts.
+class InGameTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    virtual void Prepare() {}
+
+    GameInstall install_;
+};
+
 }  // namespace ctrl_fixture
