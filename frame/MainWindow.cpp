@@ -57,16 +57,17 @@ void WriteIniInt(const char* section, const char* key, int value)
 }  // namespace
 
 CMainWindow::CMainWindow()
+    // The services this window implements itself and what it owns from the start; Create fills in
+    // the others as it makes them.
+    : mScreenServices{.errors = this,
+                      .clock = this,
+                      .sources = this,
+                      .sound = this,
+                      .cursor = this,
+                      .options = this,
+                      .factory = &mScreenFactory,
+                      .setups = &mScreenSetups}
 {
-    // The services are this window's own or made by Create; each is filled in as it is made.
-    mScreenServices.errors = this;
-    mScreenServices.clock = this;
-    mScreenServices.sources = this;
-    mScreenServices.sound = this;
-    mScreenServices.cursor = this;
-    mScreenServices.options = this;
-    mScreenServices.factory = &mScreenFactory;
-    mScreenServices.setups = &mScreenSetups;
     RegisterScreenKinds(mScreenFactory);
 }
 

@@ -16,8 +16,8 @@ struct ConfScreenSetup;
 
 class CDIBConfScreen : public CDIBBaseScreen {
 public:
-    static constexpr int32_t kOkId = 0;
-    static constexpr int32_t kCancelId = 1;
+    // The ids of the two buttons.
+    enum : int32_t { kOkId = 0, kCancelId = 1 };
 
     // parent: the screen whose picture forms the background.
     CDIBConfScreen(ScreenServices& services, CBaseGame* parent);

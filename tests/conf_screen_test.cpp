@@ -244,29 +244,28 @@ TEST_F(ConfScreenInTheGame, AskedInTheRunningGameAndAnsweredByTheScript)
             GetMainWindow()->OnIdle();
         }
     };
+    // Changes to screen with a transition of type and duration, and runs frames until it has come in.
+    auto enter = [&](std::unique_ptr<CDIBBaseScreen> screen, int32_t type, int32_t duration, bool keep, int frames) {
+        CDIBBaseScreen* next = screen.get();
+        OverlapParam effect;
+        effect.type = type;
+        effect.timed.duration = duration;
+        EXPECT_TRUE(flow->ChangeScreen(&effect, nullptr, nullptr, std::move(screen), keep));
+        run(frames);
+        return flow->GetCurrentScreen() == next;
+    };
     run(3);  // the first screen comes in
     auto owned = std::make_unique<AskingScreen>(services);
     AskingScreen* asking = owned.get();
-    OverlapParam cut;
-    cut.type = kOverlapBlt;
-    cut.timed.duration = 1;
-    ASSERT_TRUE(flow->ChangeScreen(&cut, nullptr, nullptr, std::move(owned), false));
-    run(3);
-    ASSERT_EQ(flow->GetCurrentScreen(), asking);
+    ASSERT_TRUE(enter(std::move(owned), kOverlapBlt, 1, false, 3));
 
     ConfScreenParam p;
     p.mode = 0;
     p.answer = asking;
     p.kind = 5;
-    std::unique_ptr<CDIBBaseScreen> made = services.factory->Create(ScreenKind::Confirmation, services, asking, p);
-    ASSERT_NE(made, nullptr);
-    CDIBBaseScreen* conf = made.get();
-    OverlapParam fade;
-    fade.type = kOverlapFade;
-    fade.timed.duration = 90;
-    ASSERT_TRUE(flow->ChangeScreen(&fade, nullptr, nullptr, std::move(made), true));
-    run(6);
-    ASSERT_EQ(flow->GetCurrentScreen(), conf);
+    std::unique_ptr<CDIBBaseScreen> conf = services.factory->Create(ScreenKind::Confirmation, services, asking, p);
+    ASSERT_NE(conf, nullptr);
+    ASSERT_TRUE(enter(std::move(conf), kOverlapFade, 90, true, 6)) << "the asker is kept beneath the question";
 
     // The player clicks OK: the script counts the frames of the input device from now on.
     CInputScript script;

@@ -46,19 +46,9 @@ FakeScreenServices::FakeScreenServices() : sources(install.engine()), game(sourc
     EXPECT_TRUE(game.Initialize());
     game.SetImageCache(&images);
 
-    services.errors = &errors;
-    services.clock = &clock;
-    services.sources = &sources;
-    services.images = &images;
-    services.input = &input;
-    services.backBuffer = &backBuffer;
-    services.flow = &flow;
-    services.sound = &sound;
-    services.cursor = &cursor;
-    services.options = &options;
-    services.factory = &factory;
-    services.game = &game;
-    services.setups = &setups;
+    // In the order of the fields; each field has a type of its own, so a slip does not compile.
+    services = ScreenServices{&errors, &clock,  &sources, &images,  &input, &backBuffer, &flow,
+                              &sound,  &cursor, &options, &factory, &game,  &setups};
 }
 
 FakeScreenServices::~FakeScreenServices()
