@@ -19,7 +19,9 @@ constexpr size_t kChunkFrames = 1024;
 // Lock and Unlock copy in pieces of this size, so that the mixing thread never waits for more than
 // one piece.
 constexpr size_t kCopyPiece = 64 * 1024;
-constexpr uint64_t kOne = uint64_t{1} << 32;
+// Cursors move in exact steps of rate / 44100 source frames per output frame: a whole frame
+// index and a phase counted in 1/44100 of a frame, so that no rate drifts however long it plays.
+constexpr uint32_t kOutRate = AudioDevice::kMixFormat.sampleRate;
 
 // The PCM of a buffer and its duplicates, as 16-bit words so that the mixer reads whole samples;
 // the bytes callers lock are the same memory seen as bytes.
@@ -40,8 +42,9 @@ struct Voice {
     uint32_t frames = 0;
     bool controlVolume = false;
     bool controlNotify = false;
-    uint64_t pos = 0;   // 32.32 fixed point, in source frames; always below frames << 32
-    uint64_t step = 0;  // source frames per output frame, 32.32
+    uint32_t frame = 0;  // the cursor: the next frame to play, below frames
+    uint32_t phase = 0;  // 0 .. kOutRate - 1: how far past frame, in 1/kOutRate of a frame
+    uint32_t rate = 0;   // source frames per kOutRate output frames
     bool playing = false;
     bool looping = false;
     bool lost = false;
@@ -183,7 +186,7 @@ public:
     AudioResult GetCurrentPosition(uint32_t* play, uint32_t* write) const override
     {
         std::lock_guard<std::mutex> g(mCore->mutex);
-        const uint32_t at = static_cast<uint32_t>(mVoice->pos >> 32) * mVoice->format.BlockAlign();
+        const uint32_t at = mVoice->frame * mVoice->format.BlockAlign();
         if (play) *play = at;
         if (write) *write = at;
         return AudioResult::ok;
@@ -194,7 +197,8 @@ public:
         if (offset >= mVoice->size) return AudioResult::invalidParam;
         std::lock_guard<std::mutex> g(mCore->mutex);
         const uint32_t frame = offset / mVoice->format.BlockAlign();
-        mVoice->pos = static_cast<uint64_t>(frame % mVoice->frames) << 32;
+        mVoice->frame = frame % mVoice->frames;
+        mVoice->phase = 0;
         return AudioResult::ok;
     }
 
@@ -268,18 +272,16 @@ private:
     uint32_t mSecond = 0;
 };
 
-// Adds m output frames of one buffer into acc, starting at its position; m is chosen so that a
+// Adds m output frames of one buffer into acc, starting at its cursor; m is chosen so that a
 // buffer that does not loop stays inside its frames.
 template <int Channels>
 void Accumulate(const Voice& v, float* acc, size_t m)
 {
     const int16_t* s = v.pcm->words.data();
-    const uint64_t end = static_cast<uint64_t>(v.frames) << 32;
     const float g = v.gain;
-    uint64_t p = v.pos;
-    if (v.step == kOne && (p & 0xFFFFFFFFu) == 0) {
+    uint32_t idx = v.frame;
+    if (v.rate == kOutRate && v.phase == 0) {
         // Same rate: runs of whole frames up to the wrap.
-        uint32_t idx = static_cast<uint32_t>(p >> 32);
         size_t i = 0;
         while (i < m) {
             const size_t run = std::min<size_t>(m - i, v.frames - idx);
@@ -301,11 +303,13 @@ void Accumulate(const Voice& v, float* acc, size_t m)
         }
         return;
     }
+    const uint32_t whole = v.rate / kOutRate;
+    const uint32_t rem = v.rate % kOutRate;
     const uint32_t last = v.frames - 1;
+    uint32_t phase = v.phase;
     for (size_t i = 0; i < m; ++i) {
-        const uint32_t idx = static_cast<uint32_t>(p >> 32);
         const uint32_t nx = idx < last ? idx + 1 : (v.looping ? 0 : idx);
-        const float fr = static_cast<float>(static_cast<uint32_t>(p)) * (1.0f / 4294967296.0f);
+        const float fr = static_cast<float>(phase) * (1.0f / kOutRate);
         if constexpr (Channels == 1) {
             const float a = s[idx];
             const float x = (a + (s[nx] - a) * fr) * g;
@@ -317,20 +321,26 @@ void Accumulate(const Voice& v, float* acc, size_t m)
             acc[2 * i] += (l + (s[2 * nx] - l) * fr) * g;
             acc[2 * i + 1] += (r + (s[2 * nx + 1] - r) * fr) * g;
         }
-        p += v.step;
-        while (p >= end) p -= end;
+        idx += whole;
+        phase += rem;
+        if (phase >= kOutRate) {
+            phase -= kOutRate;
+            ++idx;
+        }
+        while (idx >= v.frames) idx -= v.frames;
     }
 }
 
 // Mixes n output frames of a playing buffer and moves its cursor; adds the events it reached.
 void MixVoice(Voice& v, float* acc, size_t n, std::vector<std::shared_ptr<Event>>& fired)
 {
-    const uint64_t end = static_cast<uint64_t>(v.frames) << 32;
-    const uint32_t c0 = static_cast<uint32_t>(v.pos >> 32);
+    const uint32_t c0 = v.frame;
     size_t m = n;
     bool ends = false;
     if (!v.looping) {
-        const uint64_t need = (end - v.pos + v.step - 1) / v.step;  // output frames left
+        // Output frames until the cursor has left the last frame.
+        const uint64_t toEnd = static_cast<uint64_t>(v.frames - v.frame) * kOutRate - v.phase;
+        const uint64_t need = (toEnd + v.rate - 1) / v.rate;
         if (need <= n) {
             m = static_cast<size_t>(need);
             ends = true;
@@ -347,12 +357,13 @@ void MixVoice(Voice& v, float* acc, size_t n, std::vector<std::shared_ptr<Event>
     if (ends) {
         advanced = v.frames - 1 - c0;
         v.playing = false;
-        v.pos = 0;
+        v.frame = 0;
+        v.phase = 0;
     } else {
-        const uint64_t np = v.pos + static_cast<uint64_t>(m) * v.step;
-        const uint64_t whole = np >> 32;
-        advanced = whole - c0;
-        v.pos = ((whole % v.frames) << 32) | (np & 0xFFFFFFFFu);
+        const uint64_t total = v.phase + static_cast<uint64_t>(m) * v.rate;
+        advanced = total / kOutRate;
+        v.phase = static_cast<uint32_t>(total % kOutRate);
+        v.frame = static_cast<uint32_t>((c0 + advanced) % v.frames);
     }
     if (advanced == 0) return;
     for (const Notify& nt : v.notifies) {
@@ -393,7 +404,7 @@ std::unique_ptr<SoundBuffer> AudioMixer::CreateBuffer(const SoundBufferDesc& des
     voice->frames = desc.bytes / desc.format.BlockAlign();
     voice->controlVolume = desc.controlVolume;
     voice->controlNotify = desc.controlPositionNotify;
-    voice->step = (static_cast<uint64_t>(desc.format.sampleRate) << 32) / AudioDevice::kMixFormat.sampleRate;
+    voice->rate = desc.format.sampleRate;
     SetResult(result, AudioResult::ok);
     return std::make_unique<MixerBuffer>(mCore, std::move(voice));
 }
@@ -419,7 +430,7 @@ std::unique_ptr<SoundBuffer> AudioMixer::DuplicateBuffer(const SoundBuffer& orig
         voice->frames = src.frames;
         voice->controlVolume = src.controlVolume;
         voice->controlNotify = src.controlNotify;
-        voice->step = src.step;
+        voice->rate = src.rate;
         voice->volume = src.volume;
         voice->gain = src.gain;
     }
