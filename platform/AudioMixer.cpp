@@ -438,7 +438,7 @@ std::unique_ptr<SoundBuffer> AudioMixer::DuplicateBuffer(const SoundBuffer& orig
     return std::make_unique<MixerBuffer>(mCore, std::move(voice));
 }
 
-std::span<const std::shared_ptr<Event>> AudioMixer::Mix(int16_t* out, size_t frames)
+std::span<const std::shared_ptr<Event>> AudioMixer::Mix(int16_t* out, size_t frames, AudioSink* sink)
 {
     mFired.clear();
     {
@@ -460,6 +460,7 @@ std::span<const std::shared_ptr<Event>> AudioMixer::Mix(int16_t* out, size_t fra
         }
         mCore->framesMixed += frames;
     }
+    if (sink) sink->WriteFrames(out, frames);
     for (const auto& e : mFired) e->Set();
     return mFired;
 }

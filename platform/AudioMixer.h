@@ -32,9 +32,10 @@ public:
     std::unique_ptr<SoundBuffer> DuplicateBuffer(const SoundBuffer& original, AudioResult* result);
 
     // Mixes the next frames output frames into out (2 * frames values), advancing every playing
-    // buffer, then sets the events whose positions were reached. Returns those events, in the
-    // order set; the list stays valid until the next Mix.
-    std::span<const std::shared_ptr<Event>> Mix(int16_t* out, size_t frames);
+    // buffer, hands them to sink when one is given, then sets the events whose positions were
+    // reached (so a thread woken by one finds the frames already dumped). Returns those events, in
+    // the order set; the list stays valid until the next Mix.
+    std::span<const std::shared_ptr<Event>> Mix(int16_t* out, size_t frames, AudioSink* sink = nullptr);
 
     void LoseAllBuffers();
 

@@ -49,8 +49,7 @@ void NullAudioDevice::Pump()
         const uint64_t boundary = (mixed / step + 1) * step;
         const size_t n = static_cast<size_t>(std::min(due, boundary) - mixed);
         out.resize(2 * n);
-        auto fired = mMixer.Mix(out.data(), n);
-        if (mSink) mSink->WriteFrames(out.data(), n);
+        auto fired = mMixer.Mix(out.data(), n, mSink);
         if (mOptions.waitForNotifyConsumers) {
             for (const auto& e : fired) e->WaitCleared(mOptions.consumerTimeoutMs);
         }

@@ -65,9 +65,8 @@ void SDLCALL SdlAudioDevice::Callback(void* self, Uint8* stream, int len)
     auto* dev = static_cast<SdlAudioDevice*>(self);
     const size_t frames = static_cast<size_t>(len) / 4;
     auto* out = reinterpret_cast<int16_t*>(stream);
-    dev->mMixer.Mix(out, frames);
     std::lock_guard<std::mutex> g(dev->mSinkMutex);
-    if (dev->mSink) dev->mSink->WriteFrames(out, frames);
+    dev->mMixer.Mix(out, frames, dev->mSink);
 }
 
 }  // namespace platform

@@ -36,7 +36,7 @@ private:
     SDL_AudioDeviceID mDevice = 0;
     std::string mDriver;
     AudioMixer mMixer;
-    std::mutex mSinkMutex;  // held by the callback while it writes to the sink
+    std::mutex mSinkMutex;  // held by the callback while it mixes and writes to the sink
     AudioSink* mSink = nullptr;
 };
 
