@@ -200,6 +200,25 @@ TEST(NullAudioDevice, AStreamThreadKeepsUpHoweverFarTheClockJumps)
     }
 }
 
+TEST(NullAudioDevice, BuffersMayOutliveTheirDevice)
+{
+    DrivenClock clock;
+    auto dev = std::make_unique<NullAudioDevice>(clock);
+    SoundBufferDesc d;
+    d.format = PcmFormat{44100, 2, 16};
+    d.bytes = 400;
+    auto b = dev->CreateBuffer(d, nullptr);
+    auto dup = dev->DuplicateBuffer(*b, nullptr);
+    ASSERT_EQ(b->Play(true), AudioResult::ok);
+    dev.reset();
+    // Nothing mixes them any more, but every call still answers.
+    EXPECT_EQ(b->GetStatus(), audio_status::playing | audio_status::looping);
+    FillRange(*dup, 0, 400, 5);
+    EXPECT_EQ(b->Stop(), AudioResult::ok);
+    b.reset();
+    EXPECT_EQ(dup->Restore(), AudioResult::ok);
+}
+
 TEST(NullAudioDevice, IsWhatTheFactoryGivesWhenAskedFor)
 {
     DrivenClock clock;

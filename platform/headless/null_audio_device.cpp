@@ -1,7 +1,6 @@
 #include "platform/headless/null_audio_device.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace platform {
 namespace {
@@ -43,13 +42,12 @@ void NullAudioDevice::Pump()
     mLastMs = now;
     const uint64_t due = mElapsedMs * kMixFormat.sampleRate / 1000;
     const uint64_t step = mOptions.waitForNotifyConsumers ? kSyncStepFrames : kStepFrames;
-    std::vector<int16_t> out;
     uint64_t mixed = mMixer.FramesMixed();
     while (mixed < due) {
         const uint64_t boundary = (mixed / step + 1) * step;
         const size_t n = static_cast<size_t>(std::min(due, boundary) - mixed);
-        out.resize(2 * n);
-        auto fired = mMixer.Mix(out.data(), n, mSink);
+        mOut.resize(2 * n);
+        auto fired = mMixer.Mix(mOut.data(), n, mSink);
         if (mOptions.waitForNotifyConsumers) {
             for (const auto& e : fired) e->WaitCleared(mOptions.consumerTimeoutMs);
         }

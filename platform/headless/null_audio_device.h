@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/AudioDevice.h"
 #include "platform/AudioMixer.h"
@@ -37,6 +38,7 @@ private:
     uint64_t mElapsedMs = 0;
     std::mutex mPumpMutex;  // one Pump at a time; guards the sink
     AudioSink* mSink = nullptr;
+    std::vector<int16_t> mOut;
 };
 
 }  // namespace platform
