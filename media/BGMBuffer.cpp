@@ -39,7 +39,7 @@ bool CBGMBuffer::Initialize(CDSound* device, CFileJoin* source)
 {
     AddExecLog("CBGMBuffer::Initialize");
     Release();
-    mDevice = device && device->GetDevice() ? device : nullptr;
+    mDevice = nullptr;
     mSource = source;
     mMute = false;
     mVolume = 255;
@@ -60,8 +60,9 @@ bool CBGMBuffer::Initialize(CDSound* device, CFileJoin* source)
     try {
         mThread = std::thread(&CBGMBuffer::StreamThread, this);
     } catch (const std::system_error&) {
-        return false;
+        return false;  // and no device: nothing may wait for a thread that is not there
     }
+    mDevice = device && device->GetDevice() ? device : nullptr;
     return true;
 }
 

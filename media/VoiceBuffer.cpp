@@ -21,7 +21,7 @@ bool CVoiceBuffer::Initialize(CDSound* device, CFileJoin* source)
 {
     AddExecLog("CVoiceBuffer::Initialize");
     Release();
-    mDevice = device && device->GetDevice() ? device : nullptr;
+    mDevice = nullptr;
     mSource = source;
     mPlaying = false;
     mLoop = true;
@@ -39,8 +39,9 @@ bool CVoiceBuffer::Initialize(CDSound* device, CFileJoin* source)
     try {
         mThread = std::thread(&CVoiceBuffer::StreamThread, this);
     } catch (const std::system_error&) {
-        return false;
+        return false;  // and no device: nothing may wait for a thread that is not there
     }
+    mDevice = device && device->GetDevice() ? device : nullptr;
     return true;
 }
 

@@ -76,6 +76,11 @@ TEST(DSound, MakesSilentBuffersWithVolumeControlOnly)
     EXPECT_EQ(buffer, nullptr);
     sound.Release();
     EXPECT_EQ(sound.GetDevice(), nullptr);
+
+    // A request for another output format still opens; the device mixes in its own.
+    ASSERT_TRUE(sound.Initialize(std::make_unique<platform::NullAudioDevice>(clock), clock, 22050, 1, 8));
+    EXPECT_NE(sound.GetDevice(), nullptr);
+    sound.Release();
     EXPECT_FALSE(sound.MakeSoundBuffer(buffer, {22050, 1, 16}, 4410));
 }
 
