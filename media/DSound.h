@@ -26,8 +26,8 @@ public:
     // Opens the output asked for on the clock the game keeps time with (the clock must outlive
     // this object). A sound output that cannot be opened falls back to the null device: the
     // reason is written once on standard error and kept for GetFallbackReason. The device mixes
-    // rate, channels and bits (the game asks for 44100, 2, 16) whatever the request; any other
-    // request keeps the device's own format. False only when the device refuses the silent buffer.
+    // 44.1 kHz stereo 16-bit, what the game asks for; another request leaves that format as it is.
+    // False only when the device refuses the silent buffer.
     bool Initialize(platform::AudioBackend backend, platform::Clock& clock, uint32_t samplesPerSecond,
                     uint16_t channels, uint16_t bitsPerSample, const platform::NullAudioOptions& nullOptions = {});
     // The same on a device the caller opened (tests hand in a null device of their own).

@@ -229,8 +229,10 @@ TEST_F(SEBufferTest, LostBuffersAreDecodedAgainOnResume)
     const OggSound e = MakeOggSound(44100, 2, 44100);
     rig.Put("SE", "LOOP.OGG", e.file);
     rig.Put("SE", "GONE.OGG", e.file);
+    rig.Put("SE", "BROKEN.OGG", e.file);
     const int id = se.Read("LOOP");
     const int gone = se.Read("GONE");
+    const int broken = se.Read("BROKEN");
     const size_t start = rig.FramesMixed();
     ASSERT_TRUE(se.Play(id, 0, true));
     for (int n = 0; n < 4; ++n) Frame();
@@ -238,7 +240,8 @@ TEST_F(SEBufferTest, LostBuffersAreDecodedAgainOnResume)
 
     se.SetPause(true);
     rig.dsound.GetDevice()->SimulateBufferLoss();
-    rig.Remove("SE", "GONE.OGG");  // cannot be decoded again: restored, silent
+    rig.Remove("SE", "GONE.OGG");                 // cannot be read again: restored, silent
+    rig.Put("SE", "BROKEN.OGG", "OggS garbage");  // cannot be decoded again: the entry is dropped
     se.SetPause(false);
     const size_t resumed = rig.FramesMixed();
     ASSERT_TRUE(se.Play(gone, 0, false));
@@ -246,6 +249,11 @@ TEST_F(SEBufferTest, LostBuffersAreDecodedAgainOnResume)
     EXPECT_EQ(MaxDeviation(rig.Mixed(), resumed, 3 * kTickFrames, e.pcm, 2, played, 1.0, true), 0);
     EXPECT_TRUE(se.IsPlay(id));
     EXPECT_TRUE(se.IsPlay(gone));
+    // The dropped entry keeps its name for its slot, but no read finds it any more.
+    EXPECT_STREQ(se.GetName(broken), "BROKEN");
+    EXPECT_EQ(se.Read("BROKEN"), 0);
+    se.Free(broken);
+    EXPECT_EQ(se.Read("BROKEN"), 0);
 
     // A new read of the effect shares the decoded entry.
     const int again = se.Read("loop");
