@@ -35,7 +35,7 @@ const std::vector<Layer> kLayers = {
     {"frame", {"platform", "base", "graphics", "media", "scenario", "screens", "interpreter", "frame"}},
     {"installer", {"platform", "base", "graphics", "installer"}},
     {"tools", {"platform", "base", "graphics", "scenario", "tools"}},
-    {"bench", {"platform", "base", "graphics", "bench"}},
+    {"bench", {"platform", "base", "graphics", "media", "scenario", "screens", "interpreter", "bench", "support"}},
     {"tests",
      {"platform", "base", "graphics", "media", "scenario", "screens", "interpreter", "frame", "installer", "tools",
       "support"}},
