@@ -118,7 +118,7 @@ bool InitExecLog()
     return started;
 }
 
-void AddExecLog(const char* name)
+void AddExecLogText(const char* name)
 {
     // Off is the common state before start-up and after the end: no lock for it.
     if (!name || !gTracing.load(std::memory_order_acquire)) return;

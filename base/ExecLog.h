@@ -3,12 +3,80 @@
 // the last 256 names are written to "PLLog.txt" in the install folder only when a frame crashes.
 // Any thread may call AddExecLog; it does not allocate and takes a short lock. The crash path
 // (SaveExecLog from a fault handler) never waits on that lock forever.
+#include <source_location>
+#include <string_view>
 
 // Starts tracing. False when it was already started (or its storage cannot be had).
 bool InitExecLog();
 
-// Records one name (cut to 1022 bytes). Does nothing while tracing is off.
-void AddExecLog(const char* name);
+// Records one text (cut to 1022 bytes). Does nothing while tracing is off. For texts that are not
+// the calling method's name (the picture loader's error texts); methods use AddExecLog.
+void AddExecLogText(const char* text);
+
+namespace exec_log_detail {
+
+// The name a trace call must give: from the compiler's signature of the calling function
+// ("const uint8_t* CDIBCamera::Load(const uint8_t*, size_t)"), the qualified name before the
+// parameter list without its return type ("CDIBCamera::Load"); for a lambda, the function that holds
+// it.
+consteval bool NamesFunction(std::string_view name, std::string_view signature)
+{
+    const size_t paren = signature.find('(');
+    if (paren == std::string_view::npos) return false;
+    size_t start = paren;
+    int depth = 0;
+    while (start > 0) {
+        const char c = signature[start - 1];
+        if (c == '>') ++depth;
+        if (c == '<') --depth;
+        if (c == ' ' && depth == 0) break;
+        --start;
+    }
+    const std::string_view qualified = signature.substr(start, paren - start);
+    // Compared without template arguments ("TImageRef<T>::Read" is traced as "TImageRef::Read") and
+    // without the unnamed namespace.
+    constexpr std::string_view kUnnamed = "{anonymous}::";
+    size_t at = 0;
+    depth = 0;
+    for (size_t i = 0; i < qualified.size(); ++i) {
+        const char c = qualified[i];
+        if (c == '<') ++depth;
+        if (depth == 0 && qualified.substr(i).starts_with(kUnnamed)) {
+            i += kUnnamed.size() - 1;
+            continue;
+        }
+        if (depth == 0) {
+            if (at >= name.size() || name[at] != c) return false;
+            ++at;
+        }
+        if (c == '>') --depth;
+    }
+    return at == name.size();
+}
+
+// Not constexpr: reaching it while a trace name is checked stops the compile here.
+void TraceNameMustBeTheCallingClassAndMethod();
+
+}  // namespace exec_log_detail
+
+// The name a method traces, checked while compiling against the method that gives it: a literal
+// that names another function (after a rename, or copied with its body) does not compile.
+class CTraceName {
+public:
+    consteval CTraceName(const char* name, std::source_location where = std::source_location::current()) : mName(name)
+    {
+        if (!exec_log_detail::NamesFunction(name, where.function_name())) {
+            exec_log_detail::TraceNameMustBeTheCallingClassAndMethod();
+        }
+    }
+    const char* Text() const { return mName; }
+
+private:
+    const char* mName;
+};
+
+// Records the calling method's name, "Class::Method" (a free function's own name), on entry.
+inline void AddExecLog(CTraceName name) { AddExecLogText(name.Text()); }
 
 // With a folder (engine path ending in '\'), writes folder + "PLLog.txt"; in every case stops
 // tracing and empties the ring (InitExecLog may start it again). Returns true. Called on the main

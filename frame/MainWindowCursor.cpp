@@ -64,14 +64,15 @@ bool CMainWindow::SetCursorList(int index, const char* fileName)
 
 bool CMainWindow::SetCursorListId(int index, uint32_t systemId)
 {
-    AddExecLog("CMainWindow::SetCursorList");
+    // The three forms are traced as the one call they make up.
+    AddExecLogText("CMainWindow::SetCursorList");
     if (index < 0 || index >= kCursorCount) return true;
     return StoreCursor(index, ReadCursor(systemId), true, systemId, nullptr);
 }
 
 bool CMainWindow::SetCursorListSystem(int index, int listIndex)
 {
-    AddExecLog("CMainWindow::SetCursorList");
+    AddExecLogText("CMainWindow::SetCursorList");
     std::optional<platform::SystemCursor> sc = platform::SystemCursorFromIndex(listIndex);
     if (!sc) return true;
     return SetCursorListId(index, platform::SystemCursorId(*sc));
@@ -106,7 +107,8 @@ intptr_t CMainWindow::OnSetCursor(uintptr_t, intptr_t)
 
 intptr_t CMainWindow::OnShowCursor(uintptr_t wParam)
 {
-    AddExecLog("CMainWindow::OnSetCursor");
+    // Traced as the handler it shares with the window system's own pointer request.
+    AddExecLogText("CMainWindow::OnSetCursor");
     if (platform::Cursors* cursors = platform::Get().cursors.get()) {
         cursors->Show(reinterpret_cast<const platform::Cursor*>(wParam));
     }

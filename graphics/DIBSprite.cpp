@@ -79,14 +79,14 @@ bool CDIBSprite::Read(CFileJoin* join, const char* name)
     AddExecLog("CDIBSprite::Read");
     SetName(name);
     if (join == nullptr || name == nullptr || !join->Open(name)) {
-        AddExecLog(kPxfOpenError);
+        AddExecLogText(kPxfOpenError);
         return false;
     }
     const uint32_t size = join->GetSize();
     // One more byte than asked so that an empty member still gets a buffer.
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[static_cast<size_t>(size) + 1]);
     if (!buffer) {
-        AddExecLog(kPxfMemoryError);
+        AddExecLogText(kPxfMemoryError);
         join->Close();
         return false;
     }
@@ -115,7 +115,7 @@ bool CDIBSprite::ReadMemory(const void* data, size_t size, const char** failure)
     }
     if (failure != nullptr) *failure = text;
     if (text != nullptr) {
-        AddExecLog(text);
+        AddExecLogText(text);
         return false;
     }
     m_cells = std::move(cells);

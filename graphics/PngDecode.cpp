@@ -24,7 +24,8 @@ struct PngCursor {
 // error of the stream (a truncated or damaged PXF member).
 void PngReadCallback(png_structp png, png_bytep out, size_t length)
 {
-    AddExecLog("CDIBSprite::PNGRead");
+    // libpng's callbacks are traced as the picture's steps they serve.
+    AddExecLogText("CDIBSprite::PNGRead");
     auto* cursor = static_cast<PngCursor*>(png_get_io_ptr(png));
     if (length > cursor->size - cursor->pos) png_error(png, "read past the end of the stream");
     std::memcpy(out, cursor->data + cursor->pos, length);
@@ -32,13 +33,13 @@ void PngReadCallback(png_structp png, png_bytep out, size_t length)
 }
 
 // Warnings are only traced; the decode goes on.
-void PngWarningCallback(png_structp, png_const_charp) { AddExecLog("CDIBSprite::PNGReadError"); }
+void PngWarningCallback(png_structp, png_const_charp) { AddExecLogText("CDIBSprite::PNGReadError"); }
 
 // Errors are traced and end the decode at the setjmp in ReadRows. Leaving by png_longjmp here keeps
 // libpng's default handler from printing to standard error.
 void PngErrorCallback(png_structp png, png_const_charp)
 {
-    AddExecLog("CDIBSprite::PNGReadError");
+    AddExecLogText("CDIBSprite::PNGReadError");
     png_longjmp(png, 1);
 }
 

@@ -100,7 +100,8 @@ bool CPxfReader::Decode(uint32_t* pixels)
 
 bool CPxfReader::DecodeNone(uint32_t* pixels)
 {
-    AddExecLog("CDIBSprite::DecodeNone");
+    // The decoders are traced as the picture's steps they serve.
+    AddExecLogText("CDIBSprite::DecodeNone");
     // The payload length is the one thing this decoder goes by, so it must lie inside the buffer.
     if (m_payloadSize > m_size - kPayloadOffset) return false;
     const size_t bytes = std::min<size_t>(m_payloadSize, static_cast<size_t>(m_width) * m_height * 4);
@@ -111,7 +112,7 @@ bool CPxfReader::DecodeNone(uint32_t* pixels)
 
 bool CPxfReader::DecodeRLX(uint32_t* pixels)
 {
-    AddExecLog("CDIBSprite::DecodeRLX");
+    AddExecLogText("CDIBSprite::DecodeRLX");
     const size_t total = static_cast<size_t>(m_width) * m_height;
     const uint8_t* const d = m_data;
     size_t pos = kPayloadOffset;
@@ -191,7 +192,7 @@ bool CPxfReader::DecodeRLX(uint32_t* pixels)
             break;
         }
         default:  // 11: a damaged code; only its byte is consumed
-            AddExecLog(kPxfRgbError);
+            AddExecLogText(kPxfRgbError);
             break;
         }
     }
@@ -201,7 +202,7 @@ bool CPxfReader::DecodeRLX(uint32_t* pixels)
 
 bool CPxfReader::DecodePNG(uint32_t* pixels)
 {
-    AddExecLog("CDIBSprite::DecodePNG");
+    AddExecLogText("CDIBSprite::DecodePNG");
     // The stream is bounded by the member, not by n: the decoder finds its own end.
     size_t end = 0;
     if (!PngDecode(m_data + kPayloadOffset, m_size - kPayloadOffset, m_width, m_height, pixels, end)) return false;

@@ -23,7 +23,8 @@ struct MemoryFile {
 // Copies min(size * count, bytes left) bytes and returns the whole elements copied.
 size_t OggCallbackRead(void* dst, size_t size, size_t count, void* source)
 {
-    AddExecLog("COggStream::OggCallbackRead");
+    // The decoder's callbacks are traced as the stream's.
+    AddExecLogText("COggStream::OggCallbackRead");
     auto* f = static_cast<MemoryFile*>(source);
     if (size == 0 || count == 0) return 0;
     const size_t left = f->size - f->position;
@@ -36,7 +37,7 @@ size_t OggCallbackRead(void* dst, size_t size, size_t count, void* source)
 // Moves the read position from the start, the current position or the end, clamped to the file.
 int OggCallbackSeek(void* source, ogg_int64_t offset, int origin)
 {
-    AddExecLog("COggStream::OggCallbackSeek");
+    AddExecLogText("COggStream::OggCallbackSeek");
     auto* f = static_cast<MemoryFile*>(source);
     int64_t from;
     switch (origin) {
@@ -62,13 +63,13 @@ int OggCallbackSeek(void* source, ogg_int64_t offset, int origin)
 // The file is the player's; there is nothing to close.
 int OggCallbackClose(void*)
 {
-    AddExecLog("COggStream::OggCallbackClose");
+    AddExecLogText("COggStream::OggCallbackClose");
     return 0;
 }
 
 long OggCallbackFell(void* source)
 {
-    AddExecLog("COggStream::OggCallbackFell");
+    AddExecLogText("COggStream::OggCallbackFell");
     return static_cast<long>(static_cast<MemoryFile*>(source)->position);
 }
 

@@ -25,7 +25,8 @@ bool SameName(const std::string& a, const char* b)
 // after its end; damaged data leaves silence from there and makes the result false.
 bool DecodeInto(COggStream& stream, platform::SoundBuffer& buffer)
 {
-    AddExecLog("CSEBuffer::DecodeInto");
+    // Traced as the player's step it is.
+    AddExecLogText("CSEBuffer::DecodeInto");
     platform::LockedSpans spans;
     if (buffer.Lock(0, 0, spans, true) != platform::AudioResult::ok) return false;
     bool ok = true;

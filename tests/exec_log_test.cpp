@@ -73,7 +73,7 @@ TEST_F(ExecLogTest, LogListsTheRecordedNamesOldestFirst)
     for (Case c : {Case{10, 1}, Case{256, 1}, Case{300, 45}, Case{0, 1}}) {
         SCOPED_TRACE(c.count);
         ASSERT_TRUE(InitExecLog());
-        for (int i = 1; i <= c.count; ++i) AddExecLog(("name" + std::to_string(i)).c_str());
+        for (int i = 1; i <= c.count; ++i) AddExecLogText(("name" + std::to_string(i)).c_str());
         EXPECT_TRUE(SaveExecLog(folder_.c_str()));
         EXPECT_EQ(Log(), Expected(c.firstListed, c.count));
     }
@@ -82,9 +82,9 @@ TEST_F(ExecLogTest, LogListsTheRecordedNamesOldestFirst)
 TEST_F(ExecLogTest, LongNamesAreCutAndEmptyNamesStillCount)
 {
     ASSERT_TRUE(InitExecLog());
-    AddExecLog(std::string(2000, 'x').c_str());
-    AddExecLog("");
-    AddExecLog("CMainWindow::OnIdle");
+    AddExecLogText(std::string(2000, 'x').c_str());
+    AddExecLogText("");
+    AddExecLogText("CMainWindow::OnIdle");
     SaveExecLog(folder_.c_str());
     EXPECT_EQ(Log(), kHeader + "Old\n0001:" + std::string(1022, 'x') + "\n0002:\n0003:CMainWindow::OnIdle\nNew\n");
 }
@@ -93,17 +93,17 @@ TEST_F(ExecLogTest, StartsOnceAndStopsOnSave)
 {
     EXPECT_TRUE(InitExecLog());
     EXPECT_FALSE(InitExecLog());
-    AddExecLog("before");
+    AddExecLogText("before");
 
     // Without a folder nothing is written, and tracing stops.
     EXPECT_TRUE(SaveExecLog(nullptr));
-    AddExecLog("after");
+    AddExecLogText("after");
     EXPECT_TRUE(SaveExecLog(folder_.c_str()));
     EXPECT_FALSE(LogExists());
 
     // Started again, the ring is empty.
     ASSERT_TRUE(InitExecLog());
-    AddExecLog("name1");
+    AddExecLogText("name1");
     SaveExecLog(folder_.c_str());
     EXPECT_EQ(Log(), Expected(1, 1));
 }
@@ -111,7 +111,7 @@ TEST_F(ExecLogTest, StartsOnceAndStopsOnSave)
 TEST_F(ExecLogTest, ALogThatCannotBeCreatedIsSkipped)
 {
     ASSERT_TRUE(InitExecLog());
-    AddExecLog("name1");
+    AddExecLogText("name1");
     std::string missing = folder_ + "no\\such\\";
     EXPECT_TRUE(SaveExecLog(missing.c_str()));
     EXPECT_FALSE(LogExists());
@@ -131,7 +131,7 @@ TEST_F(ExecLogTest, ConcurrentNamesStayWhole)
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&, t] {
             while (!go.load()) std::this_thread::yield();
-            for (int i = 0; i < 5000; ++i) AddExecLog(names[t].c_str());
+            for (int i = 0; i < 5000; ++i) AddExecLogText(names[t].c_str());
         });
     go = true;
     for (auto& th : threads) th.join();
@@ -163,15 +163,15 @@ TEST_F(ExecLogTest, ConcurrentNamesStayWhole)
 TEST_F(ExecLogTest, SaveGoesOnWhenThisThreadHoldsTheLock)
 {
     ASSERT_TRUE(InitExecLog());
-    AddExecLog("name1");
+    AddExecLogText("name1");
     ExecLogHoldLockForTest();
     EXPECT_TRUE(SaveExecLog(folder_.c_str()));
     EXPECT_EQ(Log(), Expected(1, 1));
 
     // The lock was given back: the ring starts and records again.
     ASSERT_TRUE(InitExecLog());
-    AddExecLog("name1");
-    AddExecLog("name2");
+    AddExecLogText("name1");
+    AddExecLogText("name2");
     SaveExecLog(folder_.c_str());
     EXPECT_EQ(Log(), Expected(1, 2));
 }
@@ -189,8 +189,8 @@ TEST_F(ExecLogTest, SaveAfterAFaultInsideAddExecLog)
     const char* bad = mem + page - 10;
 
     ASSERT_TRUE(InitExecLog());
-    AddExecLog("name1");
-    EXPECT_FALSE(platform::RunGuarded([bad] { AddExecLog(bad); }));
+    AddExecLogText("name1");
+    EXPECT_FALSE(platform::RunGuarded([bad] { AddExecLogText(bad); }));
     EXPECT_TRUE(SaveExecLog(folder_.c_str()));
     EXPECT_EQ(Log(), Expected(1, 1));
     EXPECT_TRUE(InitExecLog());
@@ -200,7 +200,7 @@ TEST_F(ExecLogTest, SaveAfterAFaultInsideAddExecLog)
 TEST_F(ExecLogTest, SaveGoesOnWhenAnotherThreadKeepsTheLock)
 {
     ASSERT_TRUE(InitExecLog());
-    AddExecLog("name1");
+    AddExecLogText("name1");
     std::atomic<bool> held{false}, saved{false};
     std::thread holder([&] {
         ExecLogHoldLockForTest();
