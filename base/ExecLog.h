@@ -61,14 +61,20 @@ void TraceNameMustBeTheCallingClassAndMethod();
 
 // The name a method traces, checked while compiling against the method that gives it: a literal
 // that names another function (after a rename, or copied with its body) does not compile.
+// Compilers without the source-location builtin (clang before 15, which the fuzz targets and
+// clang-tidy may use) take the name unchecked; the game's builds check it.
 class CTraceName {
 public:
+#if __has_builtin(__builtin_source_location)
     consteval CTraceName(const char* name, std::source_location where = std::source_location::current()) : mName(name)
     {
         if (!exec_log_detail::NamesFunction(name, where.function_name())) {
             exec_log_detail::TraceNameMustBeTheCallingClassAndMethod();
         }
     }
+#else
+    consteval CTraceName(const char* name) : mName(name) {}
+#endif
     const char* Text() const { return mName; }
 
 private:

@@ -64,8 +64,9 @@ public:
     // OpenMulti runs on the main thread; the other *Multi calls may run on any thread.
     //
     // OpenMulti gives an id (0: not found or refused) that stands for the member until CloseMulti:
-    // in archive mode the member's index + 1, in folder mode a number of our own (the Win32 design
-    // handed out the open file handle itself; a Linux descriptor number is not a safe id). Every
+    // in archive mode the member's index + 1, in folder mode a number of our own (not the descriptor:
+    // descriptor numbers are used again as soon as one is closed, so a stale id could reach
+    // another reader's file). Every
     // id is given back with CloseMulti (for archive ids that does nothing), and ids outside what
     // OpenMulti gave are refused by every call.
     intptr_t OpenMulti(const char* name);

@@ -5,9 +5,8 @@
 
 #include "base/ExecLog.h"
 
-// Everything here is computed in float (tanf, sinf, cosf, single-precision products). The x87
-// build evaluated tan/sin/cos and the dot products in 80-bit registers and rounded only when
-// storing into the matrix, so single entries could differ from ours in the last bit.
+// Everything here is computed in float (tanf, sinf, cosf, single-precision products), each step
+// rounded to float; an entry's last bit is not something a caller may rely on.
 
 namespace {
 

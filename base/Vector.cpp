@@ -5,15 +5,12 @@
 #include "base/ExecLog.h"
 #include "base/Matrix.h"
 
-// Everything here is computed in float. The x87 build kept sums and square roots in 80-bit
-// registers until they were stored, so its last bit could differ from ours; nothing depends on it.
+// Everything here is computed in float, each sum and square root rounded to float as it is made;
+// nothing that uses a vector depends on the last bit.
 
 CVector::CVector() : x(0.0f), y(0.0f), z(0.0f), w(0.0f) { AddExecLog("CVector::CVector"); }
 
-CVector::CVector(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_)
-{
-    AddExecLog("CVector::CVector");
-}
+CVector::CVector(float x, float y, float z, float w) : x(x), y(y), z(z), w(w) { AddExecLog("CVector::CVector"); }
 
 CVector::~CVector() { AddExecLog("CVector::~CVector"); }
 

@@ -57,7 +57,7 @@ SimdLevel EnvSimdLevel()
 
 }  // namespace
 
-CCPUFeature::CCPUFeature() : m_flags(ReadCpuFlags()) {}
+CCPUFeature::CCPUFeature() : mFlags(ReadCpuFlags()) {}
 
 const CCPUFeature& CCPUFeature::Get()
 {

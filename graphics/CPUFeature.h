@@ -23,13 +23,13 @@ public:
     };
 
     CCPUFeature();
-    uint32_t GetFlags() const { return m_flags; }
-    bool Has(uint32_t flag) const { return (m_flags & flag) != 0; }
+    uint32_t GetFlags() const { return mFlags; }
+    bool Has(uint32_t flag) const { return (mFlags & flag) != 0; }
 
     static const CCPUFeature& Get();
 
 private:
-    uint32_t m_flags;
+    uint32_t mFlags;
 };
 
 // Copies count bytes forward; the two blocks must not overlap. Every path of the processor-specific

@@ -10,11 +10,9 @@
 #include "base/Spline.h"
 #include "graphics/DIBVertex.h"
 
-// All arithmetic is single precision, each step rounded to float. The x87 build kept the
-// projection's quotient g, its reciprocal and the screen position in 80-bit registers until the
-// integer store, so a corner lying within a rounding error of a half pixel could land one pixel
-// from ours; the time fraction elapsed / duration was likewise formed wider. Nothing else
-// depends on it.
+// All arithmetic is single precision, each step rounded to float (the projection's quotient g, its
+// reciprocal, the screen position and the time fraction elapsed / duration too). Only a corner
+// within a rounding error of a half pixel depends on the last bit, and then by one pixel.
 
 namespace {
 

@@ -47,15 +47,15 @@ void CDIBFilm::Release()
 {
     AddExecLog("CDIBFilm::Release");
     CDIBImage::Release();
-    m_move = false;
-    m_scratch = nullptr;
-    m_overlay = nullptr;
-    m_frames = 0;
-    m_x = m_y = m_w = m_h = 0;
-    m_color = 0;
-    m_current = -1;
-    m_quad = {};
-    m_quadEmpty = true;
+    mMove = false;
+    mScratch = nullptr;
+    mOverlay = nullptr;
+    mFrames = 0;
+    mX = mY = mW = mH = 0;
+    mColor = 0;
+    mCurrent = -1;
+    mQuad = {};
+    mQuadEmpty = true;
 }
 
 bool CDIBFilm::Initialize(int32_t w, int32_t h, int32_t frames, CDIBSprite* overlay, CDIBSprite* scratch)
@@ -69,27 +69,27 @@ bool CDIBFilm::Initialize(int32_t w, int32_t h, int32_t frames, CDIBSprite* over
     if (w > kMaxSide || stripHeight > kMaxSide || !Create(w, static_cast<int32_t>(stripHeight))) {
         return false;
     }
-    m_frames = frames;
-    m_overlay = HasCells(overlay, 1) ? overlay : nullptr;
-    m_scratch = HasCells(scratch, kScratchCells) ? scratch : nullptr;
+    mFrames = frames;
+    mOverlay = HasCells(overlay, 1) ? overlay : nullptr;
+    mScratch = HasCells(scratch, kScratchCells) ? scratch : nullptr;
     return true;
 }
 
 bool CDIBFilm::MakeAnmCell(CDIBImage* source)
 {
     AddExecLog("CDIBFilm::MakeAnmCell");
-    if (m_pixels == nullptr || m_frames < 1 || source == nullptr || source->GetPixels() == nullptr) {
+    if (mPixels == nullptr || mFrames < 1 || source == nullptr || source->GetPixels() == nullptr) {
         return false;
     }
     CDIBImage frame;
     CDIBImage noise;
-    if (!frame.Create(m_width, GetFrameHeight()) || !noise.Create(m_width, GetFrameHeight())) {
+    if (!frame.Create(mWidth, GetFrameHeight()) || !noise.Create(mWidth, GetFrameHeight())) {
         return false;
     }
-    for (int32_t n = 0; n < m_frames; ++n) {
+    for (int32_t n = 0; n < mFrames; ++n) {
         RenderFrame(source, &frame, &noise);
         DIBVERTEX q;
-        frame.SetVertex(&q, 0, n * GetFrameHeight(), 0, 0, m_width, GetFrameHeight(), 0xFFFFFFFFu);
+        frame.SetVertex(&q, 0, n * GetFrameHeight(), 0, 0, mWidth, GetFrameHeight(), 0xFFFFFFFFu);
         frame.StretchBltCopy(this, &q, false);
     }
     FillAlpha(255);
@@ -99,7 +99,7 @@ bool CDIBFilm::MakeAnmCell(CDIBImage* source)
 void CDIBFilm::RenderFrame(CDIBImage* source, CDIBImage* f, CDIBImage* n)
 {
     AddExecLog("CDIBFilm::RenderFrame");
-    const int32_t w = m_width;
+    const int32_t w = mWidth;
     const int32_t fh = GetFrameHeight();
     DIBVERTEX q;
 
@@ -126,11 +126,11 @@ void CDIBFilm::RenderFrame(CDIBImage* source, CDIBImage* f, CDIBImage* n)
         n->StretchBltBlend(f, &q, false);
     }
 
-    if (m_scratch != nullptr) {
+    if (mScratch != nullptr) {
         const int32_t k = GameRand() % kScratchCells;
         GameRand();  // two numbers the effect draws and never uses
         GameRand();
-        const SprtInfo& cell = *m_scratch->GetSprtInfo(k);
+        const SprtInfo& cell = *mScratch->GetSprtInfo(k);
         // The scratch runs the frame's full height; one in five is also widened by as much.
         // Initialize kept only scratches whose cells have a positive height.
         const float r = static_cast<float>(fh) / static_cast<float>(cell.h);
@@ -143,67 +143,67 @@ void CDIBFilm::RenderFrame(CDIBImage* source, CDIBImage* f, CDIBImage* n)
         // lands at 0 .. sw - w - 1.
         const int32_t x = sw != w ? GameRand() % (w - sw) : 0;
         const int32_t y = sh != fh ? GameRand() % (fh - sh) : 0;
-        m_scratch->SetStretchVertex(&q, k, x, y, sw, sh, 0xFFFFFFFFu);
-        m_scratch->StretchBltBlend(f, &q, false);
+        mScratch->SetStretchVertex(&q, k, x, y, sw, sh, 0xFFFFFFFFu);
+        mScratch->StretchBltBlend(f, &q, false);
     }
 
-    if (m_overlay != nullptr) {
+    if (mOverlay != nullptr) {
         // Black modulated by the overlay's alpha: the overlay darkens the frame where it is opaque.
-        m_overlay->SetStretchVertex(&q, 0, 0, 0, w, fh, 0xFF000000u);
-        m_overlay->StretchBltBlend(f, &q, false);
+        mOverlay->SetStretchVertex(&q, 0, 0, 0, w, fh, 0xFF000000u);
+        mOverlay->StretchBltBlend(f, &q, false);
     }
 }
 
 void CDIBFilm::SetMove(bool on)
 {
     AddExecLog("CDIBFilm::SetMove");
-    m_move = on;
+    mMove = on;
 }
 
 void CDIBFilm::SetDrawParam(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t color)
 {
     AddExecLog("CDIBFilm::SetDrawParam");
-    m_x = x;
-    m_y = y;
-    m_w = w;
-    m_h = h;
-    m_color = color;
+    mX = x;
+    mY = y;
+    mW = w;
+    mH = h;
+    mColor = color;
 }
 
 void CDIBFilm::Move(int32_t)
 {
     AddExecLog("CDIBFilm::Move");
-    if (!m_move || m_pixels == nullptr || m_frames < 1) {
+    if (!mMove || mPixels == nullptr || mFrames < 1) {
         return;
     }
-    const int32_t n = GameRand() % m_frames;
+    const int32_t n = GameRand() % mFrames;
     const int64_t fh = GetFrameHeight();
     const int64_t top = n * fh;
-    const int64_t right = int64_t{m_x} + m_w - 1;
-    const int64_t bottom = int64_t{m_y} + m_h - 1;
-    m_quad.pos[0] = {Coord(m_x), Coord(m_y), 0};
-    m_quad.pos[1] = {Coord(right), Coord(m_y), 0};
-    m_quad.pos[2] = {Coord(right), Coord(bottom), 0};
-    m_quad.pos[3] = {Coord(m_x), Coord(bottom), 0};
-    m_quad.tex[0] = {0, Coord(top)};
-    m_quad.tex[1] = {Coord(m_width - 1), Coord(top)};
-    m_quad.tex[2] = {Coord(m_width - 1), Coord(top + fh - 1)};
-    m_quad.tex[3] = {0, Coord(top + fh - 1)};
-    m_quad.color = m_color;
-    m_quadEmpty = m_w < 1 || m_h < 1;
-    m_current = n;
+    const int64_t right = int64_t{mX} + mW - 1;
+    const int64_t bottom = int64_t{mY} + mH - 1;
+    mQuad.pos[0] = {Coord(mX), Coord(mY), 0};
+    mQuad.pos[1] = {Coord(right), Coord(mY), 0};
+    mQuad.pos[2] = {Coord(right), Coord(bottom), 0};
+    mQuad.pos[3] = {Coord(mX), Coord(bottom), 0};
+    mQuad.tex[0] = {0, Coord(top)};
+    mQuad.tex[1] = {Coord(mWidth - 1), Coord(top)};
+    mQuad.tex[2] = {Coord(mWidth - 1), Coord(top + fh - 1)};
+    mQuad.tex[3] = {0, Coord(top + fh - 1)};
+    mQuad.color = mColor;
+    mQuadEmpty = mW < 1 || mH < 1;
+    mCurrent = n;
 }
 
 void CDIBFilm::Draw(CDIBImage* target)
 {
     AddExecLog("CDIBFilm::Draw");
-    if (!m_move || m_current < 0 || target == nullptr) {
+    if (!mMove || mCurrent < 0 || target == nullptr) {
         return;
     }
     // A rectangle of no width or height (a film collapsed to nothing) draws nothing; its quad
     // would run backwards over two rows or columns.
-    if (m_quadEmpty) {
+    if (mQuadEmpty) {
         return;
     }
-    StretchBltBlend(target, &m_quad, false);
+    StretchBltBlend(target, &mQuad, false);
 }

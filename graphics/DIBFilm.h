@@ -58,32 +58,32 @@ public:
     // (w or h below 1).
     void Draw(CDIBImage* target);
 
-    bool GetMove() const { return m_move; }
+    bool GetMove() const { return mMove; }
     // 0 while the film is empty.
-    int32_t GetFrames() const { return m_frames; }
-    int32_t GetFrameHeight() const { return m_frames > 0 ? m_height / m_frames : 0; }
+    int32_t GetFrames() const { return mFrames; }
+    int32_t GetFrameHeight() const { return mFrames > 0 ? mHeight / mFrames : 0; }
     // The sprites Initialize kept; null for none.
-    const CDIBSprite* GetOverlay() const { return m_overlay; }
-    const CDIBSprite* GetScratch() const { return m_scratch; }
+    const CDIBSprite* GetOverlay() const { return mOverlay; }
+    const CDIBSprite* GetScratch() const { return mScratch; }
     // The frame the last Move picked, -1 before the first.
-    int32_t GetCurrentFrame() const { return m_current; }
+    int32_t GetCurrentFrame() const { return mCurrent; }
     // The quad of the last Move (all zero before the first).
-    const DIBVERTEX& GetQuad() const { return m_quad; }
+    const DIBVERTEX& GetQuad() const { return mQuad; }
 
 private:
     // One frame of the strip rendered into f, with n as the noise scratch; both are W x fh.
     void RenderFrame(CDIBImage* source, CDIBImage* f, CDIBImage* n);
 
-    bool m_move = false;
-    CDIBSprite* m_scratch = nullptr;
-    CDIBSprite* m_overlay = nullptr;
-    int32_t m_frames = 0;
-    int32_t m_x = 0;
-    int32_t m_y = 0;
-    int32_t m_w = 0;
-    int32_t m_h = 0;
-    uint32_t m_color = 0;
-    int32_t m_current = -1;
-    DIBVERTEX m_quad = {};
-    bool m_quadEmpty = true;  // the rectangle of the last Move had no width or height
+    bool mMove = false;
+    CDIBSprite* mScratch = nullptr;
+    CDIBSprite* mOverlay = nullptr;
+    int32_t mFrames = 0;
+    int32_t mX = 0;
+    int32_t mY = 0;
+    int32_t mW = 0;
+    int32_t mH = 0;
+    uint32_t mColor = 0;
+    int32_t mCurrent = -1;
+    DIBVERTEX mQuad = {};
+    bool mQuadEmpty = true;  // the rectangle of the last Move had no width or height
 };

@@ -36,12 +36,12 @@ void CDIBFire::Release()
 {
     AddExecLog("CDIBFire::Release");
     CDIBImage::Release();
-    m_heat.reset();
-    m_palette.reset();
-    m_move = false;
-    m_quad = {};
-    m_quadSet = false;
-    m_clock = 0;
+    mHeat.reset();
+    mPalette.reset();
+    mMove = false;
+    mQuad = {};
+    mQuadSet = false;
+    mClock = 0;
 }
 
 bool CDIBFire::Initialize()
@@ -51,34 +51,34 @@ bool CDIBFire::Initialize()
     if (!Create(kFieldWidth, kFieldHeight)) {
         return false;
     }
-    m_heat.reset(new (std::nothrow) int32_t[kCells]());
-    m_palette.reset(new (std::nothrow) uint32_t[kPaletteSize]);
-    if (!m_heat || !m_palette) {
+    mHeat.reset(new (std::nothrow) int32_t[kCells]());
+    mPalette.reset(new (std::nothrow) uint32_t[kPaletteSize]);
+    if (!mHeat || !mPalette) {
         Release();
         return false;
     }
     // Black through red (0..255), then yellow (256..511), then white (512..767).
     for (uint32_t i = 0; i < 256; ++i) {
-        m_palette[i] = i << 16;
-        m_palette[256 + i] = 0x00FF0000u | i << 8;
-        m_palette[512 + i] = 0x00FFFF00u | i;
+        mPalette[i] = i << 16;
+        mPalette[256 + i] = 0x00FF0000u | i << 8;
+        mPalette[512 + i] = 0x00FFFF00u | i;
     }
-    m_seedBase = kSeedBase;
-    m_x = 0;
-    m_y = 0;
-    m_w = kFieldWidth;
-    m_h = kFieldHeight;
-    m_color = 0xFFFFFFFFu;
-    m_addR = m_addG = m_addB = 0;
+    mSeedBase = kSeedBase;
+    mX = 0;
+    mY = 0;
+    mW = kFieldWidth;
+    mH = kFieldHeight;
+    mColor = 0xFFFFFFFFu;
+    mAddR = mAddG = mAddB = 0;
     return true;
 }
 
 void CDIBFire::SetMove(bool on, bool reset)
 {
     AddExecLog("CDIBFire::SetMove");
-    m_move = on;
-    if (reset && m_heat) {
-        std::fill_n(m_heat.get(), kCells, 0);
+    mMove = on;
+    if (reset && mHeat) {
+        std::fill_n(mHeat.get(), kCells, 0);
         FillFull(0);
     }
 }
@@ -87,33 +87,33 @@ void CDIBFire::SetDrawParam(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t
                             int32_t addB)
 {
     AddExecLog("CDIBFire::SetDrawParam");
-    m_x = x;
-    m_y = y;
-    m_w = w;
-    m_h = h;
-    m_color = color;
-    m_addR = addR;
-    m_addG = addG;
-    m_addB = addB;
+    mX = x;
+    mY = y;
+    mW = w;
+    mH = h;
+    mColor = color;
+    mAddR = addR;
+    mAddG = addG;
+    mAddB = addB;
 }
 
 int32_t CDIBFire::GetHeat(int32_t row, int32_t column) const
 {
-    if (!m_heat || row < 0 || row >= kFieldHeight || column < 0 || column >= kFieldWidth) {
+    if (!mHeat || row < 0 || row >= kFieldHeight || column < 0 || column >= kFieldWidth) {
         return 0;
     }
-    return m_heat[static_cast<size_t>(row) * kFieldWidth + column];
+    return mHeat[static_cast<size_t>(row) * kFieldWidth + column];
 }
 
 uint32_t CDIBFire::GetPalette(int32_t index) const
 {
-    if (!m_palette || index < 0 || index >= kPaletteSize) {
+    if (!mPalette || index < 0 || index >= kPaletteSize) {
         return 0;
     }
-    return m_palette[index];
+    return mPalette[index];
 }
 
-int32_t CDIBFire::SeedHeat() const { return Saturate(int64_t{m_seedBase} + GameRand() % 1000); }
+int32_t CDIBFire::SeedHeat() const { return Saturate(int64_t{mSeedBase} + GameRand() % 1000); }
 
 void CDIBFire::SeedRow()
 {
@@ -141,38 +141,38 @@ void CDIBFire::Rise()
 
 void CDIBFire::Convert()
 {
-    const bool tint = m_addR != 0 || m_addG != 0 || m_addB != 0;
+    const bool tint = mAddR != 0 || mAddG != 0 || mAddB != 0;
     const auto add = [](uint32_t c, int32_t t) {
         return static_cast<uint32_t>(std::clamp<int64_t>(int64_t{c} + t, 0, 255));
     };
     for (size_t i = 0; i < kCells; ++i) {
-        const int32_t h = m_heat[i];
+        const int32_t h = mHeat[i];
         uint32_t pixel = 0;
         // Only a negative seed base makes a heat below 0; such a cell is cold.
         if (h > 0) {
             const int32_t c = std::min(h, kPaletteSize - 1);
-            pixel = static_cast<uint32_t>(c * 128 / (kPaletteSize - 1)) << 24 | m_palette[c];
+            pixel = static_cast<uint32_t>(c * 128 / (kPaletteSize - 1)) << 24 | mPalette[c];
         }
         if (tint) {
-            pixel = 0xFF000000u | add((pixel >> 16) & 0xFFu, m_addR) << 16 | add((pixel >> 8) & 0xFFu, m_addG) << 8 |
-                    add(pixel & 0xFFu, m_addB);
+            pixel = 0xFF000000u | add((pixel >> 16) & 0xFFu, mAddR) << 16 | add((pixel >> 8) & 0xFFu, mAddG) << 8 |
+                    add(pixel & 0xFFu, mAddB);
         }
-        m_pixels[i] = pixel;
+        mPixels[i] = pixel;
     }
 }
 
 bool CDIBFire::Advance(int32_t ms)
 {
-    if (!m_move) {
-        m_clock = 0;
+    if (!mMove) {
+        mClock = 0;
         return false;
     }
-    if (!m_heat || m_pixels == nullptr) {
+    if (!mHeat || mPixels == nullptr) {
         return false;
     }
-    const int64_t clock = int64_t{m_clock} + std::max(ms, 0);
+    const int64_t clock = int64_t{mClock} + std::max(ms, 0);
     const int64_t steps = clock / kStep;
-    m_clock = static_cast<int32_t>(clock % kStep);
+    mClock = static_cast<int32_t>(clock % kStep);
     for (int64_t n = 0; n < steps; ++n) {
         SeedRow();
         Rise();
@@ -183,24 +183,24 @@ bool CDIBFire::Advance(int32_t ms)
 
 void CDIBFire::BuildQuad()
 {
-    const int64_t x0 = m_x;
-    const int64_t y0 = m_y;
-    const int64_t x1 = int64_t{m_x} + m_w;
-    const int64_t y1 = int64_t{m_y} + m_h;
-    m_quad.pos[0] = {Coord(x0), Coord(y0), 0};
-    m_quad.pos[1] = {Coord(x1), Coord(y0), 0};
-    m_quad.pos[2] = {Coord(x1), Coord(y1), 0};
-    m_quad.pos[3] = {Coord(x0), Coord(y1), 0};
+    const int64_t x0 = mX;
+    const int64_t y0 = mY;
+    const int64_t x1 = int64_t{mX} + mW;
+    const int64_t y1 = int64_t{mY} + mH;
+    mQuad.pos[0] = {Coord(x0), Coord(y0), 0};
+    mQuad.pos[1] = {Coord(x1), Coord(y0), 0};
+    mQuad.pos[2] = {Coord(x1), Coord(y1), 0};
+    mQuad.pos[3] = {Coord(x0), Coord(y1), 0};
     const int16_t u0 = kMarginX;
     const int16_t v0 = kMarginY;
     const int16_t u1 = kMarginX + kDrawnWidth;
     const int16_t v1 = kMarginY + kDrawnHeight;
-    m_quad.tex[0] = {u0, v0};
-    m_quad.tex[1] = {u1, v0};
-    m_quad.tex[2] = {u1, v1};
-    m_quad.tex[3] = {u0, v1};
-    m_quad.color = m_color;
-    m_quadSet = true;
+    mQuad.tex[0] = {u0, v0};
+    mQuad.tex[1] = {u1, v0};
+    mQuad.tex[2] = {u1, v1};
+    mQuad.tex[3] = {u0, v1};
+    mQuad.color = mColor;
+    mQuadSet = true;
 }
 
 void CDIBFire::Move(int32_t ms)
@@ -214,8 +214,8 @@ void CDIBFire::Move(int32_t ms)
 void CDIBFire::Draw(CDIBImage* target)
 {
     AddExecLog("CDIBFire::Draw");
-    if (!m_move || !m_quadSet || m_pixels == nullptr || target == nullptr) {
+    if (!mMove || !mQuadSet || mPixels == nullptr || target == nullptr) {
         return;
     }
-    StretchBltBlend(target, &m_quad, false);
+    StretchBltBlend(target, &mQuad, false);
 }

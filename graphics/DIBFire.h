@@ -54,8 +54,8 @@ public:
     void SetDrawParam(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t color, int32_t addR, int32_t addG,
                       int32_t addB);
     // The lowest heat a seeded cell gets; a seed is this plus 0..999.
-    void SetSeedBase(int32_t base) { m_seedBase = base; }
-    int32_t GetSeedBase() const { return m_seedBase; }
+    void SetSeedBase(int32_t base) { mSeedBase = base; }
+    int32_t GetSeedBase() const { return mSeedBase; }
 
     // While moving: the clock runs on by ms (negative counts as 0), every full kStep of it runs
     // one step, the rest carries over; then the field is converted into the image's pixels
@@ -66,14 +66,14 @@ public:
     // before the first quad has been made.
     virtual void Draw(CDIBImage* target);
 
-    bool GetMove() const { return m_move; }
-    int32_t GetClock() const { return m_clock; }
+    bool GetMove() const { return mMove; }
+    int32_t GetClock() const { return mClock; }
     // The heat of a cell; 0 outside the field or while empty.
     int32_t GetHeat(int32_t row, int32_t column) const;
     // Palette colour 0x00RRGGBB; 0 outside 0 .. kPaletteSize - 1 or while empty.
     uint32_t GetPalette(int32_t index) const;
     // The quad of the last Move (or, for CDIBFireEx, the last Draw); all zero before.
-    const DIBVERTEX& GetQuad() const { return m_quad; }
+    const DIBVERTEX& GetQuad() const { return mQuad; }
 
 protected:
     // The seeding of the bottom row in one step: per column one test number, and one more for
@@ -81,7 +81,7 @@ protected:
     virtual void SeedRow();
     // A seeded cell's heat: the seed base plus rand() mod 1000 (one draw).
     int32_t SeedHeat() const;
-    int32_t* HeatRow(int32_t row) { return m_heat.get() + static_cast<size_t>(row) * kFieldWidth; }
+    int32_t* HeatRow(int32_t row) { return mHeat.get() + static_cast<size_t>(row) * kFieldWidth; }
     // The steps and the conversion of Move; false when nothing ran (not moving, or empty).
     bool Advance(int32_t ms);
     // The quad from the draw parameters: the field without its margins onto (x, y, w, h).
@@ -91,19 +91,19 @@ private:
     void Rise();
     void Convert();
 
-    bool m_move = false;
-    std::unique_ptr<int32_t[]> m_heat;      // kFieldWidth x kFieldHeight, row by row
-    std::unique_ptr<uint32_t[]> m_palette;  // kPaletteSize colours 0x00RRGGBB
-    int32_t m_seedBase = 0;
-    DIBVERTEX m_quad = {};
-    bool m_quadSet = false;
-    int32_t m_x = 0;
-    int32_t m_y = 0;
-    int32_t m_w = 0;
-    int32_t m_h = 0;
-    uint32_t m_color = 0;
-    int32_t m_addR = 0;
-    int32_t m_addG = 0;
-    int32_t m_addB = 0;
-    int32_t m_clock = 0;
+    bool mMove = false;
+    std::unique_ptr<int32_t[]> mHeat;      // kFieldWidth x kFieldHeight, row by row
+    std::unique_ptr<uint32_t[]> mPalette;  // kPaletteSize colours 0x00RRGGBB
+    int32_t mSeedBase = 0;
+    DIBVERTEX mQuad = {};
+    bool mQuadSet = false;
+    int32_t mX = 0;
+    int32_t mY = 0;
+    int32_t mW = 0;
+    int32_t mH = 0;
+    uint32_t mColor = 0;
+    int32_t mAddR = 0;
+    int32_t mAddG = 0;
+    int32_t mAddB = 0;
+    int32_t mClock = 0;
 };

@@ -23,16 +23,16 @@ bool CDIBFireEx::Initialize()
     if (!CDIBFire::Initialize()) {
         return false;
     }
-    m_seedCentre = kSeedCentre;
-    m_seedSpread = kSeedSpread;
+    mSeedCentre = kSeedCentre;
+    mSeedSpread = kSeedSpread;
     return true;
 }
 
 int32_t CDIBFireEx::SeedChance(int32_t column) const
 {
-    const int64_t half = m_seedSpread / 2;
-    const int64_t distance = std::llabs(int64_t{column} - m_seedCentre);
-    if (m_seedSpread < 2) {
+    const int64_t half = mSeedSpread / 2;
+    const int64_t distance = std::llabs(int64_t{column} - mSeedCentre);
+    if (mSeedSpread < 2) {
         // The rule divides by half the spread; without a width only the centre burns.
         return distance == 0 ? static_cast<int32_t>(kCentreChance) : static_cast<int32_t>(kCentreChance + 1);
     }

@@ -22,10 +22,10 @@ public:
     bool Initialize() override;
 
     // The column where seeds are likeliest, and the width around it in which they can fall.
-    void SetSeedCentre(int32_t column) { m_seedCentre = column; }
-    void SetSeedSpread(int32_t columns) { m_seedSpread = columns; }
-    int32_t GetSeedCentre() const { return m_seedCentre; }
-    int32_t GetSeedSpread() const { return m_seedSpread; }
+    void SetSeedCentre(int32_t column) { mSeedCentre = column; }
+    void SetSeedSpread(int32_t columns) { mSeedSpread = columns; }
+    int32_t GetSeedCentre() const { return mSeedCentre; }
+    int32_t GetSeedSpread() const { return mSeedSpread; }
 
     // CDIBFire's steps and conversion; the quad is left to Draw.
     void Move(int32_t ms) override;
@@ -42,6 +42,6 @@ protected:
     void SeedRow() override;
 
 private:
-    int32_t m_seedCentre = kSeedCentre;
-    int32_t m_seedSpread = kSeedSpread;
+    int32_t mSeedCentre = kSeedCentre;
+    int32_t mSeedSpread = kSeedSpread;
 };

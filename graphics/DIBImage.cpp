@@ -110,13 +110,13 @@ CDIBImage::~CDIBImage()
 void CDIBImage::Release()
 {
     AddExecLog("CDIBImage::Release");
-    FreePixels(m_pixels);
-    m_pixels = nullptr;
-    m_width = 0;
-    m_height = 0;
-    m_size = 0;
-    m_region.reset();
-    m_regionData.reset();
+    FreePixels(mPixels);
+    mPixels = nullptr;
+    mWidth = 0;
+    mHeight = 0;
+    mSize = 0;
+    mRegion.reset();
+    mRegionData.reset();
 }
 
 bool CDIBImage::Create(int32_t width, int32_t height)
@@ -131,26 +131,26 @@ bool CDIBImage::Create(int32_t width, int32_t height)
         return false;
     }
     // Callers release before re-creating; a surface left over from a missed Release is not leaked.
-    FreePixels(m_pixels);
-    m_pixels = AllocPixels(static_cast<size_t>(bytes));
-    if (m_pixels == nullptr) {
-        m_width = m_height = m_size = 0;
+    FreePixels(mPixels);
+    mPixels = AllocPixels(static_cast<size_t>(bytes));
+    if (mPixels == nullptr) {
+        mWidth = mHeight = mSize = 0;
         return false;
     }
-    m_width = width;
-    m_height = height;
-    m_size = static_cast<int32_t>(bytes);
-    m_clip = {0, 0, width - 1, height - 1};
+    mWidth = width;
+    mHeight = height;
+    mSize = static_cast<int32_t>(bytes);
+    mClip = {0, 0, width - 1, height - 1};
     return true;
 }
 
 CDIBImage::ClipBox CDIBImage::DrawClip() const
 {
-    if (m_pixels == nullptr) {
+    if (mPixels == nullptr) {
         return {0, 0, -1, -1};
     }
-    return {std::max(m_clip.left, 0), std::max(m_clip.top, 0), std::min(m_clip.right, m_width - 1),
-            std::min(m_clip.bottom, m_height - 1)};
+    return {std::max(mClip.left, 0), std::max(mClip.top, 0), std::min(mClip.right, mWidth - 1),
+            std::min(mClip.bottom, mHeight - 1)};
 }
 
 // ---- dirty region ----
@@ -158,44 +158,44 @@ CDIBImage::ClipBox CDIBImage::DrawClip() const
 bool CDIBImage::CreateRGN()
 {
     AddExecLog("CDIBImage::CreateRGN");
-    m_region = std::make_unique<platform::Region>();
+    mRegion = std::make_unique<platform::Region>();
     return true;
 }
 
 platform::Region* CDIBImage::GetRGN()
 {
     AddExecLog("CDIBImage::GetRGN");
-    return m_region.get();
+    return mRegion.get();
 }
 
 void CDIBImage::ClearRGN()
 {
     AddExecLog("CDIBImage::ClearRGN");
-    if (m_region) {
-        m_region->SubtractRect({0, 0, m_width, m_height});
+    if (mRegion) {
+        mRegion->SubtractRect({0, 0, mWidth, mHeight});
     }
 }
 
 void CDIBImage::MergeRGN(const platform::Region* region)
 {
     AddExecLog("CDIBImage::MergeRGN");
-    if (m_region && region != nullptr) {
-        m_region->Union(*region);
+    if (mRegion && region != nullptr) {
+        mRegion->Union(*region);
     }
 }
 
 void CDIBImage::FullRGN()
 {
     AddExecLog("CDIBImage::FullRGN");
-    if (m_region) {
-        m_region->UnionRect({0, 0, m_width, m_height});
+    if (mRegion) {
+        mRegion->UnionRect({0, 0, mWidth, mHeight});
     }
 }
 
 void CDIBImage::AddRGN(const DIBVERTEX* quad)
 {
     AddExecLog("CDIBImage::AddRGN");
-    if (!m_region || quad == nullptr) {
+    if (!mRegion || quad == nullptr) {
         return;
     }
     int32_t x0 = quad->pos[0].x;
@@ -208,33 +208,33 @@ void CDIBImage::AddRGN(const DIBVERTEX* quad)
         y0 = std::min<int32_t>(y0, quad->pos[i].y);
         y1 = std::max<int32_t>(y1, quad->pos[i].y);
     }
-    m_region->UnionRect({x0, y0, x1 + 1, y1 + 1});
+    mRegion->UnionRect({x0, y0, x1 + 1, y1 + 1});
 }
 
 void CDIBImage::AddRGN(const platform::Rect* rect)
 {
     AddExecLog("CDIBImage::AddRGN");
-    if (m_region && rect != nullptr) {
-        m_region->UnionRect(*rect);
+    if (mRegion && rect != nullptr) {
+        mRegion->UnionRect(*rect);
     }
 }
 
 void CDIBImage::UpdateRegionData()
 {
     AddExecLog("CDIBImage::UpdateRegionData");
-    if (!m_region) {
+    if (!mRegion) {
         return;
     }
     auto data = std::make_unique<platform::RegionData>();
-    data->bounds = m_region->Bounds();
-    data->rects = m_region->Rects();
-    m_regionData = std::move(data);
+    data->bounds = mRegion->Bounds();
+    data->rects = mRegion->Rects();
+    mRegionData = std::move(data);
 }
 
 const platform::RegionData* CDIBImage::GetRegionData()
 {
     AddExecLog("CDIBImage::GetRegionData");
-    return m_regionData.get();
+    return mRegionData.get();
 }
 
 // ---- fills and raw access ----
@@ -242,8 +242,8 @@ const platform::RegionData* CDIBImage::GetRegionData()
 void CDIBImage::FillFull(uint32_t color)
 {
     AddExecLog("CDIBImage::FillFull");
-    if (m_pixels != nullptr) {
-        std::fill_n(m_pixels, static_cast<size_t>(m_width) * m_height, color);
+    if (mPixels != nullptr) {
+        std::fill_n(mPixels, static_cast<size_t>(mWidth) * mHeight, color);
     }
 }
 
@@ -260,28 +260,28 @@ void CDIBImage::FillBox(uint32_t color, int32_t x, int32_t y, int32_t w, int32_t
     }
     const size_t n = static_cast<size_t>(x1 - x0 + 1);
     for (int64_t row = y0; row <= y1; ++row) {
-        std::fill_n(m_pixels + row * m_width + x0, n, color);
+        std::fill_n(mPixels + row * mWidth + x0, n, color);
     }
 }
 
 void CDIBImage::FillAlpha(uint32_t alpha)
 {
     AddExecLog("CDIBImage::FillAlpha");
-    if (m_pixels == nullptr) {
+    if (mPixels == nullptr) {
         return;
     }
     const uint32_t a = (alpha & 0xFFu) << 24;
-    const size_t n = static_cast<size_t>(m_width) * m_height;
+    const size_t n = static_cast<size_t>(mWidth) * mHeight;
     for (size_t i = 0; i < n; ++i) {
-        m_pixels[i] = (m_pixels[i] & 0x00FFFFFFu) | a;
+        mPixels[i] = (mPixels[i] & 0x00FFFFFFu) | a;
     }
 }
 
 void CDIBImage::Copy(void* out)
 {
     AddExecLog("CDIBImage::Copy");
-    if (m_pixels != nullptr && out != nullptr) {
-        FastMemCopy(out, m_pixels, static_cast<size_t>(m_size));
+    if (mPixels != nullptr && out != nullptr) {
+        FastMemCopy(out, mPixels, static_cast<size_t>(mSize));
     }
 }
 
@@ -296,8 +296,8 @@ void CDIBImage::Copy(CDIBImage* dst, int32_t dx, int32_t dy, int32_t sx, int32_t
     }
     const size_t bytes = static_cast<size_t>(b.w) * 4;
     for (int32_t row = 0; row < b.h; ++row) {
-        uint32_t* d = dst->m_pixels + static_cast<size_t>(b.dy + row) * dst->m_width + b.dx;
-        const uint32_t* s = m_pixels + static_cast<size_t>(b.sy + row) * m_width + b.sx;
+        uint32_t* d = dst->mPixels + static_cast<size_t>(b.dy + row) * dst->mWidth + b.dx;
+        const uint32_t* s = mPixels + static_cast<size_t>(b.sy + row) * mWidth + b.sx;
         if (dst == this) {
             std::memmove(d, s, bytes);  // the block copy must not see overlapping blocks
         } else {
@@ -323,8 +323,8 @@ void CDIBImage::BlitRows(CDIBImage* dst, int32_t dx, int32_t dy, int32_t sx, int
         return;
     }
     for (int32_t y = 0; y < b.h; ++y) {
-        row(dst->m_pixels + static_cast<size_t>(b.dy + y) * dst->m_width + b.dx,
-            m_pixels + static_cast<size_t>(b.sy + y) * m_width + b.sx, b.w, color);
+        row(dst->mPixels + static_cast<size_t>(b.dy + y) * dst->mWidth + b.dx,
+            mPixels + static_cast<size_t>(b.sy + y) * mWidth + b.sx, b.w, color);
     }
 }
 
@@ -390,27 +390,27 @@ void CDIBImage::GrayBlendPixel(uint32_t* d, const uint32_t* s, uint32_t color) {
 void CDIBImage::Mozaiku(int32_t size, bool noise, bool centre)
 {
     AddExecLog("CDIBImage::Mozaiku");
-    if (size < 1 || m_pixels == nullptr) {
+    if (size < 1 || mPixels == nullptr) {
         return;
     }
-    const int64_t cols = m_width / size + (m_width % size > 0 ? 1 : 0);
-    const int64_t rows = m_height / size + (m_height % size > 0 ? 1 : 0);
-    const int64_t ox = centre ? (m_width % size) / 2 : 0;
-    const int64_t oy = centre ? (m_height % size) / 2 : 0;
+    const int64_t cols = mWidth / size + (mWidth % size > 0 ? 1 : 0);
+    const int64_t rows = mHeight / size + (mHeight % size > 0 ? 1 : 0);
+    const int64_t ox = centre ? (mWidth % size) / 2 : 0;
+    const int64_t oy = centre ? (mHeight % size) / 2 : 0;
     // Cells reach ox columns and oy rows into their right and lower neighbours, which come later
     // and overwrite the overlap; the means read what earlier cells wrote.
     for (int64_t i = 0; i < rows; ++i) {
         const int64_t y0 = std::max<int64_t>(i * size - oy, 0);
-        const int64_t y1 = std::min<int64_t>(i * size + size - 1, m_height - 1);
+        const int64_t y1 = std::min<int64_t>(i * size + size - 1, mHeight - 1);
         for (int64_t j = 0; j < cols; ++j) {
             const int64_t x0 = std::max<int64_t>(j * size - ox, 0);
-            const int64_t x1 = std::min<int64_t>(j * size + size - 1, m_width - 1);
+            const int64_t x1 = std::min<int64_t>(j * size + size - 1, mWidth - 1);
             if (x1 < x0 || y1 < y0) {
                 continue;
             }
             uint64_t sumB = 0, sumG = 0, sumR = 0;
             for (int64_t y = y0; y <= y1; ++y) {
-                const uint32_t* p = m_pixels + y * m_width;
+                const uint32_t* p = mPixels + y * mWidth;
                 for (int64_t x = x0; x <= x1; ++x) {
                     sumB += p[x] & 0xFFu;
                     sumG += (p[x] >> 8) & 0xFFu;
@@ -428,7 +428,7 @@ void CDIBImage::Mozaiku(int32_t size, bool noise, bool centre)
             }
             const uint32_t bgr = ClampByte(b) | (ClampByte(g) << 8) | (ClampByte(r) << 16);
             for (int64_t y = y0; y <= y1; ++y) {
-                uint32_t* p = m_pixels + y * m_width;
+                uint32_t* p = mPixels + y * mWidth;
                 for (int64_t x = x0; x <= x1; ++x) {
                     p[x] = (p[x] & 0xFF000000u) | bgr;
                 }
@@ -440,18 +440,18 @@ void CDIBImage::Mozaiku(int32_t size, bool noise, bool centre)
 void CDIBImage::Befog(int32_t passes)
 {
     AddExecLog("CDIBImage::Befog");
-    if (m_pixels == nullptr) {
+    if (mPixels == nullptr) {
         return;
     }
-    const size_t count = static_cast<size_t>(m_width) * m_height;
+    const size_t count = static_cast<size_t>(mWidth) * mHeight;
     std::unique_ptr<uint32_t[]> work(new (std::nothrow) uint32_t[count]);
     if (!work) {
         return;
     }
-    std::memcpy(work.get(), m_pixels, count * 4);
+    std::memcpy(work.get(), mPixels, count * 4);
     uint32_t* w = work.get();
-    const int32_t width = m_width;
-    const int32_t height = m_height;
+    const int32_t width = mWidth;
+    const int32_t height = mHeight;
     // In place: pixels already updated in this pass are read with their new values.
     for (int32_t pass = 0; pass < passes; ++pass) {
         for (int32_t y = 0; y < height; ++y) {
@@ -478,5 +478,5 @@ void CDIBImage::Befog(int32_t passes)
             }
         }
     }
-    std::memcpy(m_pixels, work.get(), count * 4);
+    std::memcpy(mPixels, work.get(), count * 4);
 }

@@ -8,8 +8,8 @@
 // that writes clips to the destination's clip rectangle clamped to the image, and reads only source
 // pixels inside the source image. Images are made, drawn and released on the main thread only.
 //
-// The virtual operations keep the order of the original virtual table; derived images append theirs
-// after the last one.
+// The virtual operations are declared in one fixed order; derived images override them in that
+// order and declare their own after the last one, so every image class reads the same way.
 #include <cstdint>
 #include <memory>
 
@@ -134,13 +134,13 @@ public:
     static void OneBlendPixel(uint32_t* d, const uint32_t* s, uint32_t color);
     static void GrayBlendPixel(uint32_t* d, const uint32_t* s, uint32_t color);
 
-    int32_t GetWidth() const { return m_width; }
-    int32_t GetHeight() const { return m_height; }
+    int32_t GetWidth() const { return mWidth; }
+    int32_t GetHeight() const { return mHeight; }
     // width * height * 4; 0 for an empty image.
-    int32_t GetSize() const { return m_size; }
-    uint32_t* GetPixels() { return m_pixels; }
-    const uint32_t* GetPixels() const { return m_pixels; }
-    const ClipBox& GetClip() const { return m_clip; }
+    int32_t GetSize() const { return mSize; }
+    uint32_t* GetPixels() { return mPixels; }
+    const uint32_t* GetPixels() const { return mPixels; }
+    const ClipBox& GetClip() const { return mClip; }
 
 protected:
     // The clip rectangle clamped to the image; right < left for an empty image.
@@ -185,15 +185,15 @@ protected:
 
     // End of the quad rasteriser's section
 
-    uint32_t* m_pixels = nullptr;
-    int32_t m_width = 0;
-    int32_t m_height = 0;
-    int32_t m_size = 0;
-    std::unique_ptr<platform::Region> m_region;
-    std::unique_ptr<platform::RegionData> m_regionData;
+    uint32_t* mPixels = nullptr;
+    int32_t mWidth = 0;
+    int32_t mHeight = 0;
+    int32_t mSize = 0;
+    std::unique_ptr<platform::Region> mRegion;
+    std::unique_ptr<platform::RegionData> mRegionData;
     // The description of the last BeginDrawString, and the font made from it (null outside a
     // BeginDrawString / EndDrawString pair, or when no font could be made).
-    DIBFONT m_font = {};
-    std::shared_ptr<platform::Font> m_fontHandle;
-    ClipBox m_clip = {0, 0, 0, 0};
+    DIBFONT mFont = {};
+    std::shared_ptr<platform::Font> mFontHandle;
+    ClipBox mClip = {0, 0, 0, 0};
 };

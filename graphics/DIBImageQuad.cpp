@@ -273,7 +273,7 @@ struct CDIBImage::QuadRaster {
     static void Draw(const CDIBImage& src, CDIBImage& dst, const DIBVERTEX& quad, StepRule rule, bool smooth,
                      const Step& step, Kernel form, RowMember row, uint32_t col)
     {
-        if (src.m_pixels == nullptr || dst.m_pixels == nullptr) {
+        if (src.mPixels == nullptr || dst.mPixels == nullptr) {
             return;
         }
         const ClipBox clip = dst.DrawClip();
@@ -281,10 +281,10 @@ struct CDIBImage::QuadRaster {
         if (!Build(quad, clip, nullptr, &rows)) {
             return;
         }
-        const quad::Texture tex{src.m_pixels, src.m_width, src.m_height};
+        const quad::Texture tex{src.mPixels, src.mWidth, src.mHeight};
         const quad::SpanKernels* k = form == Kernel::kNone ? nullptr : FastKernels(&src, &dst);
-        uint32_t* pixels = dst.m_pixels;
-        const int64_t pitch = dst.m_width;
+        uint32_t* pixels = dst.mPixels;
+        const int64_t pitch = dst.mWidth;
         ForEachRun(rows, clip, rule, [&](const Run& run) {
             uint32_t* d = pixels + run.y * pitch + run.x;
             if (k == nullptr) {
@@ -316,7 +316,7 @@ struct CDIBImage::QuadRaster {
     static void DrawShadow(const CDIBImage& src, CDIBImage& dst, const DIBVERTEX& quad, bool smooth,
                            const int32_t* shade)
     {
-        if (src.m_pixels == nullptr || dst.m_pixels == nullptr) {
+        if (src.mPixels == nullptr || dst.mPixels == nullptr) {
             return;
         }
         const ClipBox clip = dst.DrawClip();
@@ -324,11 +324,11 @@ struct CDIBImage::QuadRaster {
         if (!Build(quad, clip, shade, &rows)) {
             return;
         }
-        const quad::Texture tex{src.m_pixels, src.m_width, src.m_height};
+        const quad::Texture tex{src.mPixels, src.mWidth, src.mHeight};
         const quad::SpanKernels* k = FastKernels(&src, &dst);
         const uint32_t col = quad.color;
-        uint32_t* pixels = dst.m_pixels;
-        const int64_t pitch = dst.m_width;
+        uint32_t* pixels = dst.mPixels;
+        const int64_t pitch = dst.mWidth;
         const auto blendShaded = [col](uint32_t& d, uint32_t t, int64_t q) {
             if ((t >> 24) != 0) {
                 const uint32_t c = ShadeColor(col, static_cast<uint32_t>(q >> 16));
@@ -384,7 +384,7 @@ void CDIBImage::StretchFillBox(const DIBVERTEX* quad)
         FillBox(quad->color, quad->pos[0].x, quad->pos[0].y, UnscaledWidth(*quad), UnscaledHeight(*quad));
         return;
     }
-    if (m_pixels == nullptr) {
+    if (mPixels == nullptr) {
         return;
     }
     const ClipBox clip = DrawClip();
@@ -397,7 +397,7 @@ void CDIBImage::StretchFillBox(const DIBVERTEX* quad)
         const int32_t x0 = std::max(s.xmin, clip.left);
         const int32_t x1 = std::min(s.xmax, clip.right);
         if (x0 <= x1) {
-            uint32_t* d = m_pixels + static_cast<int64_t>(y) * m_width;
+            uint32_t* d = mPixels + static_cast<int64_t>(y) * mWidth;
             std::fill(d + x0, d + x1 + 1, quad->color);
         }
     }
@@ -571,8 +571,8 @@ DIBVERTEX* CDIBImage::SetStretchVertex(DIBVERTEX* out, int32_t x, int32_t y, int
     const auto i16 = [](int32_t c) { return static_cast<int16_t>(c); };
     const int32_t x1 = x + w - 1;
     const int32_t y1 = y + h - 1;
-    const int16_t u1 = i16(m_width - 1);
-    const int16_t v1 = i16(m_height - 1);
+    const int16_t u1 = i16(mWidth - 1);
+    const int16_t v1 = i16(mHeight - 1);
     out->pos[0] = {i16(x), i16(y), 0};
     out->pos[1] = {i16(x1), i16(y), 0};
     out->pos[2] = {i16(x1), i16(y1), 0};

@@ -42,11 +42,11 @@ void CDIBImage::BeginDrawString(const char* face, int32_t height, int32_t weight
                                 bool strikeOut, int32_t escapement)
 {
     AddExecLog("CDIBImage::BeginDrawString");
-    m_fontHandle.reset();
+    mFontHandle.reset();
 
     platform::FontDesc desc;
     const std::string_view name = TextOf(face);
-    desc.faceName.assign(name.substr(0, std::min<size_t>(name.size(), sizeof(m_font.faceName) - 1)));
+    desc.faceName.assign(name.substr(0, std::min<size_t>(name.size(), sizeof(mFont.faceName) - 1)));
     desc.height = height;
     desc.weight = weight;
     desc.italic = italic;
@@ -54,31 +54,31 @@ void CDIBImage::BeginDrawString(const char* face, int32_t height, int32_t weight
     desc.strikeOut = strikeOut;
     desc.escapement = escapement;
     // Null for a height no font can have: the image then draws no text until the next font.
-    m_fontHandle = platform::Glyphs().OpenFont(desc);
+    mFontHandle = platform::Glyphs().OpenFont(desc);
 
-    std::memset(m_font.faceName, 0, sizeof(m_font.faceName));
-    std::memcpy(m_font.faceName, desc.faceName.data(), desc.faceName.size());
-    m_font.height = height;
-    m_font.weight = weight;
-    m_font.italic = italic ? 1 : 0;
-    m_font.underline = underline ? 1 : 0;
-    m_font.strikeOut = strikeOut ? 1 : 0;
-    m_font.escapement = escapement;
+    std::memset(mFont.faceName, 0, sizeof(mFont.faceName));
+    std::memcpy(mFont.faceName, desc.faceName.data(), desc.faceName.size());
+    mFont.height = height;
+    mFont.weight = weight;
+    mFont.italic = italic ? 1 : 0;
+    mFont.underline = underline ? 1 : 0;
+    mFont.strikeOut = strikeOut ? 1 : 0;
+    mFont.escapement = escapement;
 }
 
 void CDIBImage::EndDrawString()
 {
     AddExecLog("CDIBImage::EndDrawString");
-    m_fontHandle.reset();
+    mFontHandle.reset();
 }
 
 void CDIBImage::DrawString(int32_t x, int32_t y, uint32_t color, const char* text, int32_t /*p*/, int32_t /*q*/)
 {
     AddExecLog("CDIBImage::DrawString");
-    if (!m_fontHandle || m_pixels == nullptr) {
+    if (!mFontHandle || mPixels == nullptr) {
         return;
     }
-    platform::Font& font = *m_fontHandle;
+    platform::Font& font = *mFontHandle;
     const uint32_t r = (color >> 16) & 0xFF;
     const uint32_t g = (color >> 8) & 0xFF;
     const uint32_t b = color & 0xFF;
@@ -102,15 +102,15 @@ void CDIBImage::DrawString(int32_t x, int32_t y, uint32_t color, const char* tex
         // The part of the black box that lies inside the image; a bitmap shorter than its box
         // says draws nothing.
         const int64_t col0 = std::max<int64_t>(0, -gx);
-        const int64_t col1 = std::min<int64_t>(glyph->width, m_width - gx);
+        const int64_t col1 = std::min<int64_t>(glyph->width, mWidth - gx);
         const int64_t row0 = std::max<int64_t>(0, -gy);
-        const int64_t row1 = std::min<int64_t>(glyph->height, m_height - gy);
+        const int64_t row1 = std::min<int64_t>(glyph->height, mHeight - gy);
         const bool whole = glyph->pitch >= glyph->width &&
                            glyph->bits.size() >= static_cast<size_t>(glyph->pitch) * static_cast<size_t>(glyph->height);
         if (whole) {
             for (int64_t row = row0; row < row1; ++row) {
                 const uint8_t* src = glyph->bits.data() + static_cast<size_t>(row) * static_cast<size_t>(glyph->pitch);
-                uint32_t* line = m_pixels + static_cast<size_t>(gy + row) * static_cast<size_t>(m_width);
+                uint32_t* line = mPixels + static_cast<size_t>(gy + row) * static_cast<size_t>(mWidth);
                 for (int64_t col = col0; col < col1; ++col) {
                     if (src[col] != 0) {
                         uint32_t& d = line[gx + col];
@@ -138,16 +138,16 @@ void CDIBImage::DrawString2(int32_t x, int32_t y, uint32_t color, const char* te
 {
     AddExecLog("CDIBImage::DrawString2");
     const std::string_view sjis = TextOf(text);
-    if (!m_fontHandle || m_pixels == nullptr || sjis.empty()) {
+    if (!mFontHandle || mPixels == nullptr || sjis.empty()) {
         return;
     }
-    platform::Font& font = *m_fontHandle;
+    platform::Font& font = *mFontHandle;
     const platform::TextExtent extent = platform::MeasureText(font, sjis);
     // The text is drawn clipped to its measured rectangle. Only the part of that rectangle that
     // can land inside the image is kept in the mask: what lies right of or below the image would
     // be thrown away, and a long line of large glyphs would otherwise make a needlessly big mask.
-    const int64_t maskW = std::min<int64_t>(extent.width, static_cast<int64_t>(m_width) - x);
-    const int64_t maskH = std::min<int64_t>(extent.height, static_cast<int64_t>(m_height) - y);
+    const int64_t maskW = std::min<int64_t>(extent.width, static_cast<int64_t>(mWidth) - x);
+    const int64_t maskH = std::min<int64_t>(extent.height, static_cast<int64_t>(mHeight) - y);
     if (maskW <= 0 || maskH <= 0 || x + maskW <= 0 || y + maskH <= 0) {
         return;
     }
@@ -163,7 +163,7 @@ void CDIBImage::DrawString2(int32_t x, int32_t y, uint32_t color, const char* te
     const int64_t row0 = std::max<int64_t>(0, -static_cast<int64_t>(y));
     for (int64_t row = row0; row < maskH; ++row) {
         const uint8_t* src = mask.data() + static_cast<size_t>(row) * pitch;
-        uint32_t* line = m_pixels + static_cast<size_t>(y + row) * static_cast<size_t>(m_width);
+        uint32_t* line = mPixels + static_cast<size_t>(y + row) * static_cast<size_t>(mWidth);
         for (int64_t col = col0; col < maskW; ++col) {
             if (src[col] != 0) {
                 uint32_t& d = line[x + col];

@@ -10,9 +10,8 @@
 
 namespace {
 
-// The numbers of MakeUniqueName. The Win32 build used the object's address, which is unique among
-// live objects there; addresses no longer fit the eight digits, so each sprite draws a number of
-// its own once. Main thread only, like every image.
+// The numbers of MakeUniqueName: each sprite draws a number of its own once, from this counter, as
+// an object's address would not fit the name's eight digits. Main thread only, like every image.
 uint32_t gLastUniqueId = 0;
 
 // A quad that every drawing operation leaves alone: all four corners at the far top-left, outside
@@ -39,9 +38,9 @@ CDIBSprite::~CDIBSprite()
 
 void CDIBSprite::FreeCells()
 {
-    m_cells.reset();
-    m_cellCount = 0;
-    m_cellWords = 0;
+    mCells.reset();
+    mCellCount = 0;
+    mCellWords = 0;
 }
 
 void CDIBSprite::Release()
@@ -56,7 +55,7 @@ bool CDIBSprite::Create(int32_t width, int32_t height)
     if (width > CPxfReader::kMaxSide || height > CPxfReader::kMaxSide) return false;
     if (!CDIBImage::Create(width, height)) return false;
     if (!InitSprtInfo(1, 4)) return false;
-    m_cells[0] = {0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height), 0, 0};
+    mCells[0] = {0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height), 0, 0};
     return true;
 }
 
@@ -70,8 +69,8 @@ void CDIBSprite::SetName(const char* name)
 {
     AddExecLog("CDIBSprite::SetName");
     const size_t n = name != nullptr ? strnlen(name, kNameSize - 1) : 0;
-    std::memcpy(m_name, name != nullptr ? name : "", n);
-    std::memset(m_name + n, 0, kNameSize - n);
+    std::memcpy(mName, name != nullptr ? name : "", n);
+    std::memset(mName + n, 0, kNameSize - n);
 }
 
 bool CDIBSprite::Read(CFileJoin* join, const char* name)
@@ -118,9 +117,9 @@ bool CDIBSprite::ReadMemory(const void* data, size_t size, const char** failure)
         AddExecLogText(text);
         return false;
     }
-    m_cells = std::move(cells);
-    m_cellCount = count;
-    m_cellWords = words;
+    mCells = std::move(cells);
+    mCellCount = count;
+    mCellWords = words;
     return true;
 }
 
@@ -129,10 +128,10 @@ bool CDIBSprite::InitSprtInfo(int32_t count, int32_t words)
     AddExecLog("CDIBSprite::InitSprtInfo");
     FreeCells();
     if (words <= 3 || words > INT16_MAX || count < 0 || count > INT16_MAX) return false;
-    m_cells.reset(new (std::nothrow) SprtInfo[static_cast<size_t>(count)]());
-    if (!m_cells) return false;
-    m_cellCount = static_cast<int16_t>(count);
-    m_cellWords = static_cast<int16_t>(words);
+    mCells.reset(new (std::nothrow) SprtInfo[static_cast<size_t>(count)]());
+    if (!mCells) return false;
+    mCellCount = static_cast<int16_t>(count);
+    mCellWords = static_cast<int16_t>(words);
     return true;
 }
 
@@ -172,8 +171,8 @@ DIBVERTEX* CDIBSprite::SetStretchVertex(DIBVERTEX* out, int32_t cell, int32_t x,
 void CDIBSprite::MakeUniqueName()
 {
     AddExecLog("CDIBSprite::MakeUniqueName");
-    if (m_uniqueId == 0) m_uniqueId = ++gLastUniqueId;
+    if (mUniqueId == 0) mUniqueId = ++gLastUniqueId;
     char name[16];
-    std::snprintf(name, sizeof name, "PL%08x", m_uniqueId);
+    std::snprintf(name, sizeof name, "PL%08x", mUniqueId);
     SetName(name);
 }

@@ -64,17 +64,17 @@ public:
     // its number when asked again.
     void MakeUniqueName();
 
-    const char* GetName() const { return m_name; }
-    int32_t GetSprtCount() const { return m_cellCount; }
-    int32_t GetSprtWords() const { return m_cellWords; }
+    const char* GetName() const { return mName; }
+    int32_t GetSprtCount() const { return mCellCount; }
+    int32_t GetSprtWords() const { return mCellWords; }
     // The cell of that index, nullptr outside the table.
     SprtInfo* GetSprtInfo(int32_t index)
     {
-        return index >= 0 && index < m_cellCount ? &m_cells[static_cast<size_t>(index)] : nullptr;
+        return index >= 0 && index < mCellCount ? &mCells[static_cast<size_t>(index)] : nullptr;
     }
     const SprtInfo* GetSprtInfo(int32_t index) const
     {
-        return index >= 0 && index < m_cellCount ? &m_cells[static_cast<size_t>(index)] : nullptr;
+        return index >= 0 && index < mCellCount ? &mCells[static_cast<size_t>(index)] : nullptr;
     }
 
     static constexpr size_t kNameSize = 256;  // the name field, NUL included
@@ -87,9 +87,9 @@ protected:
 private:
     void FreeCells();
 
-    char m_name[kNameSize] = {};
-    std::unique_ptr<SprtInfo[]> m_cells;
-    int16_t m_cellCount = 0;
-    int16_t m_cellWords = 0;
-    uint32_t m_uniqueId = 0;  // 0 until MakeUniqueName first runs
+    char mName[kNameSize] = {};
+    std::unique_ptr<SprtInfo[]> mCells;
+    int16_t mCellCount = 0;
+    int16_t mCellWords = 0;
+    uint32_t mUniqueId = 0;  // 0 until MakeUniqueName first runs
 };

@@ -45,7 +45,7 @@ int64_t StepPerPixel(int64_t difference, int64_t n)
 class SpanBatch {
 public:
     SpanBatch(const quad::Texture& tex, const quad::SpanKernels* kernels, bool mmx, uint32_t color)
-        : m_tex(tex), m_kernels(kernels), m_mmx(mmx), m_color(color)
+        : mTex(tex), mKernels(kernels), mMmx(mmx), mColor(color)
     {
     }
     SpanBatch(const SpanBatch&) = delete;
@@ -58,28 +58,28 @@ public:
     void Add(quad::Walk w, int32_t n, uint32_t* d, uint8_t* mask)
     {
         while (n > 0) {
-            if (m_used == kPixels || m_count == kRows) {
+            if (mUsed == kPixels || mCount == kRows) {
                 Flush();
             }
-            const int32_t c = std::min(n, kPixels - m_used);
-            uint32_t* s = m_src + m_used;
-            uint32_t* t = m_dst + m_used;
+            const int32_t c = std::min(n, kPixels - mUsed);
+            uint32_t* s = mSrc + mUsed;
+            uint32_t* t = mDst + mUsed;
             if (Inside(w, c)) {
                 int64_t u = w.u;
                 int64_t v = w.v;
                 for (int32_t i = 0; i < c; ++i, u += w.du, v += w.dv) {
-                    s[i] = Mark(m_tex.pixels[(v >> 16) * m_tex.width + (u >> 16)], mask[i]);
+                    s[i] = Mark(mTex.pixels[(v >> 16) * mTex.width + (u >> 16)], mask[i]);
                     t[i] = d[i];
                 }
             } else {
-                quad::FetchNearestScalar(m_tex, w, c, s);
+                quad::FetchNearestScalar(mTex, w, c, s);
                 for (int32_t i = 0; i < c; ++i) {
                     s[i] = Mark(s[i], mask[i]);
                     t[i] = d[i];
                 }
             }
-            m_rows[m_count++] = Row{d, m_used, c};
-            m_used += c;
+            mRows[mCount++] = Row{d, mUsed, c};
+            mUsed += c;
             w.u += c * w.du;
             w.v += c * w.dv;
             d += c;
@@ -90,24 +90,24 @@ public:
 
     void Flush()
     {
-        if (m_used == 0) {
+        if (mUsed == 0) {
             return;
         }
-        if (m_kernels != nullptr) {
-            (m_mmx ? m_kernels->blendMMX : m_kernels->blendPlain)(m_dst, m_src, m_used, m_color);
+        if (mKernels != nullptr) {
+            (mMmx ? mKernels->blendMMX : mKernels->blendPlain)(mDst, mSrc, mUsed, mColor);
         } else {
-            for (int32_t i = 0; i < m_used; ++i) {
-                if ((m_src[i] >> 24) != 0) {
-                    m_dst[i] = m_mmx ? blend::BlendMMX(m_dst[i], m_src[i], m_color)
-                                     : blend::BlendPlain(m_dst[i], m_src[i], m_color);
+            for (int32_t i = 0; i < mUsed; ++i) {
+                if ((mSrc[i] >> 24) != 0) {
+                    mDst[i] = mMmx ? blend::BlendMMX(mDst[i], mSrc[i], mColor)
+                                   : blend::BlendPlain(mDst[i], mSrc[i], mColor);
                 }
             }
         }
-        for (int32_t r = 0; r < m_count; ++r) {
-            std::memcpy(m_rows[r].d, m_dst + m_rows[r].offset, static_cast<size_t>(m_rows[r].n) * 4);
+        for (int32_t r = 0; r < mCount; ++r) {
+            std::memcpy(mRows[r].d, mDst + mRows[r].offset, static_cast<size_t>(mRows[r].n) * 4);
         }
-        m_used = 0;
-        m_count = 0;
+        mUsed = 0;
+        mCount = 0;
     }
 
 private:
@@ -134,8 +134,8 @@ private:
     {
         const int64_t ue = w.u + (n - 1) * w.du;
         const int64_t ve = w.v + (n - 1) * w.dv;
-        return std::min(w.u, ue) >= 0 && std::min(w.v, ve) >= 0 && (std::max(w.u, ue) >> 16) < m_tex.width &&
-               (std::max(w.v, ve) >> 16) < m_tex.height;
+        return std::min(w.u, ue) >= 0 && std::min(w.v, ve) >= 0 && (std::max(w.u, ue) >> 16) < mTex.width &&
+               (std::max(w.v, ve) >> 16) < mTex.height;
     }
 
     struct Row {
@@ -144,15 +144,15 @@ private:
         int32_t n;
     };
 
-    const quad::Texture m_tex;
-    const quad::SpanKernels* const m_kernels;
-    const bool m_mmx;
-    const uint32_t m_color;
-    alignas(32) uint32_t m_src[kPixels];
-    alignas(32) uint32_t m_dst[kPixels];
-    Row m_rows[kRows];
-    int32_t m_used = 0;
-    int32_t m_count = 0;
+    const quad::Texture mTex;
+    const quad::SpanKernels* const mKernels;
+    const bool mMmx;
+    const uint32_t mColor;
+    alignas(32) uint32_t mSrc[kPixels];
+    alignas(32) uint32_t mDst[kPixels];
+    Row mRows[kRows];
+    int32_t mUsed = 0;
+    int32_t mCount = 0;
 };
 
 }  // namespace
@@ -169,15 +169,15 @@ void CDIBWater::Release()
 {
     AddExecLog("CDIBWater::Release");
     CDIBImage::Release();
-    m_heights[0].reset();
-    m_heights[1].reset();
-    m_points.reset();
-    m_quads.reset();
-    m_mask.reset();
-    m_gx = m_gy = 0;
-    m_current = 0;
-    m_move = false;
-    m_clock = 0;
+    mHeights[0].reset();
+    mHeights[1].reset();
+    mPoints.reset();
+    mQuads.reset();
+    mMask.reset();
+    mGx = mGy = 0;
+    mCurrent = 0;
+    mMove = false;
+    mClock = 0;
 }
 
 bool CDIBWater::Initialize(int32_t width, int32_t height)
@@ -203,23 +203,23 @@ bool CDIBWater::Initialize(int32_t width, int32_t height)
         return false;
     }
     const size_t cells = static_cast<size_t>(4) * gx * gy;
-    m_heights[0] = MakeZeroed<int32_t>(cells);
-    m_heights[1] = MakeZeroed<int32_t>(cells);
-    m_points = MakeZeroed<Point>(static_cast<size_t>(gx) * gy);
-    m_quads = MakeZeroed<DIBVERTEX>(static_cast<size_t>(gx - 1) * (gy - 1));
-    m_mask = MakeZeroed<uint8_t>(kMaskPixels);
-    if (!m_heights[0] || !m_heights[1] || !m_points || !m_quads || !m_mask) {
+    mHeights[0] = MakeZeroed<int32_t>(cells);
+    mHeights[1] = MakeZeroed<int32_t>(cells);
+    mPoints = MakeZeroed<Point>(static_cast<size_t>(gx) * gy);
+    mQuads = MakeZeroed<DIBVERTEX>(static_cast<size_t>(gx - 1) * (gy - 1));
+    mMask = MakeZeroed<uint8_t>(kMaskPixels);
+    if (!mHeights[0] || !mHeights[1] || !mPoints || !mQuads || !mMask) {
         Release();
         return false;
     }
-    m_gx = gx;
-    m_gy = gy;
+    mGx = gx;
+    mGy = gy;
 
     const float su = static_cast<float>(width) / static_cast<float>(gx - 1);
     const float sv = static_cast<float>(height) / static_cast<float>(gy - 1);
     for (int32_t i = 0; i < gy; ++i) {
         for (int32_t j = 0; j < gx; ++j) {
-            Point& p = m_points[static_cast<size_t>(i) * gx + j];
+            Point& p = mPoints[static_cast<size_t>(i) * gx + j];
             p.u = TruncToInt32(static_cast<float>(j) * su);
             p.v = TruncToInt32(static_cast<float>(i) * sv);
         }
@@ -227,7 +227,7 @@ bool CDIBWater::Initialize(int32_t width, int32_t height)
     for (int32_t i = 0; i + 1 < gy; ++i) {
         for (int32_t j = 0; j + 1 < gx; ++j) {
             const Point* corner[4] = {GetPoint(i, j), GetPoint(i, j + 1), GetPoint(i + 1, j + 1), GetPoint(i + 1, j)};
-            DIBVERTEX& q = m_quads[static_cast<size_t>(i) * (gx - 1) + j];
+            DIBVERTEX& q = mQuads[static_cast<size_t>(i) * (gx - 1) + j];
             for (int k = 0; k < 4; ++k) {
                 q.tex[k] = {Coord(corner[k]->u), Coord(corner[k]->v)};
             }
@@ -239,76 +239,76 @@ bool CDIBWater::Initialize(int32_t width, int32_t height)
 void CDIBWater::SetMove(bool on, bool clear)
 {
     AddExecLog("CDIBWater::SetMove");
-    m_move = on;
-    if (clear && m_heights[0]) {
-        const size_t cells = static_cast<size_t>(4) * m_gx * m_gy;
-        std::fill_n(m_heights[0].get(), cells, 0);
-        std::fill_n(m_heights[1].get(), cells, 0);
+    mMove = on;
+    if (clear && mHeights[0]) {
+        const size_t cells = static_cast<size_t>(4) * mGx * mGy;
+        std::fill_n(mHeights[0].get(), cells, 0);
+        std::fill_n(mHeights[1].get(), cells, 0);
     }
 }
 
 void CDIBWater::SetDrawParam(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t color)
 {
     AddExecLog("CDIBWater::SetDrawParam");
-    m_drawX = x;
-    m_drawY = y;
-    m_drawW = w;
-    m_drawH = h;
-    m_color = color;
+    mDrawX = x;
+    mDrawY = y;
+    mDrawW = w;
+    mDrawH = h;
+    mColor = color;
 }
 
 int64_t CDIBWater::CellIndex(int64_t row, int64_t column) const
 {
-    const int64_t r = row + m_gy / 2;
-    const int64_t c = column + m_gx / 2;
-    if (r < 0 || r >= 2 * int64_t{m_gy} || c < 0 || c >= 2 * int64_t{m_gx}) {
+    const int64_t r = row + mGy / 2;
+    const int64_t c = column + mGx / 2;
+    if (r < 0 || r >= 2 * int64_t{mGy} || c < 0 || c >= 2 * int64_t{mGx}) {
         return -1;
     }
-    return r * 2 * m_gx + c;
+    return r * 2 * mGx + c;
 }
 
 int32_t CDIBWater::GetCell(int32_t row, int32_t column, bool previous) const
 {
     const int64_t i = CellIndex(row, column);
-    if (i < 0 || !m_heights[0]) {
+    if (i < 0 || !mHeights[0]) {
         return 0;
     }
-    return m_heights[previous ? 1 - m_current : m_current][i];
+    return mHeights[previous ? 1 - mCurrent : mCurrent][i];
 }
 
 const CDIBWater::Point* CDIBWater::GetPoint(int32_t row, int32_t column) const
 {
-    if (!m_points || row < 0 || row >= m_gy || column < 0 || column >= m_gx) {
+    if (!mPoints || row < 0 || row >= mGy || column < 0 || column >= mGx) {
         return nullptr;
     }
-    return &m_points[static_cast<size_t>(row) * m_gx + column];
+    return &mPoints[static_cast<size_t>(row) * mGx + column];
 }
 
 const DIBVERTEX* CDIBWater::GetQuad(int32_t row, int32_t column) const
 {
-    if (!m_quads || row < 0 || row + 1 >= m_gy || column < 0 || column + 1 >= m_gx) {
+    if (!mQuads || row < 0 || row + 1 >= mGy || column < 0 || column + 1 >= mGx) {
         return nullptr;
     }
-    return &m_quads[static_cast<size_t>(row) * (m_gx - 1) + column];
+    return &mQuads[static_cast<size_t>(row) * (mGx - 1) + column];
 }
 
 void CDIBWater::Drop(int32_t x, int32_t y, int32_t w, int32_t h, int32_t strength)
 {
     AddExecLog("CDIBWater::Drop");
-    if (!m_heights[0] || w < 1 || h < 1) {
+    if (!mHeights[0] || w < 1 || h < 1) {
         return;
     }
-    const int32_t q0 = TruncToInt32(static_cast<float>(int64_t{x} - w / 2) / static_cast<float>(m_width) *
-                                    static_cast<float>(m_gx));
-    const int32_t r0 = TruncToInt32(static_cast<float>(int64_t{y} - h / 2) / static_cast<float>(m_height) *
-                                    static_cast<float>(m_gy));
+    const int32_t q0 = TruncToInt32(static_cast<float>(int64_t{x} - w / 2) / static_cast<float>(mWidth) *
+                                    static_cast<float>(mGx));
+    const int32_t r0 = TruncToInt32(static_cast<float>(int64_t{y} - h / 2) / static_cast<float>(mHeight) *
+                                    static_cast<float>(mGy));
     // Only the columns q0 + k and rows r0 + i inside [-g / 2, g + g / 2) are touched, so the loops
     // run over those alone however large the rectangle is.
-    const int64_t k0 = std::max<int64_t>(0, -int64_t{m_gx / 2} - q0);
-    const int64_t k1 = std::min<int64_t>(w, int64_t{m_gx} + m_gx / 2 - q0);
-    const int64_t i0 = std::max<int64_t>(0, -int64_t{m_gy / 2} - r0);
-    const int64_t i1 = std::min<int64_t>(h, int64_t{m_gy} + m_gy / 2 - r0);
-    int32_t* cur = m_heights[m_current].get();
+    const int64_t k0 = std::max<int64_t>(0, -int64_t{mGx / 2} - q0);
+    const int64_t k1 = std::min<int64_t>(w, int64_t{mGx} + mGx / 2 - q0);
+    const int64_t i0 = std::max<int64_t>(0, -int64_t{mGy / 2} - r0);
+    const int64_t i1 = std::min<int64_t>(h, int64_t{mGy} + mGy / 2 - r0);
+    int32_t* cur = mHeights[mCurrent].get();
     for (int64_t i = i0; i < i1; ++i) {
         for (int64_t k = k0; k < k1; ++k) {
             int32_t& cell = cur[CellIndex(r0 + i, q0 + k)];
@@ -319,11 +319,11 @@ void CDIBWater::Drop(int32_t x, int32_t y, int32_t w, int32_t h, int32_t strengt
 
 void CDIBWater::Step()
 {
-    const int32_t* cur = m_heights[m_current].get();
-    int32_t* older = m_heights[1 - m_current].get();
-    const int64_t stride = 2 * int64_t{m_gx};
-    for (int32_t i = 0; i < m_gy; ++i) {
-        for (int32_t j = 0; j < m_gx; ++j) {
+    const int32_t* cur = mHeights[mCurrent].get();
+    int32_t* older = mHeights[1 - mCurrent].get();
+    const int64_t stride = 2 * int64_t{mGx};
+    for (int32_t i = 0; i < mGy; ++i) {
+        for (int32_t j = 0; j < mGx; ++j) {
             const int64_t c = CellIndex(i, j);
             const int32_t* up = cur + c - stride;
             const int32_t* mid = cur + c;
@@ -331,39 +331,37 @@ void CDIBWater::Step()
             const int64_t sum = int64_t{up[-1]} + up[0] + up[1] + mid[-1] + mid[1] + down[-1] + down[0] + down[1];
             int64_t next = (sum >> 2) - older[c];
             next -= next / kDamping;
-            const bool border = i == 0 || j == 0 || i == m_gy - 1 || j == m_gx - 1;
+            const bool border = i == 0 || j == 0 || i == mGy - 1 || j == mGx - 1;
             older[c] = (next < 0 || border) ? 0 : Saturate(next);
         }
     }
-    m_current = 1 - m_current;
+    mCurrent = 1 - mCurrent;
 }
 
 void CDIBWater::Displace()
 {
-    const int32_t* cur = m_heights[m_current].get();
-    const int32_t cap = m_width > m_height ? m_drawH / m_gy : m_drawW / m_gx;
-    const float sx = static_cast<float>(m_drawW) / static_cast<float>(m_gx - 1);
-    const float sy = static_cast<float>(m_drawH) / static_cast<float>(m_gy - 1);
+    const int32_t* cur = mHeights[mCurrent].get();
+    const int32_t cap = mWidth > mHeight ? mDrawH / mGy : mDrawW / mGx;
+    const float sx = static_cast<float>(mDrawW) / static_cast<float>(mGx - 1);
+    const float sy = static_cast<float>(mDrawH) / static_cast<float>(mGy - 1);
     const auto a = [&](int32_t i, int32_t j) { return int64_t{std::min(cur[CellIndex(i, j)], cap)}; };
-    for (int32_t i = 0; i < m_gy; ++i) {
-        for (int32_t j = 0; j < m_gx; ++j) {
-            Point& p = m_points[static_cast<size_t>(i) * m_gx + j];
-            p.x = j == 0
-                      ? m_drawX
-                      : Saturate(int64_t{TruncToInt32(static_cast<float>(j) * sx)} + a(i, j + 1) - a(i, j) + m_drawX);
-            p.y = i == 0
-                      ? m_drawY
-                      : Saturate(int64_t{TruncToInt32(static_cast<float>(i) * sy)} + a(i + 1, j) - a(i, j) + m_drawY);
+    for (int32_t i = 0; i < mGy; ++i) {
+        for (int32_t j = 0; j < mGx; ++j) {
+            Point& p = mPoints[static_cast<size_t>(i) * mGx + j];
+            p.x = j == 0 ? mDrawX
+                         : Saturate(int64_t{TruncToInt32(static_cast<float>(j) * sx)} + a(i, j + 1) - a(i, j) + mDrawX);
+            p.y = i == 0 ? mDrawY
+                         : Saturate(int64_t{TruncToInt32(static_cast<float>(i) * sy)} + a(i + 1, j) - a(i, j) + mDrawY);
         }
     }
-    for (int32_t i = 0; i + 1 < m_gy; ++i) {
-        for (int32_t j = 0; j + 1 < m_gx; ++j) {
+    for (int32_t i = 0; i + 1 < mGy; ++i) {
+        for (int32_t j = 0; j + 1 < mGx; ++j) {
             const Point* corner[4] = {GetPoint(i, j), GetPoint(i, j + 1), GetPoint(i + 1, j + 1), GetPoint(i + 1, j)};
-            DIBVERTEX& q = m_quads[static_cast<size_t>(i) * (m_gx - 1) + j];
+            DIBVERTEX& q = mQuads[static_cast<size_t>(i) * (mGx - 1) + j];
             for (int k = 0; k < 4; ++k) {
                 q.pos[k] = {Coord(corner[k]->x), Coord(corner[k]->y), 0};
             }
-            q.color = m_color;
+            q.color = mColor;
         }
     }
 }
@@ -371,16 +369,16 @@ void CDIBWater::Displace()
 void CDIBWater::Move(int32_t ms)
 {
     AddExecLog("CDIBWater::Move");
-    if (!m_move) {
-        m_clock = 0;
+    if (!mMove) {
+        mClock = 0;
         return;
     }
-    if (!m_heights[0]) {
+    if (!mHeights[0]) {
         return;
     }
-    const int64_t clock = int64_t{m_clock} + std::max(ms, 0);
+    const int64_t clock = int64_t{mClock} + std::max(ms, 0);
     const int64_t steps = clock / kStep;
-    m_clock = static_cast<int32_t>(clock % kStep);
+    mClock = static_cast<int32_t>(clock % kStep);
     for (int64_t n = 0; n < steps; ++n) {
         Step();
     }
@@ -390,24 +388,24 @@ void CDIBWater::Move(int32_t ms)
 void CDIBWater::Draw(CDIBImage* target)
 {
     AddExecLog("CDIBWater::Draw");
-    if (!m_move || !m_quads || target == nullptr || target->GetPixels() == nullptr) {
+    if (!mMove || !mQuads || target == nullptr || target->GetPixels() == nullptr) {
         return;
     }
     const int64_t pixels = int64_t{target->GetWidth()} * target->GetHeight();
     if (pixels > kMaskPixels) {
         return;
     }
-    std::memset(m_mask.get(), 0, static_cast<size_t>(pixels));
-    const size_t quads = static_cast<size_t>(m_gx - 1) * (m_gy - 1);
+    std::memset(mMask.get(), 0, static_cast<size_t>(pixels));
+    const size_t quads = static_cast<size_t>(mGx - 1) * (mGy - 1);
     for (size_t i = 0; i < quads; ++i) {
-        BltWater(target, &m_quads[i]);
+        BltWater(target, &mQuads[i]);
     }
 }
 
 void CDIBWater::BltWater(CDIBImage* target, const DIBVERTEX* quad)
 {
     AddExecLog("CDIBWater::BltWater");
-    if (m_pixels == nullptr || !m_mask || quad == nullptr || target == nullptr || target->GetPixels() == nullptr) {
+    if (mPixels == nullptr || !mMask || quad == nullptr || target == nullptr || target->GetPixels() == nullptr) {
         return;
     }
     const auto& p = quad->pos;
@@ -490,9 +488,9 @@ void CDIBWater::BltWaterQuad(CDIBImage* target, const DIBVERTEX& quad)
         }
     }
 
-    SpanBatch batch(quad::Texture{m_pixels, m_width, m_height}, quad::SpanKernelsInUse(), CheckMMX(), quad.color);
+    SpanBatch batch(quad::Texture{mPixels, mWidth, mHeight}, quad::SpanKernelsInUse(), CheckMMX(), quad.color);
     uint32_t* dst = target->GetPixels();
-    uint8_t* mask = m_mask.get();
+    uint8_t* mask = mMask.get();
     const auto rowEmpty = [&](int32_t y) {
         // Rows past the target's bottom are not walked; they belong to the quad while it reaches them.
         if (y > maxY) {

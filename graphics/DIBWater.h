@@ -79,11 +79,11 @@ public:
     // Draw began.
     void BltWater(CDIBImage* target, const DIBVERTEX* quad);
 
-    bool GetMove() const { return m_move; }
-    int32_t GetClock() const { return m_clock; }
+    bool GetMove() const { return mMove; }
+    int32_t GetClock() const { return mClock; }
     // The grid in cells; 0 x 0 while empty.
-    int32_t GetGridWidth() const { return m_gx; }
-    int32_t GetGridHeight() const { return m_gy; }
+    int32_t GetGridWidth() const { return mGx; }
+    int32_t GetGridHeight() const { return mGy; }
     // The height of the current (or, with previous, the older) generation at a cell of the
     // visible grid; rows and columns of the margin count from -gy / 2 and -gx / 2. 0 for a cell
     // outside the arrays.
@@ -103,20 +103,20 @@ private:
     // The non-rectangle form of BltWater.
     void BltWaterQuad(CDIBImage* target, const DIBVERTEX& quad);
 
-    bool m_move = false;
-    // Both generations, (2 gx) x (2 gy) cells each, row by row; m_current picks the current one.
-    std::unique_ptr<int32_t[]> m_heights[2];
-    int32_t m_current = 0;
-    std::unique_ptr<Point[]> m_points;     // gx x gy, row by row
-    std::unique_ptr<DIBVERTEX[]> m_quads;  // (gx - 1) x (gy - 1), row by row
-    int32_t m_gx = 0;
-    int32_t m_gy = 0;
-    int32_t m_drawX = 0;
-    int32_t m_drawY = 0;
-    int32_t m_drawW = 0;
-    int32_t m_drawH = 0;
-    uint32_t m_color = 0;
+    bool mMove = false;
+    // Both generations, (2 gx) x (2 gy) cells each, row by row; mCurrent picks the current one.
+    std::unique_ptr<int32_t[]> mHeights[2];
+    int32_t mCurrent = 0;
+    std::unique_ptr<Point[]> mPoints;     // gx x gy, row by row
+    std::unique_ptr<DIBVERTEX[]> mQuads;  // (gx - 1) x (gy - 1), row by row
+    int32_t mGx = 0;
+    int32_t mGy = 0;
+    int32_t mDrawX = 0;
+    int32_t mDrawY = 0;
+    int32_t mDrawW = 0;
+    int32_t mDrawH = 0;
+    uint32_t mColor = 0;
     // One byte per target pixel, non-zero where the current Draw has blended.
-    std::unique_ptr<uint8_t[]> m_mask;
-    int32_t m_clock = 0;
+    std::unique_ptr<uint8_t[]> mMask;
+    int32_t mClock = 0;
 };

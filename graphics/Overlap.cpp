@@ -9,7 +9,7 @@
 #include "graphics/DIBImage.h"
 #include "graphics/SpriteCache.h"
 
-CDIBOverlap::CDIBOverlap(CSpriteCache* cache, IErrorReport* errors) : m_cache(cache), m_errors(errors)
+CDIBOverlap::CDIBOverlap(CSpriteCache* cache, IErrorReport* errors) : mCache(cache), mErrors(errors)
 {
     AddExecLog("CDIBOverlap::CDIBOverlap");
 }
@@ -23,7 +23,7 @@ CDIBOverlap::~CDIBOverlap()
 CImageRef CDIBOverlap::TakeImage(const char* name)
 {
     AddExecLog("CDIBOverlap::TakeImage");
-    return CImageRef::Read(m_cache, name);
+    return CImageRef::Read(mCache, name);
 }
 
 CImageRef CDIBOverlap::TakePictureSizedImage(const char* name)
@@ -33,13 +33,13 @@ CImageRef CDIBOverlap::TakePictureSizedImage(const char* name)
     // Each target pixel reads the image at its own place, so the image must cover both pictures
     // (the target is as large as they are).
     if (image) {
-        const int32_t w = std::max(m_from ? m_from->GetWidth() : 0, m_to ? m_to->GetWidth() : 0);
-        const int32_t h = std::max(m_from ? m_from->GetHeight() : 0, m_to ? m_to->GetHeight() : 0);
+        const int32_t w = std::max(mFrom ? mFrom->GetWidth() : 0, mTo ? mTo->GetWidth() : 0);
+        const int32_t h = std::max(mFrom ? mFrom->GetHeight() : 0, mTo ? mTo->GetHeight() : 0);
         if (image->GetWidth() < w || image->GetHeight() < h) {
             image.Reset();
         }
     }
-    if (!image && m_errors != nullptr) m_errors->ErrorRead("CDIBOverlap", name != nullptr ? name : "");
+    if (!image && mErrors != nullptr) mErrors->ErrorRead("CDIBOverlap", name != nullptr ? name : "");
     return image;
 }
 
@@ -49,17 +49,17 @@ void CDIBOverlap::Start(CDIBImage* from, CDIBImage* to, int32_t type, int32_t du
 {
     AddExecLog("CDIBOverlap::Start");
     // A kind still held (an owner that did not wait for the end) gives its images back first.
-    if (m_type != 0 || HasEffect()) {
+    if (mType != 0 || HasEffect()) {
         Release();
     }
-    m_from = from;
-    m_to = to;
-    m_type = type;
-    m_elapsed = 0;
-    m_skip = false;
+    mFrom = from;
+    mTo = to;
+    mType = type;
+    mElapsed = 0;
+    mSkip = false;
     // Progress divides by the duration.
-    m_duration = std::max(duration, 1);
-    m_active = true;
+    mDuration = std::max(duration, 1);
+    mActive = true;
 }
 
 void CDIBOverlap::InitEffect(CDIBImage* from, CDIBImage* to, const OverlapParam& param)
@@ -123,21 +123,21 @@ void CDIBOverlap::InitEffect(CDIBImage* from, CDIBImage* to, const OverlapParam&
 void CDIBOverlap::Move(int32_t ms)
 {
     AddExecLog("CDIBOverlap::Move");
-    if (!m_active) {
+    if (!mActive) {
         return;
     }
-    if (m_elapsed >= m_duration) {
+    if (mElapsed >= mDuration) {
         // The end state was drawn after the previous Move.
         Release();
-        m_active = false;
+        mActive = false;
         return;
     }
-    const int64_t next = int64_t{m_elapsed} + std::max(ms, 0);
-    m_elapsed = static_cast<int32_t>(std::min<int64_t>(next, m_duration));
-    if (m_skip) {
-        m_elapsed = m_duration;
+    const int64_t next = int64_t{mElapsed} + std::max(ms, 0);
+    mElapsed = static_cast<int32_t>(std::min<int64_t>(next, mDuration));
+    if (mSkip) {
+        mElapsed = mDuration;
     }
-    switch (m_type) {
+    switch (mType) {
     case kOverlapGlass:
         MoveGlass(ms);
         break;
@@ -166,10 +166,10 @@ void CDIBOverlap::Move(int32_t ms)
 void CDIBOverlap::Draw(CDIBImage* target)
 {
     AddExecLog("CDIBOverlap::Draw");
-    if (!m_active || target == nullptr || target->GetPixels() == nullptr) {
+    if (!mActive || target == nullptr || target->GetPixels() == nullptr) {
         return;
     }
-    switch (m_type) {
+    switch (mType) {
     case kOverlapBlt:
         DrawBlt(target);
         break;
@@ -225,7 +225,7 @@ void CDIBOverlap::Draw(CDIBImage* target)
 void CDIBOverlap::Release()
 {
     AddExecLog("CDIBOverlap::Release");
-    switch (m_type) {
+    switch (mType) {
     case kOverlapBlt:
         ReleaseBlt();
         break;
@@ -274,7 +274,7 @@ void CDIBOverlap::Release()
     default:
         break;
     }
-    m_type = 0;
+    mType = 0;
     // Work images held by unique_ptr go with the state.
-    m_effect.emplace<std::monostate>();
+    mEffect.emplace<std::monostate>();
 }

@@ -146,15 +146,15 @@ public:
     // Renders the current state into the target; nothing while inactive.
     void Draw(CDIBImage* target);
 
-    bool IsActive() const { return m_active; }
+    bool IsActive() const { return mActive; }
     // Owners set it to end the transition early (it ends within two Moves).
-    void SetSkip(bool skip) { m_skip = skip; }
-    bool GetSkip() const { return m_skip; }
-    int32_t GetType() const { return m_type; }
-    int32_t GetElapsed() const { return m_elapsed; }
-    int32_t GetDuration() const { return m_duration; }
+    void SetSkip(bool skip) { mSkip = skip; }
+    bool GetSkip() const { return mSkip; }
+    int32_t GetType() const { return mType; }
+    int32_t GetElapsed() const { return mElapsed; }
+    int32_t GetDuration() const { return mDuration; }
     // True while a kind holds state: cache images, work images, precomputed values.
-    bool HasEffect() const { return m_effect.index() != 0; }
+    bool HasEffect() const { return mEffect.index() != 0; }
 
 private:
     // What each kind keeps while it runs. Images from the cache are references to give back;
@@ -244,14 +244,14 @@ private:
     // mask's blue byte is non-zero the target shows `inside`, elsewhere `outside`.
     void DrawWipeScaled(CDIBImage* target, int32_t dw, int32_t dh, const CDIBImage* inside, const CDIBImage* outside);
 
-    bool m_active = false;
-    CDIBImage* m_from = nullptr;
-    CDIBImage* m_to = nullptr;
-    int32_t m_type = 0;
-    int32_t m_elapsed = 0;
-    int32_t m_duration = 0;
-    bool m_skip = false;
-    Effect m_effect;
-    CSpriteCache* m_cache;
-    IErrorReport* m_errors;
+    bool mActive = false;
+    CDIBImage* mFrom = nullptr;
+    CDIBImage* mTo = nullptr;
+    int32_t mType = 0;
+    int32_t mElapsed = 0;
+    int32_t mDuration = 0;
+    bool mSkip = false;
+    Effect mEffect;
+    CSpriteCache* mCache;
+    IErrorReport* mErrors;
 };

@@ -135,14 +135,14 @@ void CDIBOverlap::InitBlt(CDIBImage* from, CDIBImage* to, int32_t duration)
 {
     AddExecLog("CDIBOverlap::InitBlt");
     Start(from, to, kOverlapBlt, duration);
-    m_effect.emplace<BltEffect>();
+    mEffect.emplace<BltEffect>();
 }
 
 void CDIBOverlap::DrawBlt(CDIBImage* target)
 {
     AddExecLog("CDIBOverlap::DrawBlt");
-    if (m_to != nullptr) {
-        m_to->Copy(target, 0, 0, 0, 0, m_to->GetWidth(), m_to->GetHeight());
+    if (mTo != nullptr) {
+        mTo->Copy(target, 0, 0, 0, 0, mTo->GetWidth(), mTo->GetHeight());
     }
 }
 
@@ -154,18 +154,18 @@ void CDIBOverlap::InitFade(CDIBImage* from, CDIBImage* to, int32_t duration)
 {
     AddExecLog("CDIBOverlap::InitFade");
     Start(from, to, kOverlapFade, duration);
-    m_effect.emplace<FadeEffect>();
+    mEffect.emplace<FadeEffect>();
 }
 
 void CDIBOverlap::DrawFade(CDIBImage* target)
 {
     AddExecLog("CDIBOverlap::DrawFade");
-    const int32_t k = Progress(m_elapsed, 255, m_duration);
+    const int32_t k = Progress(mElapsed, 255, mDuration);
     if (k >= 255) {
         DrawBlt(target);
         return;
     }
-    CrossFadeImage(target, m_from, m_to, static_cast<uint32_t>(k));
+    CrossFadeImage(target, mFrom, mTo, static_cast<uint32_t>(k));
 }
 
 void CDIBOverlap::ReleaseFade() { AddExecLog("CDIBOverlap::ReleaseFade"); }
@@ -177,7 +177,7 @@ void CDIBOverlap::InitAlpha(CDIBImage* from, CDIBImage* to, int32_t duration, in
 {
     AddExecLog("CDIBOverlap::InitAlpha");
     Start(from, to, kOverlapAlpha, duration);
-    AlphaEffect& e = m_effect.emplace<AlphaEffect>();
+    AlphaEffect& e = mEffect.emplace<AlphaEffect>();
     e.mode = mode;
     e.rule = TakePictureSizedImage(rule);
     e.vague = std::clamp(vague, 0, 255);
@@ -186,15 +186,15 @@ void CDIBOverlap::InitAlpha(CDIBImage* from, CDIBImage* to, int32_t duration, in
     }
     // The middle picture: each pixel already as far as its rule byte says, (to * h + from *
     // (255 - h)) / 255 with h the blue byte.
-    const Extent ext = CommonExtent({m_from, m_to, e.rule.Get()});
+    const Extent ext = CommonExtent({mFrom, mTo, e.rule.Get()});
     auto middle = std::make_unique<CDIBImage>();
     if (!middle->Create(ext.w, ext.h)) {
         return;  // not reported; mode 0 then draws nothing
     }
     for (int32_t y = 0; y < ext.h; ++y) {
         uint32_t* d = Row(middle.get(), y);
-        const uint32_t* f = Row(m_from, y);
-        const uint32_t* t = Row(m_to, y);
+        const uint32_t* f = Row(mFrom, y);
+        const uint32_t* t = Row(mTo, y);
         const uint32_t* r = Row(e.rule.Get(), y);
         for (int32_t x = 0; x < ext.w; ++x) {
             d[x] = MixPixel255(f[x], t[x], Ch(r[x], 0));
@@ -206,7 +206,7 @@ void CDIBOverlap::InitAlpha(CDIBImage* from, CDIBImage* to, int32_t duration, in
 void CDIBOverlap::DrawAlpha(CDIBImage* target)
 {
     AddExecLog("CDIBOverlap::DrawAlpha");
-    const AlphaEffect* e = std::get_if<AlphaEffect>(&m_effect);
+    const AlphaEffect* e = std::get_if<AlphaEffect>(&mEffect);
     if (e == nullptr) {
         return;
     }
@@ -232,34 +232,34 @@ void CDIBOverlap::DrawAlpha(CDIBImage* target)
 void CDIBOverlap::DrawAlpha00(CDIBImage* target)
 {
     AddExecLog("CDIBOverlap::DrawAlpha00");
-    const AlphaEffect& e = std::get<AlphaEffect>(m_effect);
+    const AlphaEffect& e = std::get<AlphaEffect>(mEffect);
     if (!e.middle) {
         return;
     }
-    if (m_elapsed >= m_duration) {
+    if (mElapsed >= mDuration) {
         DrawBlt(target);
         return;
     }
     // Two stages over 0..509: from to the middle picture, then the middle picture to `to`.
-    const int32_t m = Progress(m_elapsed, 510, m_duration);
+    const int32_t m = Progress(mElapsed, 510, mDuration);
     if (m > 254) {
-        CrossFadeImage(target, e.middle.get(), m_to, static_cast<uint32_t>(m - 255));
+        CrossFadeImage(target, e.middle.get(), mTo, static_cast<uint32_t>(m - 255));
     } else {
-        CrossFadeImage(target, m_from, e.middle.get(), static_cast<uint32_t>(m));
+        CrossFadeImage(target, mFrom, e.middle.get(), static_cast<uint32_t>(m));
     }
 }
 
 void CDIBOverlap::DrawAlpha01(CDIBImage* target)
 {
     AddExecLog("CDIBOverlap::DrawAlpha01");
-    const AlphaEffect& e = std::get<AlphaEffect>(m_effect);
+    const AlphaEffect& e = std::get<AlphaEffect>(mEffect);
     // A pixel has changed once its rule byte reaches 255 - a: bright rule pixels first.
-    const uint32_t threshold = static_cast<uint32_t>(255 - Progress(m_elapsed, 255, m_duration));
-    const Extent ext = CommonExtent({target, m_from, m_to, e.rule.Get()});
+    const uint32_t threshold = static_cast<uint32_t>(255 - Progress(mElapsed, 255, mDuration));
+    const Extent ext = CommonExtent({target, mFrom, mTo, e.rule.Get()});
     for (int32_t y = 0; y < ext.h; ++y) {
         uint32_t* d = Row(target, y);
-        const uint32_t* f = Row(m_from, y);
-        const uint32_t* t = Row(m_to, y);
+        const uint32_t* f = Row(mFrom, y);
+        const uint32_t* t = Row(mTo, y);
         const uint32_t* r = Row(e.rule.Get(), y);
         for (int32_t x = 0; x < ext.w; ++x) {
             d[x] = Ch(r[x], 0) >= threshold ? t[x] : f[x];
@@ -270,19 +270,19 @@ void CDIBOverlap::DrawAlpha01(CDIBImage* target)
 void CDIBOverlap::DrawAlpha02(CDIBImage* target)
 {
     AddExecLog("CDIBOverlap::DrawAlpha02");
-    const AlphaEffect& e = std::get<AlphaEffect>(m_effect);
+    const AlphaEffect& e = std::get<AlphaEffect>(mEffect);
     const int32_t v = e.vague;
     if (v == 0) {
         // An edge of no width is the hard edge; the soft formula would divide by it.
         DrawAlpha01(target);
         return;
     }
-    const int32_t b = Progress(m_elapsed, v + 255, m_duration);
-    const Extent ext = CommonExtent({target, m_from, m_to, e.rule.Get()});
+    const int32_t b = Progress(mElapsed, v + 255, mDuration);
+    const Extent ext = CommonExtent({target, mFrom, mTo, e.rule.Get()});
     for (int32_t y = 0; y < ext.h; ++y) {
         uint32_t* d = Row(target, y);
-        const uint32_t* f = Row(m_from, y);
-        const uint32_t* t = Row(m_to, y);
+        const uint32_t* f = Row(mFrom, y);
+        const uint32_t* t = Row(mTo, y);
         const uint32_t* r = Row(e.rule.Get(), y);
         for (int32_t x = 0; x < ext.w; ++x) {
             // Truncating toward zero: any negative progress stays at or below 0.
@@ -295,7 +295,7 @@ void CDIBOverlap::DrawAlpha02(CDIBImage* target)
 void CDIBOverlap::ReleaseAlpha()
 {
     AddExecLog("CDIBOverlap::ReleaseAlpha");
-    if (AlphaEffect* e = std::get_if<AlphaEffect>(&m_effect)) {
+    if (AlphaEffect* e = std::get_if<AlphaEffect>(&mEffect)) {
         e->rule.Reset();
         e->middle.reset();
     }
@@ -307,7 +307,7 @@ void CDIBOverlap::InitWipe(CDIBImage* from, CDIBImage* to, int32_t duration, int
 {
     AddExecLog("CDIBOverlap::InitWipe");
     Start(from, to, kOverlapWipe, duration);
-    WipeEffect& e = m_effect.emplace<WipeEffect>();
+    WipeEffect& e = mEffect.emplace<WipeEffect>();
     e.mode = mode;
     e.mask = TakePictureSizedImage(mask);
 }
@@ -315,7 +315,7 @@ void CDIBOverlap::InitWipe(CDIBImage* from, CDIBImage* to, int32_t duration, int
 void CDIBOverlap::DrawWipe(CDIBImage* target)
 {
     AddExecLog("CDIBOverlap::DrawWipe");
-    const WipeEffect* e = std::get_if<WipeEffect>(&m_effect);
+    const WipeEffect* e = std::get_if<WipeEffect>(&mEffect);
     if (e == nullptr) {
         return;
     }
@@ -342,9 +342,9 @@ void CDIBOverlap::DrawWipe00(CDIBImage* target)
     // The mask grows from nothing to 1.5 times the screen, so that its opening covers the screen.
     const int64_t w = target->GetWidth();
     const int64_t h = target->GetHeight();
-    const int32_t dw = static_cast<int32_t>(m_elapsed * (w + w / 2) / m_duration);
-    const int32_t dh = static_cast<int32_t>((h + h / 2) * m_elapsed / m_duration);
-    DrawWipeScaled(target, dw, dh, m_to, m_from);
+    const int32_t dw = static_cast<int32_t>(mElapsed * (w + w / 2) / mDuration);
+    const int32_t dh = static_cast<int32_t>((h + h / 2) * mElapsed / mDuration);
+    DrawWipeScaled(target, dw, dh, mTo, mFrom);
 }
 
 void CDIBOverlap::DrawWipe01(CDIBImage* target)
@@ -352,17 +352,17 @@ void CDIBOverlap::DrawWipe01(CDIBImage* target)
     AddExecLog("CDIBOverlap::DrawWipe01");
     const int64_t w = target->GetWidth();
     const int64_t h = target->GetHeight();
-    const int64_t left = int64_t{m_duration} - m_elapsed;
-    const int32_t dw = static_cast<int32_t>(left * (w + w / 2) / m_duration);
-    const int32_t dh = static_cast<int32_t>(left * (h + h / 2) / m_duration);
-    DrawWipeScaled(target, dw, dh, m_from, m_to);
+    const int64_t left = int64_t{mDuration} - mElapsed;
+    const int32_t dw = static_cast<int32_t>(left * (w + w / 2) / mDuration);
+    const int32_t dh = static_cast<int32_t>(left * (h + h / 2) / mDuration);
+    DrawWipeScaled(target, dw, dh, mFrom, mTo);
 }
 
 void CDIBOverlap::DrawWipeScaled(CDIBImage* target, int32_t dw, int32_t dh, const CDIBImage* inside,
                                  const CDIBImage* outside)
 {
     AddExecLog("CDIBOverlap::DrawWipeScaled");
-    const CDIBImage* mask = std::get<WipeEffect>(m_effect).mask.Get();
+    const CDIBImage* mask = std::get<WipeEffect>(mEffect).mask.Get();
     const int32_t sw = target->GetWidth();
     const int32_t sh = target->GetHeight();
     const Extent ext = CommonExtent({target, inside, outside});
@@ -414,7 +414,7 @@ void CDIBOverlap::DrawWipeScaled(CDIBImage* target, int32_t dw, int32_t dh, cons
 void CDIBOverlap::ReleaseWipe()
 {
     AddExecLog("CDIBOverlap::ReleaseWipe");
-    if (WipeEffect* e = std::get_if<WipeEffect>(&m_effect)) {
+    if (WipeEffect* e = std::get_if<WipeEffect>(&mEffect)) {
         e->mask.Reset();
     }
 }

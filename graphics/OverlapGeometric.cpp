@@ -26,7 +26,7 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kBackColor = 0xFF808080u;
 
 // Sine, cosine and arc tangent in double, rounded once to float: the correctly rounded float
-// result, as the x87 gave it, and not the last-bit errors the C library's float versions may add.
+// result, without the last-bit errors the C library's float versions may add.
 float Sin(float a) { return static_cast<float>(std::sin(static_cast<double>(a))); }
 float Cos(float a) { return static_cast<float>(std::cos(static_cast<double>(a))); }
 float Atan2(float y, float x) { return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x))); }
@@ -407,24 +407,24 @@ void CDIBOverlap::InitRotate(CDIBImage* from, CDIBImage* to, int32_t duration, i
 {
     AddExecLog("CDIBOverlap::InitRotate");
     Start(from, to, kOverlapRotate, duration);
-    m_effect.emplace<RotateEffect>().Prepare(mode);
+    mEffect.emplace<RotateEffect>().Prepare(mode);
 }
 
 void CDIBOverlap::DrawRotate(CDIBImage* target)
 {
     AddExecLog("CDIBOverlap::DrawRotate");
-    const RotateEffect* e = std::get_if<RotateEffect>(&m_effect);
+    const RotateEffect* e = std::get_if<RotateEffect>(&mEffect);
     if (e == nullptr) {
         DrawBlt(target);
         return;
     }
-    CopyWhole(m_from, target);
-    if (m_to == nullptr) {
+    CopyWhole(mFrom, target);
+    if (mTo == nullptr) {
         return;
     }
-    const DIBVERTEX q = e->Quad(m_elapsed, m_duration, m_to->GetWidth(), m_to->GetHeight(), target->GetWidth(),
+    const DIBVERTEX q = e->Quad(mElapsed, mDuration, mTo->GetWidth(), mTo->GetHeight(), target->GetWidth(),
                                 target->GetHeight());
-    m_to->StretchBltCopy(target, &q, false);
+    mTo->StretchBltCopy(target, &q, false);
 }
 
 void CDIBOverlap::ReleaseRotate() { AddExecLog("CDIBOverlap::ReleaseRotate"); }
@@ -435,24 +435,24 @@ void CDIBOverlap::InitTwist(CDIBImage* from, CDIBImage* to, int32_t duration, in
 {
     AddExecLog("CDIBOverlap::InitTwist");
     Start(from, to, kOverlapTwist, duration);
-    m_effect.emplace<TwistEffect>().mode = mode;
+    mEffect.emplace<TwistEffect>().mode = mode;
 }
 
 void CDIBOverlap::DrawTwist(CDIBImage* target)
 {
     AddExecLog("CDIBOverlap::DrawTwist");
-    const TwistEffect* e = std::get_if<TwistEffect>(&m_effect);
+    const TwistEffect* e = std::get_if<TwistEffect>(&mEffect);
     if (e == nullptr) {
         DrawBlt(target);
         return;
     }
-    CopyWhole(m_to, target);
-    if (m_elapsed == m_duration || m_from == nullptr) {
+    CopyWhole(mTo, target);
+    if (mElapsed == mDuration || mFrom == nullptr) {
         return;
     }
     constexpr int32_t n = TwistEffect::kPoints;
     TwistEffect::Point points[n * n];
-    e->Grid(Progress(m_elapsed, m_duration), points);
+    e->Grid(Progress(mElapsed, mDuration), points);
     for (int32_t i = 0; i + 1 < n; ++i) {
         for (int32_t j = 0; j + 1 < n; ++j) {
             const TwistEffect::Point* corner[4] = {&points[i * n + j], &points[i * n + j + 1],
@@ -463,7 +463,7 @@ void CDIBOverlap::DrawTwist(CDIBImage* target)
                 q.tex[k] = {corner[k]->u, corner[k]->v};
             }
             q.color = kWhite;
-            m_from->StretchBltCopy(target, &q, false);
+            mFrom->StretchBltCopy(target, &q, false);
         }
     }
 }
@@ -477,7 +477,7 @@ void CDIBOverlap::InitBound(CDIBImage* from, CDIBImage* to, int32_t duration, in
 {
     AddExecLog("CDIBOverlap::InitBound");
     Start(from, to, kOverlapBound, duration);
-    BoundEffect& e = m_effect.emplace<BoundEffect>();
+    BoundEffect& e = mEffect.emplace<BoundEffect>();
     e.mode = mode;
     e.count = count;
     e.dx = dx;
@@ -489,24 +489,24 @@ void CDIBOverlap::DrawBound(CDIBImage* target)
     AddExecLog("CDIBOverlap::DrawBound");
     // The target is neither cleared nor given the old picture: what the moved picture leaves
     // uncovered keeps the previous frame.
-    const BoundEffect* e = std::get_if<BoundEffect>(&m_effect);
+    const BoundEffect* e = std::get_if<BoundEffect>(&mEffect);
     if (e == nullptr) {
         DrawBlt(target);
         return;
     }
-    if (m_to == nullptr) {
+    if (mTo == nullptr) {
         return;
     }
     float fx = 0.0f;
     float fy = 0.0f;
-    e->Offset(Progress(m_elapsed, m_duration), &fx, &fy);
-    const int32_t w = m_to->GetWidth();
-    const int32_t h = m_to->GetHeight();
+    e->Offset(Progress(mElapsed, mDuration), &fx, &fy);
+    const int32_t w = mTo->GetWidth();
+    const int32_t h = mTo->GetHeight();
     DIBVERTEX q;
     switch (e->mode) {
     case 0:
     case 10:
-        m_to->SetVertex(&q, Trunc(fx), Trunc(fy), 0, 0, w, h, kWhite);
+        mTo->SetVertex(&q, Trunc(fx), Trunc(fy), 0, 0, w, h, kWhite);
         break;
     case 1:
     case 11: {
@@ -526,7 +526,7 @@ void CDIBOverlap::DrawBound(CDIBImage* target)
     default:
         return;
     }
-    m_to->StretchBltCopy(target, &q, false);
+    mTo->StretchBltCopy(target, &q, false);
 }
 
 void CDIBOverlap::ReleaseBound() { AddExecLog("CDIBOverlap::ReleaseBound"); }
@@ -537,43 +537,43 @@ void CDIBOverlap::InitKacchin(CDIBImage* from, CDIBImage* to, int32_t duration, 
 {
     AddExecLog("CDIBOverlap::InitKacchin");
     Start(from, to, kOverlapKacchin, duration);
-    m_effect.emplace<KacchinEffect>().mode = mode;
+    mEffect.emplace<KacchinEffect>().mode = mode;
 }
 
 void CDIBOverlap::DrawKacchin(CDIBImage* target)
 {
     AddExecLog("CDIBOverlap::DrawKacchin");
-    const KacchinEffect* e = std::get_if<KacchinEffect>(&m_effect);
+    const KacchinEffect* e = std::get_if<KacchinEffect>(&mEffect);
     if (e == nullptr) {
         DrawBlt(target);
         return;
     }
-    CopyWhole(m_from, target);
-    if (m_elapsed >= m_duration) {
-        CopyWhole(m_to, target);
+    CopyWhole(mFrom, target);
+    if (mElapsed >= mDuration) {
+        CopyWhole(mTo, target);
         return;
     }
-    if (m_to == nullptr) {
+    if (mTo == nullptr) {
         return;
     }
-    const float t = Progress(m_elapsed, m_duration);
-    const int32_t w = m_to->GetWidth();
-    const int32_t h = m_to->GetHeight();
+    const float t = Progress(mElapsed, mDuration);
+    const int32_t w = mTo->GetWidth();
+    const int32_t h = mTo->GetHeight();
     DIBVERTEX q;
     if (e->mode == 1) {
         const int32_t hw = w / 2;
         const int32_t o = KacchinEffect::Travel(t, hw);
-        m_to->SetVertex(&q, o - hw, 0, 0, 0, hw, h, kWhite);
-        m_to->Copy(target, &q);
-        m_to->SetVertex(&q, target->GetWidth() - o, 0, hw, 0, hw, h, kWhite);
-        m_to->Copy(target, &q);
+        mTo->SetVertex(&q, o - hw, 0, 0, 0, hw, h, kWhite);
+        mTo->Copy(target, &q);
+        mTo->SetVertex(&q, target->GetWidth() - o, 0, hw, 0, hw, h, kWhite);
+        mTo->Copy(target, &q);
     } else if (e->mode == 0) {
         const int32_t hh = h / 2;
         const int32_t o = KacchinEffect::Travel(t, hh);
-        m_to->SetVertex(&q, 0, o - hh, 0, 0, w, hh, kWhite);
-        m_to->Copy(target, &q);
-        m_to->SetVertex(&q, 0, target->GetHeight() - o, 0, hh, w, hh, kWhite);
-        m_to->Copy(target, &q);
+        mTo->SetVertex(&q, 0, o - hh, 0, 0, w, hh, kWhite);
+        mTo->Copy(target, &q);
+        mTo->SetVertex(&q, 0, target->GetHeight() - o, 0, hh, w, hh, kWhite);
+        mTo->Copy(target, &q);
     }
 }
 
@@ -586,31 +586,31 @@ void CDIBOverlap::InitGlass(CDIBImage* from, CDIBImage* to, int32_t duration, in
     AddExecLog("CDIBOverlap::InitGlass");
     Start(from, to, kOverlapGlass, duration);
     // Without its pieces the kind runs as Blt.
-    m_effect.emplace<GlassEffect>().Prepare(mode);
+    mEffect.emplace<GlassEffect>().Prepare(mode);
 }
 
 void CDIBOverlap::MoveGlass(int32_t)
 {
     AddExecLog("CDIBOverlap::MoveGlass");
-    if (GlassEffect* e = std::get_if<GlassEffect>(&m_effect)) {
-        e->Step(Progress(m_elapsed, m_duration));
+    if (GlassEffect* e = std::get_if<GlassEffect>(&mEffect)) {
+        e->Step(Progress(mElapsed, mDuration));
     }
 }
 
 void CDIBOverlap::DrawGlass(CDIBImage* target)
 {
     AddExecLog("CDIBOverlap::DrawGlass");
-    const GlassEffect* e = std::get_if<GlassEffect>(&m_effect);
+    const GlassEffect* e = std::get_if<GlassEffect>(&mEffect);
     if (e == nullptr || !e->pieces) {
         DrawBlt(target);
         return;
     }
-    CopyWhole(m_to, target);
-    if (m_from == nullptr) {
+    CopyWhole(mTo, target);
+    if (mFrom == nullptr) {
         return;
     }
     for (int32_t i = 0; i < GlassEffect::kPieces * GlassEffect::kPieces; ++i) {
-        m_from->StretchBltFast(target, &e->pieces[i].quad, false);
+        mFrom->StretchBltFast(target, &e->pieces[i].quad, false);
     }
 }
 
@@ -622,7 +622,7 @@ void CDIBOverlap::InitRotDoor(CDIBImage* from, CDIBImage* to, int32_t duration, 
 {
     AddExecLog("CDIBOverlap::InitRotDoor");
     Start(from, to, kOverlapRotDoor, duration);
-    m_effect.emplace<RotDoorEffect>().mode = mode;
+    mEffect.emplace<RotDoorEffect>().mode = mode;
     // The door is drawn with the alpha blend, so both pictures are made opaque, in place.
     if (from != nullptr) {
         from->FillAlpha(255);
@@ -635,26 +635,26 @@ void CDIBOverlap::InitRotDoor(CDIBImage* from, CDIBImage* to, int32_t duration, 
 void CDIBOverlap::MoveRotDoor(int32_t)
 {
     AddExecLog("CDIBOverlap::MoveRotDoor");
-    if (RotDoorEffect* e = std::get_if<RotDoorEffect>(&m_effect)) {
-        e->Step(m_elapsed, m_duration, m_from ? m_from->GetWidth() : 0, m_from ? m_from->GetHeight() : 0,
-                m_to ? m_to->GetWidth() : 0, m_to ? m_to->GetHeight() : 0);
+    if (RotDoorEffect* e = std::get_if<RotDoorEffect>(&mEffect)) {
+        e->Step(mElapsed, mDuration, mFrom ? mFrom->GetWidth() : 0, mFrom ? mFrom->GetHeight() : 0,
+                mTo ? mTo->GetWidth() : 0, mTo ? mTo->GetHeight() : 0);
     }
 }
 
 void CDIBOverlap::DrawRotDoor(CDIBImage* target)
 {
     AddExecLog("CDIBOverlap::DrawRotDoor");
-    const RotDoorEffect* e = std::get_if<RotDoorEffect>(&m_effect);
+    const RotDoorEffect* e = std::get_if<RotDoorEffect>(&mEffect);
     if (e == nullptr) {
         DrawBlt(target);
         return;
     }
     // Before the first advance no step has made the quad.
-    if (m_elapsed < 1) {
+    if (mElapsed < 1) {
         return;
     }
     target->FillFull(0);
-    CDIBImage* shown = e->side == 0 ? m_from : m_to;
+    CDIBImage* shown = e->side == 0 ? mFrom : mTo;
     if (shown != nullptr) {
         shown->StretchBltBlendShadow(target, &e->quad, false);
     }

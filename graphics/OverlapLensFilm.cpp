@@ -116,7 +116,7 @@ void CDIBOverlap::InitLensFlare(CDIBImage* from, CDIBImage* to, int32_t duration
 {
     AddExecLog("CDIBOverlap::InitLensFlare");
     Start(from, to, kOverlapLensFlare, duration);
-    LensFlareEffect& e = m_effect.emplace<LensFlareEffect>();
+    LensFlareEffect& e = mEffect.emplace<LensFlareEffect>();
     // A sheet that cannot be read or drawn from is kept until the end all the same (it is given
     // back with the others), and the transition is a plain cross-fade.
     e.sprite = TakeImage(sprite);
@@ -129,7 +129,7 @@ void CDIBOverlap::InitLensFlare(CDIBImage* from, CDIBImage* to, int32_t duration
 void CDIBOverlap::DrawLensFlare(CDIBImage* target)
 {
     AddExecLog("CDIBOverlap::DrawLensFlare");
-    const LensFlareEffect* e = std::get_if<LensFlareEffect>(&m_effect);
+    const LensFlareEffect* e = std::get_if<LensFlareEffect>(&mEffect);
     if (e == nullptr) {
         return;
     }
@@ -137,10 +137,10 @@ void CDIBOverlap::DrawLensFlare(CDIBImage* target)
 
     // The flare phase, 0 outside [start, end]. A phase of no length (end = start) stays 0.
     float f = 0.0f;
-    if (sheet != nullptr && e->start <= m_elapsed && m_elapsed <= e->end && e->end > e->start) {
-        f = static_cast<float>(int64_t{m_elapsed} - e->start) / static_cast<float>(int64_t{e->end} - e->start);
+    if (sheet != nullptr && e->start <= mElapsed && mElapsed <= e->end && e->end > e->start) {
+        f = static_cast<float>(int64_t{mElapsed} - e->start) / static_cast<float>(int64_t{e->end} - e->start);
     }
-    const uint32_t k = static_cast<uint32_t>(Progress(m_elapsed, 255, m_duration));
+    const uint32_t k = static_cast<uint32_t>(Progress(mElapsed, 255, mDuration));
 
     // The flash rises to 255 at f = 0.45 and falls back to 0 at 0.6.
     const bool flashOn = 0.3f < f && f < 0.6f;
@@ -153,9 +153,9 @@ void CDIBOverlap::DrawLensFlare(CDIBImage* target)
 
     // Background: the cross-fade of the two pictures, in the flash with the flash picture over
     // it. Both are the plain arithmetic on every processor.
-    if (HasPixels(m_from) && HasPixels(m_to)) {
-        const int32_t w = std::min({target->GetWidth(), m_from->GetWidth(), m_to->GetWidth()});
-        const int32_t h = std::min({target->GetHeight(), m_from->GetHeight(), m_to->GetHeight()});
+    if (HasPixels(mFrom) && HasPixels(mTo)) {
+        const int32_t w = std::min({target->GetWidth(), mFrom->GetWidth(), mTo->GetWidth()});
+        const int32_t h = std::min({target->GetHeight(), mFrom->GetHeight(), mTo->GetHeight()});
         const int32_t x0 = flashOn ? sheet->GetSprtInfo(0)->x : 0;
         // The sheet covers a picture of 800 x 600 from x0 on; a larger target gets no flash
         // beyond it.
@@ -163,8 +163,8 @@ void CDIBOverlap::DrawLensFlare(CDIBImage* target)
         const int32_t flashH = flashOn ? std::min(h, sheet->GetHeight()) : 0;
         for (int32_t y = 0; y < h; ++y) {
             uint32_t* d = Row(target, y);
-            const uint32_t* a = Row(m_from, y);
-            const uint32_t* b = Row(m_to, y);
+            const uint32_t* a = Row(mFrom, y);
+            const uint32_t* b = Row(mTo, y);
             int32_t x = 0;
             if (y < flashH) {
                 const uint32_t* s = Row(sheet, y) + x0;
@@ -218,7 +218,7 @@ void CDIBOverlap::DrawLensFlare(CDIBImage* target)
 void CDIBOverlap::ReleaseLensFlare()
 {
     AddExecLog("CDIBOverlap::ReleaseLensFlare");
-    if (auto* e = std::get_if<LensFlareEffect>(&m_effect)) {
+    if (auto* e = std::get_if<LensFlareEffect>(&mEffect)) {
         e->sheet = nullptr;
         e->sprite.Reset();
     }
@@ -230,7 +230,7 @@ void CDIBOverlap::InitBlur(CDIBImage* from, CDIBImage* to, int32_t duration, int
 {
     AddExecLog("CDIBOverlap::InitBlur");
     Start(from, to, kOverlapBlur, duration);
-    BlurEffect& e = m_effect.emplace<BlurEffect>();
+    BlurEffect& e = mEffect.emplace<BlurEffect>();
     e.mode = mode;
     e.current = 0;
     if (!HasPixels(from) || !HasPixels(to)) {
@@ -254,7 +254,7 @@ void CDIBOverlap::InitBlur(CDIBImage* from, CDIBImage* to, int32_t duration, int
 void CDIBOverlap::MoveBlur(int32_t)
 {
     AddExecLog("CDIBOverlap::MoveBlur");
-    BlurEffect* e = std::get_if<BlurEffect>(&m_effect);
+    BlurEffect* e = std::get_if<BlurEffect>(&mEffect);
     if (e == nullptr || !e->work[0] || !e->work[1]) {
         return;
     }
@@ -269,13 +269,13 @@ void CDIBOverlap::MoveBlur(int32_t)
 
     // The old picture where it has moved to, fading from half strength to nothing. A grow or
     // shrink of at least a second doubles it or shrinks it to nothing; a shorter one less.
-    const int32_t pw = m_from->GetWidth();
-    const int32_t ph = m_from->GetHeight();
-    const float reach = std::min(static_cast<float>(m_duration) * 0.001f, 1.0f);
-    const int64_t gw = Progress(m_elapsed, TruncToInt32(reach * static_cast<float>(pw)), m_duration);
-    const int64_t gh = Progress(m_elapsed, TruncToInt32(reach * static_cast<float>(ph)), m_duration);
-    const int64_t sx = Progress(m_elapsed, pw, m_duration);
-    const int64_t sy = Progress(m_elapsed, ph, m_duration);
+    const int32_t pw = mFrom->GetWidth();
+    const int32_t ph = mFrom->GetHeight();
+    const float reach = std::min(static_cast<float>(mDuration) * 0.001f, 1.0f);
+    const int64_t gw = Progress(mElapsed, TruncToInt32(reach * static_cast<float>(pw)), mDuration);
+    const int64_t gh = Progress(mElapsed, TruncToInt32(reach * static_cast<float>(ph)), mDuration);
+    const int64_t sx = Progress(mElapsed, pw, mDuration);
+    const int64_t sy = Progress(mElapsed, ph, mDuration);
     int64_t w = pw + gw;
     int64_t h = ph + gh;
     int64_t x = 0;
@@ -334,15 +334,14 @@ void CDIBOverlap::MoveBlur(int32_t)
     }
     // A picture shrunk to nothing draws nothing (its quad would run backwards over two pixels).
     if (w >= 1 && h >= 1) {
-        m_from->SetStretchVertex(&q, static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(w),
-                                 static_cast<int32_t>(h),
-                                 WithAlpha(kWhite, 128 - Progress(m_elapsed, 128, m_duration)));
-        m_from->StretchBltBlend(b, &q, false);
+        mFrom->SetStretchVertex(&q, static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(w),
+                                static_cast<int32_t>(h), WithAlpha(kWhite, 128 - Progress(mElapsed, 128, mDuration)));
+        mFrom->StretchBltBlend(b, &q, false);
     }
     b->FillAlpha(255);
 
-    m_to->SetVertex(&e->quad, 0, 0, 0, 0, m_to->GetWidth(), m_to->GetHeight(),
-                    WithAlpha(kWhite, Progress(m_elapsed, 255, m_duration)));
+    mTo->SetVertex(&e->quad, 0, 0, 0, 0, mTo->GetWidth(), mTo->GetHeight(),
+                   WithAlpha(kWhite, Progress(mElapsed, 255, mDuration)));
     e->quadSet = true;
     e->current = 1 - e->current;
 }
@@ -350,7 +349,7 @@ void CDIBOverlap::MoveBlur(int32_t)
 void CDIBOverlap::DrawBlur(CDIBImage* target)
 {
     AddExecLog("CDIBOverlap::DrawBlur");
-    BlurEffect* e = std::get_if<BlurEffect>(&m_effect);
+    BlurEffect* e = std::get_if<BlurEffect>(&mEffect);
     if (e == nullptr || !e->work[0] || !e->work[1]) {
         DrawBlt(target);
         return;
@@ -358,14 +357,14 @@ void CDIBOverlap::DrawBlur(CDIBImage* target)
     e->work[e->current]->Copy(target, 0, 0, 0, 0, kPictureW, kPictureH);
     // Before the first step only the old picture shows.
     if (e->quadSet) {
-        m_to->StretchBltBlend(target, &e->quad, false);
+        mTo->StretchBltBlend(target, &e->quad, false);
     }
 }
 
 void CDIBOverlap::ReleaseBlur()
 {
     AddExecLog("CDIBOverlap::ReleaseBlur");
-    if (auto* e = std::get_if<BlurEffect>(&m_effect)) {
+    if (auto* e = std::get_if<BlurEffect>(&mEffect)) {
         e->work[0].reset();
         e->work[1].reset();
     }
@@ -380,7 +379,7 @@ void CDIBOverlap::InitFilm(CDIBImage* from, CDIBImage* to, const char* overlay, 
     // The three times summed in 64 bits: the sum of scenario values must not wrap.
     const int64_t duration = int64_t{fadeIn} + hold + fadeOut;
     Start(from, to, kOverlapFilm, static_cast<int32_t>(std::clamp<int64_t>(duration, 1, INT32_MAX)));
-    FilmEffect& e = m_effect.emplace<FilmEffect>();
+    FilmEffect& e = mEffect.emplace<FilmEffect>();
     // Empty names leave the film without that sprite.
     if (overlay != nullptr && overlay[0] != '\0') {
         e.overlay = TakeImage(overlay);
@@ -408,11 +407,11 @@ void CDIBOverlap::InitFilm(CDIBImage* from, CDIBImage* to, const char* overlay, 
 void CDIBOverlap::MoveFilm(int32_t ms)
 {
     AddExecLog("CDIBOverlap::MoveFilm");
-    FilmEffect* e = std::get_if<FilmEffect>(&m_effect);
+    FilmEffect* e = std::get_if<FilmEffect>(&mEffect);
     if (e == nullptr || !e->film) {
         return;
     }
-    const int64_t elapsed = m_elapsed;
+    const int64_t elapsed = mElapsed;
     if (elapsed < e->fadeIn) {
         // Fade-in: the film appears over the old picture.
         const int32_t a = TruncToInt32(static_cast<float>(elapsed) / static_cast<float>(e->fadeIn) * 255.0f);
@@ -443,16 +442,16 @@ void CDIBOverlap::MoveFilm(int32_t ms)
 void CDIBOverlap::DrawFilm(CDIBImage* target)
 {
     AddExecLog("CDIBOverlap::DrawFilm");
-    const FilmEffect* e = std::get_if<FilmEffect>(&m_effect);
+    const FilmEffect* e = std::get_if<FilmEffect>(&mEffect);
     if (e == nullptr || !e->film) {
         DrawBlt(target);
         return;
     }
-    if (e->showOld && m_from != nullptr) {
-        m_from->Copy(target, 0, 0, 0, 0, m_from->GetWidth(), m_from->GetHeight());
+    if (e->showOld && mFrom != nullptr) {
+        mFrom->Copy(target, 0, 0, 0, 0, mFrom->GetWidth(), mFrom->GetHeight());
     }
-    if (e->showNew && m_to != nullptr) {
-        m_to->Copy(target, 0, 0, 0, 0, m_to->GetWidth(), m_to->GetHeight());
+    if (e->showNew && mTo != nullptr) {
+        mTo->Copy(target, 0, 0, 0, 0, mTo->GetWidth(), mTo->GetHeight());
     }
     e->film->Draw(target);
 }
@@ -460,7 +459,7 @@ void CDIBOverlap::DrawFilm(CDIBImage* target)
 void CDIBOverlap::ReleaseFilm()
 {
     AddExecLog("CDIBOverlap::ReleaseFilm");
-    if (auto* e = std::get_if<FilmEffect>(&m_effect)) {
+    if (auto* e = std::get_if<FilmEffect>(&mEffect)) {
         // The film draws from the sprites, so it goes first.
         e->film.reset();
         e->overlay.Reset();

@@ -60,7 +60,7 @@ void CDIBOverlap::InitFire(CDIBImage* from, CDIBImage* to, int32_t duration)
 {
     AddExecLog("CDIBOverlap::InitFire");
     Start(from, to, kOverlapFire, duration);
-    FireEffect& e = m_effect.emplace<FireEffect>();
+    FireEffect& e = mEffect.emplace<FireEffect>();
     auto fire = std::make_unique<CDIBFire>();
     if (fire->Initialize()) {
         fire->SetMove(true, true);
@@ -73,11 +73,11 @@ void CDIBOverlap::InitFire(CDIBImage* from, CDIBImage* to, int32_t duration)
 void CDIBOverlap::MoveFire(int32_t ms)
 {
     AddExecLog("CDIBOverlap::MoveFire");
-    FireEffect* e = std::get_if<FireEffect>(&m_effect);
+    FireEffect* e = std::get_if<FireEffect>(&mEffect);
     if (e == nullptr || !e->fire) {
         return;
     }
-    const float x = Progress(m_elapsed, m_duration);
+    const float x = Progress(mElapsed, mDuration);
     if (x >= e->threshold) {
         const int32_t a = TruncToInt32((x - e->threshold) / (1.0f - e->threshold) * 255.0f);
         e->fire->SetVertex(&e->quad, 0, 0, 0, 0, kPictureW, kPictureH, WithAlpha(kWhite, a));
@@ -100,27 +100,27 @@ void CDIBOverlap::MoveFire(int32_t ms)
 void CDIBOverlap::DrawFire(CDIBImage* target)
 {
     AddExecLog("CDIBOverlap::DrawFire");
-    FireEffect* e = std::get_if<FireEffect>(&m_effect);
-    const float x = Progress(m_elapsed, m_duration);
+    FireEffect* e = std::get_if<FireEffect>(&mEffect);
+    const float x = Progress(mElapsed, mDuration);
     if (e == nullptr || !e->fire || x >= 1.0f) {
         DrawBlt(target);
         return;
     }
     if (x < e->threshold) {
-        CopyPicture(m_from, target);
+        CopyPicture(mFrom, target);
         e->fire->Draw(target);
         return;
     }
     e->fire->Draw(target);
-    if (e->quadSet && m_to != nullptr) {
-        m_to->StretchBltBlend(target, &e->quad, false);
+    if (e->quadSet && mTo != nullptr) {
+        mTo->StretchBltBlend(target, &e->quad, false);
     }
 }
 
 void CDIBOverlap::ReleaseFire()
 {
     AddExecLog("CDIBOverlap::ReleaseFire");
-    if (FireEffect* e = std::get_if<FireEffect>(&m_effect)) {
+    if (FireEffect* e = std::get_if<FireEffect>(&mEffect)) {
         e->fire.reset();
     }
 }
@@ -131,11 +131,11 @@ void CDIBOverlap::InitWater(CDIBImage* from, CDIBImage* to, int32_t duration)
 {
     AddExecLog("CDIBOverlap::InitWater");
     Start(from, to, kOverlapWater, duration);
-    WaterEffect& e = m_effect.emplace<WaterEffect>();
+    WaterEffect& e = mEffect.emplace<WaterEffect>();
     auto water = std::make_unique<CDIBWater>();
     if (water->Initialize(kPictureW, kPictureH)) {
         water->SetMove(true, true);
-        CopyPicture(m_from, water.get());
+        CopyPicture(mFrom, water.get());
         e.water = std::move(water);
     }
 }
@@ -143,7 +143,7 @@ void CDIBOverlap::InitWater(CDIBImage* from, CDIBImage* to, int32_t duration)
 void CDIBOverlap::MoveWater(int32_t ms)
 {
     AddExecLog("CDIBOverlap::MoveWater");
-    WaterEffect* e = std::get_if<WaterEffect>(&m_effect);
+    WaterEffect* e = std::get_if<WaterEffect>(&mEffect);
     if (e == nullptr || !e->water) {
         return;
     }
@@ -155,7 +155,7 @@ void CDIBOverlap::MoveWater(int32_t ms)
     }
     e->water->SetDrawParam(0, 0, kPictureW, kPictureH, 0xFFFFFFFFu);
     e->water->Move(ms);
-    const float t = Progress(m_elapsed, m_duration);
+    const float t = Progress(mElapsed, mDuration);
     if (t >= kWaterFadeStart) {
         const int32_t a = TruncToInt32((t - kWaterFadeStart) * kWaterFadeRate * 255.0f);
         e->water->SetVertex(&e->quad, 0, 0, 0, 0, kPictureW, kPictureH, WithAlpha(kWhite, a));
@@ -169,21 +169,21 @@ void CDIBOverlap::MoveWater(int32_t ms)
 void CDIBOverlap::DrawWater(CDIBImage* target)
 {
     AddExecLog("CDIBOverlap::DrawWater");
-    WaterEffect* e = std::get_if<WaterEffect>(&m_effect);
-    if (e == nullptr || !e->water || Progress(m_elapsed, m_duration) >= 1.0f) {
+    WaterEffect* e = std::get_if<WaterEffect>(&mEffect);
+    if (e == nullptr || !e->water || Progress(mElapsed, mDuration) >= 1.0f) {
         DrawBlt(target);
         return;
     }
     e->water->Draw(target);
-    if (e->quadSet && m_to != nullptr) {
-        m_to->StretchBltBlend(target, &e->quad, false);
+    if (e->quadSet && mTo != nullptr) {
+        mTo->StretchBltBlend(target, &e->quad, false);
     }
 }
 
 void CDIBOverlap::ReleaseWater()
 {
     AddExecLog("CDIBOverlap::ReleaseWater");
-    if (WaterEffect* e = std::get_if<WaterEffect>(&m_effect)) {
+    if (WaterEffect* e = std::get_if<WaterEffect>(&mEffect)) {
         e->water.reset();
     }
 }

@@ -39,50 +39,50 @@ inline uint32_t ApplyDelta(uint32_t colour, uint16_t word)
 }  // namespace
 
 CPxfReader::CPxfReader(const void* data, size_t size)
-    : m_data(static_cast<const uint8_t*>(data)), m_size(data != nullptr ? size : 0)
+    : mData(static_cast<const uint8_t*>(data)), mSize(data != nullptr ? size : 0)
 {
 }
 
 uint16_t CPxfReader::U16(size_t offset) const
 {
-    return static_cast<uint16_t>(m_data[offset] | (m_data[offset + 1] << 8));
+    return static_cast<uint16_t>(mData[offset] | (mData[offset + 1] << 8));
 }
 
 uint32_t CPxfReader::U32(size_t offset) const
 {
-    return static_cast<uint32_t>(m_data[offset]) | (static_cast<uint32_t>(m_data[offset + 1]) << 8) |
-           (static_cast<uint32_t>(m_data[offset + 2]) << 16) | (static_cast<uint32_t>(m_data[offset + 3]) << 24);
+    return static_cast<uint32_t>(mData[offset]) | (static_cast<uint32_t>(mData[offset + 1]) << 8) |
+           (static_cast<uint32_t>(mData[offset + 2]) << 16) | (static_cast<uint32_t>(mData[offset + 3]) << 24);
 }
 
 bool CPxfReader::Fail(const char* text)
 {
-    m_error = text;
+    mError = text;
     return false;
 }
 
 bool CPxfReader::ReadHeader()
 {
     AddExecLog("CPxfReader::ReadHeader");
-    m_error = nullptr;
-    if (m_size < kPayloadOffset) return Fail(kPxfFormatError);
-    m_kind = U16(kKindOffset);
-    if (m_kind >= 2 && m_kind <= 5) return Fail(kPxfFormatError);
-    m_width = U16(kWidthOffset);
-    m_height = U16(kHeightOffset);
-    m_encoding = U16(kEncodingOffset);
-    m_payloadSize = U32(kPayloadSizeOffset);
-    if (m_width == 0 || m_height == 0 || m_width > kMaxSide || m_height > kMaxSide) return Fail(kPxfCreateError);
-    if (static_cast<int64_t>(m_width) * m_height * 4 > INT32_MAX) return Fail(kPxfCreateError);
+    mError = nullptr;
+    if (mSize < kPayloadOffset) return Fail(kPxfFormatError);
+    mKind = U16(kKindOffset);
+    if (mKind >= 2 && mKind <= 5) return Fail(kPxfFormatError);
+    mWidth = U16(kWidthOffset);
+    mHeight = U16(kHeightOffset);
+    mEncoding = U16(kEncodingOffset);
+    mPayloadSize = U32(kPayloadSizeOffset);
+    if (mWidth == 0 || mHeight == 0 || mWidth > kMaxSide || mHeight > kMaxSide) return Fail(kPxfCreateError);
+    if (static_cast<int64_t>(mWidth) * mHeight * 4 > INT32_MAX) return Fail(kPxfCreateError);
     return true;
 }
 
 bool CPxfReader::Decode(uint32_t* pixels)
 {
     AddExecLog("CPxfReader::Decode");
-    m_error = nullptr;
-    if (pixels == nullptr || m_width == 0) return Fail(kPxfDecodeError);
+    mError = nullptr;
+    if (pixels == nullptr || mWidth == 0) return Fail(kPxfDecodeError);
     bool ok = false;
-    switch (m_encoding) {
+    switch (mEncoding) {
     case kEncodingRaw:
         ok = DecodeNone(pixels);
         break;
@@ -103,25 +103,25 @@ bool CPxfReader::DecodeNone(uint32_t* pixels)
     // The decoders are traced as the picture's steps they serve.
     AddExecLogText("CDIBSprite::DecodeNone");
     // The payload length is the one thing this decoder goes by, so it must lie inside the buffer.
-    if (m_payloadSize > m_size - kPayloadOffset) return false;
-    const size_t bytes = std::min<size_t>(m_payloadSize, static_cast<size_t>(m_width) * m_height * 4);
-    FastMemCopy(pixels, m_data + kPayloadOffset, bytes);
-    m_payloadEnd = kPayloadOffset + m_payloadSize;
+    if (mPayloadSize > mSize - kPayloadOffset) return false;
+    const size_t bytes = std::min<size_t>(mPayloadSize, static_cast<size_t>(mWidth) * mHeight * 4);
+    FastMemCopy(pixels, mData + kPayloadOffset, bytes);
+    mPayloadEnd = kPayloadOffset + mPayloadSize;
     return true;
 }
 
 bool CPxfReader::DecodeRLX(uint32_t* pixels)
 {
     AddExecLogText("CDIBSprite::DecodeRLX");
-    const size_t total = static_cast<size_t>(m_width) * m_height;
-    const uint8_t* const d = m_data;
+    const size_t total = static_cast<size_t>(mWidth) * mHeight;
+    const uint8_t* const d = mData;
     size_t pos = kPayloadOffset;
 
     // Alpha section. Every run must lie wholly inside the section, which lies inside the buffer.
-    if (m_size - pos < 4) return false;
+    if (mSize - pos < 4) return false;
     const uint32_t alphaBytes = U32(pos);
     pos += 4;
-    if (alphaBytes > m_size - pos) return false;
+    if (alphaBytes > mSize - pos) return false;
     size_t end = pos + alphaBytes;
     size_t px = 0;
     while (pos < end) {
@@ -146,10 +146,10 @@ bool CPxfReader::DecodeRLX(uint32_t* pixels)
     }
 
     // Colour section, ORed below the alpha, again from the first pixel.
-    if (m_size - pos < 4) return false;
+    if (mSize - pos < 4) return false;
     const uint32_t colourBytes = U32(pos);
     pos += 4;
-    if (colourBytes > m_size - pos) return false;
+    if (colourBytes > mSize - pos) return false;
     end = pos + colourBytes;
     px = 0;
     while (pos < end) {
@@ -196,7 +196,7 @@ bool CPxfReader::DecodeRLX(uint32_t* pixels)
             break;
         }
     }
-    m_payloadEnd = pos;
+    mPayloadEnd = pos;
     return true;
 }
 
@@ -205,17 +205,17 @@ bool CPxfReader::DecodePNG(uint32_t* pixels)
     AddExecLogText("CDIBSprite::DecodePNG");
     // The stream is bounded by the member, not by n: the decoder finds its own end.
     size_t end = 0;
-    if (!PngDecode(m_data + kPayloadOffset, m_size - kPayloadOffset, m_width, m_height, pixels, end)) return false;
-    m_payloadEnd = kPayloadOffset + end;
+    if (!PngDecode(mData + kPayloadOffset, mSize - kPayloadOffset, mWidth, mHeight, pixels, end)) return false;
+    mPayloadEnd = kPayloadOffset + end;
     return true;
 }
 
 bool CPxfReader::ReadCells(std::unique_ptr<SprtInfo[]>& cells, int16_t& count, int16_t& words)
 {
     AddExecLog("CPxfReader::ReadCells");
-    m_error = nullptr;
-    size_t pos = m_payloadEnd;
-    if (pos > m_size || m_size - pos < kCellTableSkip + 4) return Fail(kPxfCellError);
+    mError = nullptr;
+    size_t pos = mPayloadEnd;
+    if (pos > mSize || mSize - pos < kCellTableSkip + 4) return Fail(kPxfCellError);
     pos += kCellTableSkip;
     const int16_t n = static_cast<int16_t>(U16(pos));
     const int16_t w = static_cast<int16_t>(U16(pos + 2));
@@ -223,7 +223,7 @@ bool CPxfReader::ReadCells(std::unique_ptr<SprtInfo[]>& cells, int16_t& count, i
     if (w != 4 && w != 6) return Fail(kPxfCellError);
     if (n < 0) return Fail(kPxfCellError);
     const size_t bytes = static_cast<size_t>(n) * static_cast<size_t>(w) * 2;
-    if (bytes > m_size - pos) return Fail(kPxfCellError);
+    if (bytes > mSize - pos) return Fail(kPxfCellError);
 
     std::unique_ptr<SprtInfo[]> table(new (std::nothrow) SprtInfo[static_cast<size_t>(n)]());
     if (!table) return Fail(kPxfMemoryError);
@@ -238,7 +238,7 @@ bool CPxfReader::ReadCells(std::unique_ptr<SprtInfo[]>& cells, int16_t& count, i
         c.oy = w == 6 ? word(5) : 0;
         pos += static_cast<size_t>(w) * 2;
         // Empty cells are allowed; a cell must not reach outside the picture.
-        if (c.x < 0 || c.y < 0 || c.w < 0 || c.h < 0 || c.x + c.w > m_width || c.y + c.h > m_height)
+        if (c.x < 0 || c.y < 0 || c.w < 0 || c.h < 0 || c.x + c.w > mWidth || c.y + c.h > mHeight)
             return Fail(kPxfCellOutside);
     }
     cells = std::move(table);

@@ -77,18 +77,18 @@ public:
     // from 2 to 5, with kPxfCreateError for a width or height of 0 or above kMaxSide, or a picture
     // whose byte count does not fit 31 bits.
     bool ReadHeader();
-    uint16_t GetKind() const { return m_kind; }
-    int32_t GetWidth() const { return m_width; }
-    int32_t GetHeight() const { return m_height; }
-    uint16_t GetEncoding() const { return m_encoding; }
-    uint32_t GetPayloadSize() const { return m_payloadSize; }
+    uint16_t GetKind() const { return mKind; }
+    int32_t GetWidth() const { return mWidth; }
+    int32_t GetHeight() const { return mHeight; }
+    uint16_t GetEncoding() const { return mEncoding; }
+    uint32_t GetPayloadSize() const { return mPayloadSize; }
 
     // Decodes the payload into the GetWidth() x GetHeight() pixels, which the caller has zero-filled
     // (what a payload does not cover stays so). Fails with kPxfDecodeError for an unknown encoding
     // or a failed decode. After ReadHeader.
     bool Decode(uint32_t* pixels);
     // Where the payload ended, as the decoder found it; after Decode.
-    size_t GetPayloadEnd() const { return m_payloadEnd; }
+    size_t GetPayloadEnd() const { return mPayloadEnd; }
 
     // The cell table after the payload. Fails with kPxfCellError when the table is cut short, its
     // words per cell are not 4 or 6 or its count is negative, with kPxfCellOutside for a cell that
@@ -96,7 +96,7 @@ public:
     bool ReadCells(std::unique_ptr<SprtInfo[]>& cells, int16_t& count, int16_t& words);
 
     // The text of the last failure, nullptr when nothing failed.
-    const char* GetError() const { return m_error; }
+    const char* GetError() const { return mError; }
 
 private:
     bool Fail(const char* text);
@@ -107,13 +107,13 @@ private:
     uint16_t U16(size_t offset) const;
     uint32_t U32(size_t offset) const;
 
-    const uint8_t* m_data;
-    size_t m_size;
-    uint16_t m_kind = 0;
-    int32_t m_width = 0;
-    int32_t m_height = 0;
-    uint16_t m_encoding = 0;
-    uint32_t m_payloadSize = 0;
-    size_t m_payloadEnd = 0;
-    const char* m_error = nullptr;
+    const uint8_t* mData;
+    size_t mSize;
+    uint16_t mKind = 0;
+    int32_t mWidth = 0;
+    int32_t mHeight = 0;
+    uint16_t mEncoding = 0;
+    uint32_t mPayloadSize = 0;
+    size_t mPayloadEnd = 0;
+    const char* mError = nullptr;
 };

@@ -32,7 +32,7 @@ inline int CompareKeys(const uint8_t* a, const uint8_t* b)
 void CSpriteCache::SetMovieImageFactory(MovieImageFactory factory)
 {
     AddExecLog("CSpriteCache::SetMovieImageFactory");
-    m_movieFactory = std::move(factory);
+    mMovieFactory = std::move(factory);
 }
 
 CSpriteCache::CSpriteCache() = default;
@@ -46,7 +46,7 @@ CSpriteCache::~CSpriteCache()
 bool CSpriteCache::Initialize(CFileJoin* source)
 {
     AddExecLog("CSpriteCache::Initialize");
-    m_source = source;
+    mSource = source;
     return true;
 }
 
@@ -66,7 +66,7 @@ int CSpriteCache::FindEntry(const uint8_t* key, const char* name) const
 {
     AddExecLog("CSpriteCache::FindEntry");
     for (int i = 0; i < kEntryCount; ++i) {
-        const Entry& e = m_entries[i];
+        const Entry& e = mEntries[i];
         if (e.image && CompareKeys(e.key, key) == 0 && e.name == name) return i;
     }
     return -1;
@@ -76,14 +76,14 @@ int CSpriteCache::FirstEmpty() const
 {
     AddExecLog("CSpriteCache::FirstEmpty");
     for (int i = 0; i < kEntryCount; ++i)
-        if (!m_entries[i].image) return i;
+        if (!mEntries[i].image) return i;
     return -1;
 }
 
 void CSpriteCache::MoveToFront(int i)
 {
     AddExecLog("CSpriteCache::MoveToFront");
-    std::rotate(m_entries, m_entries + i, m_entries + i + 1);
+    std::rotate(mEntries, mEntries + i, mEntries + i + 1);
 }
 
 bool CSpriteCache::IsMovieName(const char* name)
@@ -126,42 +126,42 @@ CDIBImage* CSpriteCache::Read(const char* name)
         if (i < 0) return nullptr;
         std::unique_ptr<CDIBImage> image;
         if (IsMovieName(name)) {
-            if (m_movieFactory) image = m_movieFactory(name);
+            if (mMovieFactory) image = mMovieFactory(name);
         } else {
             std::unique_ptr<CDIBSprite> sprite(new (std::nothrow) CDIBSprite);
-            if (sprite && sprite->Read(m_source, name)) image = std::move(sprite);
+            if (sprite && sprite->Read(mSource, name)) image = std::move(sprite);
         }
         if (!image) return nullptr;
-        Entry& e = m_entries[i];
-        m_total += image->GetSize();
+        Entry& e = mEntries[i];
+        mTotal += image->GetSize();
         e.image = std::move(image);
         std::memcpy(e.key, key, sizeof key);
         e.name = name;
         e.count = 0;
     }
-    m_entries[i].count += 1;
+    mEntries[i].count += 1;
     MoveToFront(i);
-    return m_entries[0].image.get();
+    return mEntries[0].image.get();
 }
 
 void CSpriteCache::Free(CDIBImage* image)
 {
     AddExecLog("CSpriteCache::Free");
     if (image != nullptr) {
-        for (Entry& e : m_entries) {
+        for (Entry& e : mEntries) {
             if (e.image.get() == image) {
                 e.count -= 1;
                 break;
             }
         }
     }
-    if (m_total <= kBudget) return;
+    if (mTotal <= kBudget) return;
     for (int i = kEntryCount - 1; i >= 0; --i) {
-        Entry& e = m_entries[i];
+        Entry& e = mEntries[i];
         if (!e.image || e.count != 0) continue;
-        m_total -= e.image->GetSize();
+        mTotal -= e.image->GetSize();
         e = Entry{};
-        if (m_total < kBudget) break;
+        if (mTotal < kBudget) break;
     }
 }
 
@@ -169,10 +169,10 @@ void CSpriteCache::FreeMade(CDIBImage* image)
 {
     AddExecLog("CSpriteCache::FreeMade");
     if (image == nullptr) return;
-    for (Entry& e : m_entries) {
+    for (Entry& e : mEntries) {
         if (e.image.get() != image) continue;
         if (--e.count <= 0) {
-            m_total -= e.image->GetSize();
+            mTotal -= e.image->GetSize();
             e = Entry{};
         }
         return;
@@ -189,12 +189,12 @@ bool CSpriteCache::AddImage(CDIBSprite* sprite)
     if (FindEntry(key, name) >= 0) return false;
     const int i = FirstEmpty();
     if (i < 0) return false;
-    Entry& e = m_entries[i];
+    Entry& e = mEntries[i];
     e.image.reset(sprite);
     std::memcpy(e.key, key, sizeof key);
     e.name = name;
     e.count = 1;
-    m_total += sprite->GetSize();
+    mTotal += sprite->GetSize();
     MoveToFront(i);
     return true;
 }
@@ -203,7 +203,7 @@ const CSpriteCache::Entry* CSpriteCache::GetDataID(const CDIBImage* image) const
 {
     AddExecLog("CSpriteCache::GetDataID");
     if (image == nullptr) return nullptr;
-    for (const Entry& e : m_entries)
+    for (const Entry& e : mEntries)
         if (e.image.get() == image) return &e;
     return nullptr;
 }
@@ -211,6 +211,6 @@ const CSpriteCache::Entry* CSpriteCache::GetDataID(const CDIBImage* image) const
 void CSpriteCache::Release()
 {
     AddExecLog("CSpriteCache::Release");
-    for (Entry& e : m_entries) e = Entry{};
-    m_total = 0;
+    for (Entry& e : mEntries) e = Entry{};
+    mTotal = 0;
 }

@@ -73,8 +73,8 @@ public:
 
     // For tests and diagnostics: the sum of the byte sizes of the images held, and entry i in
     // most-recently-used order (0 is the most recent).
-    int64_t GetTotal() const { return m_total; }
-    const Entry& GetEntry(int i) const { return m_entries[i]; }
+    int64_t GetTotal() const { return mTotal; }
+    const Entry& GetEntry(int i) const { return mEntries[i]; }
 
 private:
     static void MakeKey(const char* name, uint8_t* key);
@@ -84,10 +84,10 @@ private:
     void MoveToFront(int i);
     static bool IsMovieName(const char* name);
 
-    CFileJoin* m_source = nullptr;
-    MovieImageFactory m_movieFactory;
-    Entry m_entries[kEntryCount];
+    CFileJoin* mSource = nullptr;
+    MovieImageFactory mMovieFactory;
+    Entry mEntries[kEntryCount];
     // 64 bits: referenced pictures are not bounded by the budget, and many large ones would
     // overflow a 32-bit sum.
-    int64_t m_total = 0;
+    int64_t mTotal = 0;
 };

@@ -78,7 +78,7 @@ public:
     bool Open(std::string_view enginePath, Access access, Disposition disposition);
     bool OpenNative(const std::string& nativePath, Access access, Disposition disposition);
     void Close();
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return mFd >= 0; }
 
     // Returns the bytes transferred (short only at the end of the file), or -1 on an error.
     int64_t Read(void* buffer, size_t count);
@@ -91,7 +91,7 @@ public:
     int64_t Size() const;
 
 private:
-    int fd_ = -1;
+    int mFd = -1;
 };
 
 }  // namespace platform

@@ -119,15 +119,15 @@ GlyphBitmap MakeGlyphBitmap(int32_t width, int32_t height, const std::vector<uin
 // Installs a source for the lifetime of the guard and puts the previous one back after it.
 class ScopedGlyphSource {
 public:
-    explicit ScopedGlyphSource(std::unique_ptr<GlyphSource> source) : previous_(InstallGlyphSource(std::move(source)))
+    explicit ScopedGlyphSource(std::unique_ptr<GlyphSource> source) : mPrevious(InstallGlyphSource(std::move(source)))
     {
     }
-    ~ScopedGlyphSource() { InstallGlyphSource(std::move(previous_)); }
+    ~ScopedGlyphSource() { InstallGlyphSource(std::move(mPrevious)); }
     ScopedGlyphSource(const ScopedGlyphSource&) = delete;
     ScopedGlyphSource& operator=(const ScopedGlyphSource&) = delete;
 
 private:
-    std::unique_ptr<GlyphSource> previous_;
+    std::unique_ptr<GlyphSource> mPrevious;
 };
 
 // Takes the next character code of Shift-JIS text at pos and moves pos past it. A CP932 lead byte

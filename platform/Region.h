@@ -42,7 +42,7 @@ public:
 
 private:
     // Holds the backend's region record, which this header must not name.
-    alignas(8) unsigned char m_storage[32];
+    alignas(8) unsigned char mStorage[32];
 };
 
 // A snapshot of a region: its bounding box and its band-ordered rectangle list (GDI's RGNDATA).

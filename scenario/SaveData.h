@@ -129,7 +129,7 @@ public:
     bool SetIntVar(int32_t index, int32_t value) override;
     std::string_view GetStrVar(int32_t index) const override;
 
-    // The fields, in the order of the original object.
+    // The game state, read and written directly by the screens and the scenario commands.
     ::ConfigData ConfigData;
     std::unique_ptr<CDIBImage> mpSaveSum;  // 160 x 120 after Initialize
     int32_t saveSumMode = 0;

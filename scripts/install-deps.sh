@@ -10,7 +10,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libpixman-1-dev
   libgtk-3-dev
   libgtest-dev libgmock-dev libbenchmark-dev python3
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy git
   ffmpeg vorbis-tools espeak-ng xvfb xauth xdotool x11-utils
 )
 

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds Pelorus twice and runs every test each time: a Release build, then a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer. Installs missing Debian packages first.
+# AddressSanitizer and UndefinedBehaviorSanitizer. Installs missing Debian packages first and checks
+# the sources' style (scripts/check-style.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+# Formatting and member names first: a second, and no build needed.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then bash scripts/check-style.sh; fi
 
 jobs=$(nproc)
 werror=OFF

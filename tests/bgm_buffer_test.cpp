@@ -32,23 +32,23 @@ class BGMBufferTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(bgm.Initialize(&rig.dsound, &rig.bgm));
-        bgm.SetVolume(499);
-        bgm.SetSmallVolumeSetting([this] { return smallVolume; });
+        ASSERT_TRUE(mBgm.Initialize(&mRig.dsound, &mRig.bgm));
+        mBgm.SetVolume(499);
+        mBgm.SetSmallVolumeSetting([this] { return mSmallVolume; });
     }
     void Frame(uint32_t ms = kTick)
     {
-        rig.Pump(ms);
-        bgm.Move(ms);
+        mRig.Pump(ms);
+        mBgm.Move(ms);
     }
     void Frames(int n)
     {
         for (int i = 0; i < n; ++i) Frame();
     }
 
-    SoundRig rig;
-    bool smallVolume = false;
-    CBGMBuffer bgm;
+    SoundRig mRig;
+    bool mSmallVolume = false;
+    CBGMBuffer mBgm;
 };
 
 TEST(BGMBufferNames, CmpFNameCutsAtTheDotAndFoldsAsciiLettersOnly)
@@ -85,49 +85,49 @@ TEST_F(BGMBufferTest, LoopedTracksStreamAsOggdecDecodesThem)
 {
     // Longer than the buffer: every quarter is refilled, and the loop rewinds inside a refill.
     const OggSound track = MakeOggSound(44100, 2, 441000);
-    rig.Put("BGM", "LONG.OGG", track.file);
-    ASSERT_TRUE(bgm.Read("long"));
-    EXPECT_STREQ(bgm.GetName(), "long");
-    ASSERT_TRUE(bgm.Play(0, true));
+    mRig.Put("BGM", "LONG.OGG", track.file);
+    ASSERT_TRUE(mBgm.Read("long"));
+    EXPECT_STREQ(mBgm.GetName(), "long");
+    ASSERT_TRUE(mBgm.Play(0, true));
     Frames(834);  // 25 s
-    EXPECT_TRUE(bgm.IsPlay());
-    EXPECT_EQ(MaxDeviation(rig.Mixed(), 0, 25 * kRate, track.pcm, 2, 0, 1.0, true), 0);
+    EXPECT_TRUE(mBgm.IsPlay());
+    EXPECT_EQ(MaxDeviation(mRig.Mixed(), 0, 25 * kRate, track.pcm, 2, 0, 1.0, true), 0);
 
     // Shorter than the buffer, at half the mix rate and mono.
     const OggSound shortTrack = MakeOggSound(22050, 1, 110250);
-    rig.Put("BGM", "SHORT.OGG", shortTrack.file);
-    ASSERT_TRUE(bgm.Read("SHORT.OGG"));
-    EXPECT_STREQ(bgm.GetName(), "SHORT");
-    const size_t start = rig.FramesMixed();
-    ASSERT_TRUE(bgm.Play(0, true));
+    mRig.Put("BGM", "SHORT.OGG", shortTrack.file);
+    ASSERT_TRUE(mBgm.Read("SHORT.OGG"));
+    EXPECT_STREQ(mBgm.GetName(), "SHORT");
+    const size_t start = mRig.FramesMixed();
+    ASSERT_TRUE(mBgm.Play(0, true));
     Frames(400);  // 12 s
-    EXPECT_LE(MaxDeviation(rig.Mixed(), start, 12 * kRate, DoubleRate(Repeat(shortTrack.pcm, 3)), 1, 0, 1.0), 1);
+    EXPECT_LE(MaxDeviation(mRig.Mixed(), start, 12 * kRate, DoubleRate(Repeat(shortTrack.pcm, 3)), 1, 0, 1.0), 1);
 }
 
 TEST_F(BGMBufferTest, OneShotPlaysOnceThenSilenceToTheEndOfTheBuffer)
 {
     const OggSound track = MakeOggSound(44100, 2, 3 * 44100);
-    rig.Put("BGM", "ONCE.OGG", track.file);
-    ASSERT_TRUE(bgm.Read("ONCE"));
-    ASSERT_TRUE(bgm.Play(0, false));
-    EXPECT_FALSE(bgm.IsLoop());
+    mRig.Put("BGM", "ONCE.OGG", track.file);
+    ASSERT_TRUE(mBgm.Read("ONCE"));
+    ASSERT_TRUE(mBgm.Play(0, false));
+    EXPECT_FALSE(mBgm.IsLoop());
     Frames(266);  // 7980 ms
-    EXPECT_TRUE(bgm.IsPlay());
+    EXPECT_TRUE(mBgm.IsPlay());
     Frame();  // the buffer ends at 8000 ms
-    EXPECT_FALSE(bgm.IsPlay());
-    const std::vector<int16_t> mix = rig.Mixed();
+    EXPECT_FALSE(mBgm.IsPlay());
+    const std::vector<int16_t> mix = mRig.Mixed();
     EXPECT_EQ(MaxDeviation(mix, 0, 3 * kRate, track.pcm, 2, 0, 1.0), 0);
     EXPECT_EQ(MaxDeviation(mix, 3 * kRate, 5 * kRate + 400, {}, 2, 0, 1.0), 0);
 
     // Ended by itself the track stays prepared and plays again.
-    const size_t again = rig.FramesMixed();
-    ASSERT_TRUE(bgm.Play(0, false));
+    const size_t again = mRig.FramesMixed();
+    ASSERT_TRUE(mBgm.Play(0, false));
     Frames(34);
-    EXPECT_EQ(MaxDeviation(rig.Mixed(), again, kRate, track.pcm, 2, 0, 1.0), 0);
+    EXPECT_EQ(MaxDeviation(mRig.Mixed(), again, kRate, track.pcm, 2, 0, 1.0), 0);
     Frames(240);
-    EXPECT_FALSE(bgm.IsPlay());
+    EXPECT_FALSE(mBgm.IsPlay());
     // Ended by itself again, its decoder open: the next read closes it before the file goes.
-    ASSERT_TRUE(bgm.Read("ONCE"));
+    ASSERT_TRUE(mBgm.Read("ONCE"));
 }
 
 // Every order of read, play and stop: the decoder is closed once whenever it is open, and a play
@@ -136,45 +136,45 @@ TEST_F(BGMBufferTest, ReadPlayAndStopInEveryOrder)
 {
     const OggSound a = MakeOggSound(44100, 2, 44100);
     const OggSound b = MakeOggSound(22050, 1, 30000);
-    rig.Put("BGM", "A.OGG", a.file);
-    rig.Put("BGM", "B.OGG", b.file);
+    mRig.Put("BGM", "A.OGG", a.file);
+    mRig.Put("BGM", "B.OGG", b.file);
 
-    EXPECT_FALSE(bgm.Play(0, true));  // nothing read yet
-    ASSERT_TRUE(bgm.Read("A"));
-    bgm.Stop(0);  // not playing: nothing to stop, the track stays prepared
-    ASSERT_TRUE(bgm.Play(0, false));
-    Frames(40);                  // the one-second track has decoded to its end
-    ASSERT_TRUE(bgm.Read("B"));  // and its decoder is still open
-    ASSERT_TRUE(bgm.Play(0, true));
+    EXPECT_FALSE(mBgm.Play(0, true));  // nothing read yet
+    ASSERT_TRUE(mBgm.Read("A"));
+    mBgm.Stop(0);  // not playing: nothing to stop, the track stays prepared
+    ASSERT_TRUE(mBgm.Play(0, false));
+    Frames(40);                   // the one-second track has decoded to its end
+    ASSERT_TRUE(mBgm.Read("B"));  // and its decoder is still open
+    ASSERT_TRUE(mBgm.Play(0, true));
     Frames(5);
-    bgm.Stop(0);
-    EXPECT_FALSE(bgm.IsPlay());
-    EXPECT_FALSE(bgm.Play(0, true));  // a stop at once closed the decoder
-    ASSERT_TRUE(bgm.Read("B"));
-    ASSERT_TRUE(bgm.Read("A"));  // read over a prepared track
-    EXPECT_FALSE(bgm.Read("MISSING"));
-    EXPECT_STREQ(bgm.GetName(), "");
-    EXPECT_FALSE(bgm.Play(0, true));
-    ASSERT_TRUE(bgm.Read("A"));
-    const size_t start = rig.FramesMixed();
-    ASSERT_TRUE(bgm.Play(0, true));
+    mBgm.Stop(0);
+    EXPECT_FALSE(mBgm.IsPlay());
+    EXPECT_FALSE(mBgm.Play(0, true));  // a stop at once closed the decoder
+    ASSERT_TRUE(mBgm.Read("B"));
+    ASSERT_TRUE(mBgm.Read("A"));  // read over a prepared track
+    EXPECT_FALSE(mBgm.Read("MISSING"));
+    EXPECT_STREQ(mBgm.GetName(), "");
+    EXPECT_FALSE(mBgm.Play(0, true));
+    ASSERT_TRUE(mBgm.Read("A"));
+    const size_t start = mRig.FramesMixed();
+    ASSERT_TRUE(mBgm.Play(0, true));
     Frames(40);
-    EXPECT_EQ(MaxDeviation(rig.Mixed(), start, 40 * kTickFrames, a.pcm, 2, 0, 1.0, true), 0);
+    EXPECT_EQ(MaxDeviation(mRig.Mixed(), start, 40 * kTickFrames, a.pcm, 2, 0, 1.0, true), 0);
 }
 
 TEST_F(BGMBufferTest, ReadingWhileATrackPlaysWaits100Ms)
 {
-    rig.Put("BGM", "A.OGG", MakeOggSound(22050, 1, 30000).file);
-    ASSERT_TRUE(bgm.Read("A"));
-    uint32_t before = rig.clock.NowMs();
-    ASSERT_TRUE(bgm.Read("A"));  // stopped: no wait
-    EXPECT_EQ(rig.clock.NowMs() - before, 0u);
-    ASSERT_TRUE(bgm.Play(0, true));
+    mRig.Put("BGM", "A.OGG", MakeOggSound(22050, 1, 30000).file);
+    ASSERT_TRUE(mBgm.Read("A"));
+    uint32_t before = mRig.clock.NowMs();
+    ASSERT_TRUE(mBgm.Read("A"));  // stopped: no wait
+    EXPECT_EQ(mRig.clock.NowMs() - before, 0u);
+    ASSERT_TRUE(mBgm.Play(0, true));
     Frame();
-    before = rig.clock.NowMs();
-    ASSERT_TRUE(bgm.Read("A"));
-    EXPECT_EQ(rig.clock.NowMs() - before, 100u);
-    EXPECT_FALSE(bgm.IsPlay());
+    before = mRig.clock.NowMs();
+    ASSERT_TRUE(mBgm.Read("A"));
+    EXPECT_EQ(mRig.clock.NowMs() - before, 100u);
+    EXPECT_FALSE(mBgm.IsPlay());
 }
 
 TEST_F(BGMBufferTest, DamagedFilesAreRefusedAndACorruptPageEndsTheTrack)
@@ -194,12 +194,12 @@ TEST_F(BGMBufferTest, DamagedFilesAreRefusedAndACorruptPageEndsTheTrack)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        rig.Put("BGM", std::string(c.name) + ".OGG", c.bytes);
-        EXPECT_FALSE(bgm.Read(c.name));
-        EXPECT_FALSE(bgm.Play(0, true));
-        EXPECT_FALSE(bgm.Cache(c.name) && bgm.Read(c.name));
+        mRig.Put("BGM", std::string(c.name) + ".OGG", c.bytes);
+        EXPECT_FALSE(mBgm.Read(c.name));
+        EXPECT_FALSE(mBgm.Play(0, true));
+        EXPECT_FALSE(mBgm.Cache(c.name) && mBgm.Read(c.name));
     }
-    EXPECT_FALSE(bgm.Read(std::string(256, 'N').c_str()));
+    EXPECT_FALSE(mBgm.Read(std::string(256, 'N').c_str()));
 
     // A damaged page in the middle: the music up to it, then silence, and the track ends as a
     // one-shot even though it loops.
@@ -208,199 +208,199 @@ TEST_F(BGMBufferTest, DamagedFilesAreRefusedAndACorruptPageEndsTheTrack)
     const ogg_fixture::Page& p = pages[pages.size() / 2];
     for (size_t i = p.offset + p.size - 40; i < p.offset + p.size; ++i)
         corrupt[i] = static_cast<char>(corrupt[i] ^ 0x5A);
-    rig.Put("BGM", "CORRUPT.OGG", corrupt);
-    ASSERT_TRUE(bgm.Read("CORRUPT"));
-    const size_t start = rig.FramesMixed();
-    ASSERT_TRUE(bgm.Play(0, true));
+    mRig.Put("BGM", "CORRUPT.OGG", corrupt);
+    ASSERT_TRUE(mBgm.Read("CORRUPT"));
+    const size_t start = mRig.FramesMixed();
+    ASSERT_TRUE(mBgm.Play(0, true));
     int frames = 0;
-    while (bgm.IsPlay() && frames < 2000) {
+    while (mBgm.IsPlay() && frames < 2000) {
         Frame();
         ++frames;
     }
-    EXPECT_FALSE(bgm.IsPlay());
-    const std::vector<int16_t> mix = rig.Mixed();
+    EXPECT_FALSE(mBgm.IsPlay());
+    const std::vector<int16_t> mix = mRig.Mixed();
     const size_t good_frames = static_cast<size_t>(pages[pages.size() / 2 - 2].granule);
     EXPECT_EQ(MaxDeviation(mix, start, good_frames, good.pcm, 2, 0, 1.0), 0);
     // Past the damage only silence, up to the end of the buffer's last pass.
-    EXPECT_EQ(MaxDeviation(mix, start + 6 * kRate, rig.FramesMixed() - start - 6 * kRate, {}, 2, 0, 1.0), 0);
-    EXPECT_FALSE(bgm.Play(0, true));  // the decoder was closed at the damage
+    EXPECT_EQ(MaxDeviation(mix, start + 6 * kRate, mRig.FramesMixed() - start - 6 * kRate, {}, 2, 0, 1.0), 0);
+    EXPECT_FALSE(mBgm.Play(0, true));  // the decoder was closed at the damage
 }
 
 TEST_F(BGMBufferTest, FadeOutOf1000MsStopsInThe35thFrame)
 {
     const OggSound track = MakeOggSound(44100, 2, 44100 * 2);
-    rig.Put("BGM", "A.OGG", track.file);
-    ASSERT_TRUE(bgm.Read("A"));
-    ASSERT_TRUE(bgm.Play(0, true));
-    const size_t start = rig.FramesMixed();
-    bgm.Stop(1000);
-    EXPECT_EQ(bgm.GetFadeMode(), 2);
+    mRig.Put("BGM", "A.OGG", track.file);
+    ASSERT_TRUE(mBgm.Read("A"));
+    ASSERT_TRUE(mBgm.Play(0, true));
+    const size_t start = mRig.FramesMixed();
+    mBgm.Stop(1000);
+    EXPECT_EQ(mBgm.GetFadeMode(), 2);
     int applied = 499;
     for (int n = 1; n <= 35; ++n) {
         SCOPED_TRACE(testing::Message() << "frame " << n);
-        const size_t at = rig.FramesMixed();
+        const size_t at = mRig.FramesMixed();
         Frame();
-        EXPECT_LE(
-            MaxDeviation(rig.Mixed(), at, kTickFrames, track.pcm, 2, at - start, GainOfVolume(VolumeOf(applied)), true),
-            1);
+        EXPECT_LE(MaxDeviation(mRig.Mixed(), at, kTickFrames, track.pcm, 2, at - start, GainOfVolume(VolumeOf(applied)),
+                               true),
+                  1);
         // The volume set in frame n: base - base * elapsed / 1000, elapsed 30 (n - 1) up to 1000.
         const int elapsed = std::min(30 * (n - 1), 1000);
         applied = 499 - 499 * elapsed / 1000;
-        EXPECT_EQ(bgm.IsPlay(), n < 35);
-        EXPECT_EQ(bgm.GetFadeMode(), n < 35 ? 2 : 0);
+        EXPECT_EQ(mBgm.IsPlay(), n < 35);
+        EXPECT_EQ(mBgm.GetFadeMode(), n < 35 ? 2 : 0);
     }
 }
 
 TEST_F(BGMBufferTest, FadeInStartsSilentAndSkipFadeEndsIt)
 {
     const OggSound track = MakeOggSound(44100, 2, 44100 * 2);
-    rig.Put("BGM", "A.OGG", track.file);
-    ASSERT_TRUE(bgm.Read("A"));
-    ASSERT_TRUE(bgm.Play(3000, true));
-    EXPECT_EQ(bgm.GetFadeMode(), 1);
-    size_t at = rig.FramesMixed();
+    mRig.Put("BGM", "A.OGG", track.file);
+    ASSERT_TRUE(mBgm.Read("A"));
+    ASSERT_TRUE(mBgm.Play(3000, true));
+    EXPECT_EQ(mBgm.GetFadeMode(), 1);
+    size_t at = mRig.FramesMixed();
     Frame();
-    EXPECT_EQ(MaxDeviation(rig.Mixed(), at, kTickFrames, {}, 2, 0, 1.0), 0);
+    EXPECT_EQ(MaxDeviation(mRig.Mixed(), at, kTickFrames, {}, 2, 0, 1.0), 0);
     Frames(3);
-    bgm.SkipFade();
+    mBgm.SkipFade();
     Frame();  // the fade ends here, at full volume
-    EXPECT_EQ(bgm.GetFadeMode(), 0);
-    at = rig.FramesMixed();
+    EXPECT_EQ(mBgm.GetFadeMode(), 0);
+    at = mRig.FramesMixed();
     Frame();
-    EXPECT_EQ(MaxDeviation(rig.Mixed(), at, kTickFrames, track.pcm, 2, at, 1.0, true), 0);
+    EXPECT_EQ(MaxDeviation(mRig.Mixed(), at, kTickFrames, track.pcm, 2, at, 1.0, true), 0);
 }
 
 TEST_F(BGMBufferTest, StopsWhilePausedAreAtOnce)
 {
-    rig.Put("BGM", "A.OGG", MakeOggSound(22050, 1, 30000).file);
+    mRig.Put("BGM", "A.OGG", MakeOggSound(22050, 1, 30000).file);
     for (uint32_t fade : {0u, 500u}) {
         SCOPED_TRACE(fade);
-        ASSERT_TRUE(bgm.Read("A"));
-        ASSERT_TRUE(bgm.Play(0, true));
+        ASSERT_TRUE(mBgm.Read("A"));
+        ASSERT_TRUE(mBgm.Play(0, true));
         Frame();
-        bgm.SetPause(true);
-        bgm.Stop(fade);
-        EXPECT_FALSE(bgm.IsPlay());
-        EXPECT_EQ(bgm.GetFadeMode(), 0);
-        bgm.SetPause(false);
+        mBgm.SetPause(true);
+        mBgm.Stop(fade);
+        EXPECT_FALSE(mBgm.IsPlay());
+        EXPECT_EQ(mBgm.GetFadeMode(), 0);
+        mBgm.SetPause(false);
     }
 }
 
 TEST_F(BGMBufferTest, PauseNestsAndResumesWhereItStopped)
 {
     const OggSound track = MakeOggSound(44100, 2, 44100 * 12);
-    rig.Put("BGM", "A.OGG", track.file);
-    ASSERT_TRUE(bgm.Read("A"));
-    ASSERT_TRUE(bgm.Play(0, true));
+    mRig.Put("BGM", "A.OGG", track.file);
+    ASSERT_TRUE(mBgm.Read("A"));
+    ASSERT_TRUE(mBgm.Play(0, true));
     Frames(100);  // 3 s
-    const size_t played = rig.FramesMixed();
-    bgm.SetPause(true);
-    bgm.SetPause(true);
+    const size_t played = mRig.FramesMixed();
+    mBgm.SetPause(true);
+    mBgm.SetPause(true);
     Frames(10);
-    bgm.SetPause(false);
+    mBgm.SetPause(false);
     Frames(10);
-    EXPECT_TRUE(bgm.IsPlay());
-    EXPECT_EQ(MaxDeviation(rig.Mixed(), played, 20 * kTickFrames, {}, 2, 0, 1.0), 0);
-    bgm.SetPause(false);
-    const size_t resumed = rig.FramesMixed();
+    EXPECT_TRUE(mBgm.IsPlay());
+    EXPECT_EQ(MaxDeviation(mRig.Mixed(), played, 20 * kTickFrames, {}, 2, 0, 1.0), 0);
+    mBgm.SetPause(false);
+    const size_t resumed = mRig.FramesMixed();
     Frames(200);  // 6 s, across three refills
-    EXPECT_EQ(MaxDeviation(rig.Mixed(), resumed, 6 * kRate, track.pcm, 2, played, 1.0, true), 0);
+    EXPECT_EQ(MaxDeviation(mRig.Mixed(), resumed, 6 * kRate, track.pcm, 2, played, 1.0, true), 0);
 }
 
 TEST_F(BGMBufferTest, ABufferLostWhilePausedPlaysOnFromTheDecoder)
 {
     const OggSound track = MakeOggSound(44100, 2, 44100 * 20);
-    rig.Put("BGM", "A.OGG", track.file);
-    ASSERT_TRUE(bgm.Read("A"));
-    ASSERT_TRUE(bgm.Play(0, true));
+    mRig.Put("BGM", "A.OGG", track.file);
+    ASSERT_TRUE(mBgm.Read("A"));
+    ASSERT_TRUE(mBgm.Play(0, true));
     Frames(100);  // 3 s: the play filled 0-4 s, the refill at 2 s went on to 6 s
-    bgm.SetPause(true);
-    rig.dsound.GetDevice()->SimulateBufferLoss();
+    mBgm.SetPause(true);
+    mRig.dsound.GetDevice()->SimulateBufferLoss();
     Frames(3);
-    bgm.SetPause(false);
-    const size_t resumed = rig.FramesMixed();
+    mBgm.SetPause(false);
+    const size_t resumed = mRig.FramesMixed();
     Frames(200);
-    EXPECT_TRUE(bgm.IsPlay());
-    EXPECT_EQ(MaxDeviation(rig.Mixed(), resumed, 6 * kRate, track.pcm, 2, 6 * kRate, 1.0, true), 0);
+    EXPECT_TRUE(mBgm.IsPlay());
+    EXPECT_EQ(MaxDeviation(mRig.Mixed(), resumed, 6 * kRate, track.pcm, 2, 6 * kRate, 1.0, true), 0);
 }
 
 TEST_F(BGMBufferTest, MusicSinksToHalfUnderAVoiceWithinFourFrames)
 {
     const OggSound track = MakeOggSound(44100, 2, 44100 * 2);
-    rig.Put("BGM", "A.OGG", track.file);
-    ASSERT_TRUE(bgm.Read("A"));
-    ASSERT_TRUE(bgm.Play(0, true));
-    bgm.SetVolume(128);
-    smallVolume = true;
-    const size_t start = rig.FramesMixed();
+    mRig.Put("BGM", "A.OGG", track.file);
+    ASSERT_TRUE(mBgm.Read("A"));
+    ASSERT_TRUE(mBgm.Play(0, true));
+    mBgm.SetVolume(128);
+    mSmallVolume = true;
+    const size_t start = mRig.FramesMixed();
     // Volume indices set by each frame (volume - (volume / 2) * duck / 100, duck moving 30 a
     // frame, worked out with python3): down under the voice, then up again.
     const int down[] = {109, 90, 71, 64, 64};
     const int up[] = {84, 103, 122, 128, 128};
     int applied = 128;
-    bgm.SetVoicePlaying(true);
+    mBgm.SetVoicePlaying(true);
     for (int phase = 0; phase < 2; ++phase) {
-        if (phase == 1) bgm.SetVoicePlaying(false);
+        if (phase == 1) mBgm.SetVoicePlaying(false);
         for (int n = 0; n < 5; ++n) {
             SCOPED_TRACE(testing::Message() << (phase ? "up " : "down ") << n);
-            const size_t at = rig.FramesMixed();
+            const size_t at = mRig.FramesMixed();
             Frame();
-            EXPECT_LE(MaxDeviation(rig.Mixed(), at, kTickFrames, track.pcm, 2, at - start,
+            EXPECT_LE(MaxDeviation(mRig.Mixed(), at, kTickFrames, track.pcm, 2, at - start,
                                    GainOfVolume(VolumeOf(applied)), true),
                       1);
             applied = phase ? up[n] : down[n];
         }
     }
     // With the setting off the voice flag changes nothing.
-    smallVolume = false;
-    bgm.SetVoicePlaying(true);
+    mSmallVolume = false;
+    mBgm.SetVoicePlaying(true);
     Frame();
-    const size_t at = rig.FramesMixed();
+    const size_t at = mRig.FramesMixed();
     Frame();
-    EXPECT_LE(MaxDeviation(rig.Mixed(), at, kTickFrames, track.pcm, 2, at - start, GainOfVolume(VolumeOf(128)), true),
+    EXPECT_LE(MaxDeviation(mRig.Mixed(), at, kTickFrames, track.pcm, 2, at - start, GainOfVolume(VolumeOf(128)), true),
               1);
 }
 
 TEST_F(BGMBufferTest, MuteSilencesAndKeepsPlaying)
 {
-    rig.Put("BGM", "A.OGG", MakeOggSound(44100, 2, 44100).file);
-    ASSERT_TRUE(bgm.Read("A"));
-    ASSERT_TRUE(bgm.Play(0, true));
-    bgm.SetMute(true);
-    const size_t at = rig.FramesMixed();
+    mRig.Put("BGM", "A.OGG", MakeOggSound(44100, 2, 44100).file);
+    ASSERT_TRUE(mBgm.Read("A"));
+    ASSERT_TRUE(mBgm.Play(0, true));
+    mBgm.SetMute(true);
+    const size_t at = mRig.FramesMixed();
     Frames(3);
-    EXPECT_TRUE(bgm.IsPlay());
-    EXPECT_EQ(MaxDeviation(rig.Mixed(), at, 3 * kTickFrames, {}, 2, 0, 1.0), 0);
-    EXPECT_TRUE(bgm.CheckPlaying("a.ogg"));
-    EXPECT_FALSE(bgm.CheckPlaying("B"));
+    EXPECT_TRUE(mBgm.IsPlay());
+    EXPECT_EQ(MaxDeviation(mRig.Mixed(), at, 3 * kTickFrames, {}, 2, 0, 1.0), 0);
+    EXPECT_TRUE(mBgm.CheckPlaying("a.ogg"));
+    EXPECT_FALSE(mBgm.CheckPlaying("B"));
 }
 
 TEST_F(BGMBufferTest, TheCacheServesTheNextReadOfItsName)
 {
     const OggSound a = MakeOggSound(44100, 2, 44100);
-    rig.Put("BGM", "A.OGG", a.file);
-    rig.Put("BGM", "B.OGG", MakeOggSound(22050, 1, 20000).file);
-    ASSERT_TRUE(bgm.Cache("A"));
-    rig.Remove("BGM", "A.OGG");
-    ASSERT_TRUE(bgm.Read("a.ogg"));  // from the cache: the source no longer has it
-    const size_t start = rig.FramesMixed();
-    ASSERT_TRUE(bgm.Play(0, true));
+    mRig.Put("BGM", "A.OGG", a.file);
+    mRig.Put("BGM", "B.OGG", MakeOggSound(22050, 1, 20000).file);
+    ASSERT_TRUE(mBgm.Cache("A"));
+    mRig.Remove("BGM", "A.OGG");
+    ASSERT_TRUE(mBgm.Read("a.ogg"));  // from the cache: the source no longer has it
+    const size_t start = mRig.FramesMixed();
+    ASSERT_TRUE(mBgm.Play(0, true));
     Frames(10);
-    EXPECT_EQ(MaxDeviation(rig.Mixed(), start, 10 * kTickFrames, a.pcm, 2, 0, 1.0, true), 0);
-    EXPECT_FALSE(bgm.Read("A"));  // the cache was emptied by the read
+    EXPECT_EQ(MaxDeviation(mRig.Mixed(), start, 10 * kTickFrames, a.pcm, 2, 0, 1.0, true), 0);
+    EXPECT_FALSE(mBgm.Read("A"));  // the cache was emptied by the read
 
-    rig.Put("BGM", "A.OGG", a.file);
-    ASSERT_TRUE(bgm.Cache("A"));
-    rig.Remove("BGM", "A.OGG");
-    ASSERT_TRUE(bgm.Read("B"));  // another name: read from the source, the cache discarded
-    EXPECT_FALSE(bgm.Read("A"));
-    EXPECT_FALSE(bgm.Cache("A"));
+    mRig.Put("BGM", "A.OGG", a.file);
+    ASSERT_TRUE(mBgm.Cache("A"));
+    mRig.Remove("BGM", "A.OGG");
+    ASSERT_TRUE(mBgm.Read("B"));  // another name: read from the source, the cache discarded
+    EXPECT_FALSE(mBgm.Read("A"));
+    EXPECT_FALSE(mBgm.Cache("A"));
 }
 
 TEST_F(BGMBufferTest, TheFlowAdapterServesAScreenChange)
 {
-    rig.Put("BGM", "TITLE.OGG", MakeOggSound(22050, 1, 22050 * 3).file);
-    CBGMFlowMusic flow(bgm);
+    mRig.Put("BGM", "TITLE.OGG", MakeOggSound(22050, 1, 22050 * 3).file);
+    CBGMFlowMusic flow(mBgm);
     IFlowMusic& music = flow;
     music.Cache("TITLE");
     EXPECT_FALSE(music.CheckPlaying("TITLE"));

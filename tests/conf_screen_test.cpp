@@ -70,30 +70,30 @@ protected:
     void SetUp() override
     {
         ctrl_fixture::ControlTest::SetUp();
-        PutConfPictures(install_);
+        PutConfPictures(mInstall);
     }
 
     // Reads the setup file as start-up does.
-    void ReadSetup() { CDIBConfScreen::SetupStatic(fake_.setups.conf, fake_.sources.GetFileJoin(DS_PXS)); }
-    const char* MessageName(int32_t mode) const { return fake_.setups.conf.GetMessageName(mode); }
+    void ReadSetup() { CDIBConfScreen::SetupStatic(mFake.setups.conf, mFake.sources.GetFileJoin(DS_PXS)); }
+    const char* MessageName(int32_t mode) const { return mFake.setups.conf.GetMessageName(mode); }
 
-    // Opens the question (mode, kind) over `below_` and runs frames past the input's dead time.
+    // Opens the question (mode, kind) over `mBelow` and runs frames past the input's dead time.
     std::unique_ptr<CDIBConfScreen> Open(int32_t mode, int32_t kind)
     {
-        auto screen = std::make_unique<CDIBConfScreen>(services_, &below_);
+        auto screen = std::make_unique<CDIBConfScreen>(mServices, &mBelow);
         ConfScreenParam p;
         p.mode = mode;
-        p.answer = &asker_;
+        p.answer = &mAsker;
         p.kind = kind;
         EXPECT_TRUE(screen->Initialize(&p));
         for (int i = 0; i < 20; ++i) Step(*screen, Held{});
-        asker_.answers.clear();
+        mAsker.answers.clear();
         return screen;
     }
 
     void Step(CDIBConfScreen& screen, const Held& held)
     {
-        ++asker_.frame;
+        ++mAsker.frame;
         Poll(held);
         screen.Move();
         screen.UpdateForcus();
@@ -109,8 +109,8 @@ protected:
         return h;
     }
 
-    Below below_{services_};
-    Asker asker_{services_};
+    Below mBelow{mServices};
+    Asker mAsker{mServices};
 };
 
 TEST_F(ConfScreenTest, AClickOnOkAnswersOneFrameAfterTheRelease)
@@ -119,12 +119,12 @@ TEST_F(ConfScreenTest, AClickOnOkAnswersOneFrameAfterTheRelease)
     Step(*screen, At(kOkX + 10, kOkY + 10));
     Step(*screen, At(kOkX + 10, kOkY + 10, true));
     Step(*screen, At(kOkX + 10, kOkY + 10));  // released over OK
-    const int released = asker_.frame;
+    const int released = mAsker.frame;
     for (int i = 0; i < 3; ++i) Step(*screen, At(kOkX + 10, kOkY + 10));
-    ASSERT_EQ(asker_.answers.size(), 1u);
-    EXPECT_EQ(asker_.answers[0].kind, 7);
-    EXPECT_EQ(asker_.answers[0].answer, 1);
-    EXPECT_EQ(asker_.answers[0].frame, released + 1);
+    ASSERT_EQ(mAsker.answers.size(), 1u);
+    EXPECT_EQ(mAsker.answers[0].kind, 7);
+    EXPECT_EQ(mAsker.answers[0].answer, 1);
+    EXPECT_EQ(mAsker.answers[0].frame, released + 1);
 }
 
 TEST_F(ConfScreenTest, CancelAndEscapeAnswerZero)
@@ -134,16 +134,16 @@ TEST_F(ConfScreenTest, CancelAndEscapeAnswerZero)
     Step(*screen, At(kCancelX + 5, kCancelY + 5, true));
     Step(*screen, At(kCancelX + 5, kCancelY + 5));
     Step(*screen, At(kCancelX + 5, kCancelY + 5));
-    ASSERT_EQ(asker_.answers.size(), 1u);
-    EXPECT_EQ(asker_.answers[0].answer, 0);
+    ASSERT_EQ(mAsker.answers.size(), 1u);
+    EXPECT_EQ(mAsker.answers[0].answer, 0);
 
-    asker_.answers.clear();
+    mAsker.answers.clear();
     GameInstall::Input().SetKey(platform::key::Escape, true);
     Step(*screen, Held{});
     GameInstall::Input().SetKey(platform::key::Escape, false);
-    ASSERT_EQ(asker_.answers.size(), 1u) << "Escape answers in its own frame";
-    EXPECT_EQ(asker_.answers[0].kind, 3);
-    EXPECT_EQ(asker_.answers[0].answer, 0);
+    ASSERT_EQ(mAsker.answers.size(), 1u) << "Escape answers in its own frame";
+    EXPECT_EQ(mAsker.answers[0].kind, 3);
+    EXPECT_EQ(mAsker.answers[0].answer, 0);
 }
 
 TEST_F(ConfScreenTest, EscapeBeatsAClickInTheSameFrame)
@@ -156,8 +156,8 @@ TEST_F(ConfScreenTest, EscapeBeatsAClickInTheSameFrame)
     Step(*screen, At(kOkX + 10, kOkY + 10));
     GameInstall::Input().SetKey(platform::key::Escape, false);
     Step(*screen, At(kOkX + 10, kOkY + 10));
-    ASSERT_EQ(asker_.answers.size(), 1u);
-    EXPECT_EQ(asker_.answers[0].answer, 0);
+    ASSERT_EQ(mAsker.answers.size(), 1u);
+    EXPECT_EQ(mAsker.answers[0].answer, 0);
 }
 
 TEST_F(ConfScreenTest, DefaultsWithoutASetupFile)
@@ -178,15 +178,15 @@ TEST_F(ConfScreenTest, DefaultsWithoutASetupFile)
     Step(*screen, enter);
     Step(*screen, At(kCancelX + 5, kCancelY + 5));
     Step(*screen, At(kCancelX + 5, kCancelY + 5));
-    ASSERT_EQ(asker_.answers.size(), 1u);
-    EXPECT_EQ(asker_.answers[0].answer, 0);
+    ASSERT_EQ(mAsker.answers.size(), 1u);
+    EXPECT_EQ(mAsker.answers[0].answer, 0);
 }
 
 // A setup file whose Cancel rows come before OK's: both tables are filled, so Right moves the focus
 // from OK to Cancel, and another message picture is named.
 TEST_F(ConfScreenTest, SetupFileGivesJumpRowsInAnyOrder)
 {
-    install_.WriteScenario("CONF",
+    mInstall.WriteScenario("CONF",
                            "SETUP 1, 41, 0, -1, -1, 0, -1, 0\n"
                            "SETUP 1, 0, \"CONF02_B\"\n"
                            "SETUP 1, 40, 0, -1, -1, -1, 1, 1\n"
@@ -204,8 +204,8 @@ TEST_F(ConfScreenTest, SetupFileGivesJumpRowsInAnyOrder)
     enter.enter = true;
     Step(*screen, enter);
     for (int i = 0; i < 3; ++i) Step(*screen, At(kOkX + 10, kOkY + 10));
-    ASSERT_EQ(asker_.answers.size(), 1u);
-    EXPECT_EQ(asker_.answers[0].answer, 0) << "Right moved the focus to Cancel";
+    ASSERT_EQ(mAsker.answers.size(), 1u);
+    EXPECT_EQ(mAsker.answers[0].answer, 0) << "Right moved the focus to Cancel";
 }
 
 // The whole road of a question in the running game: a screen makes the confirmation screen through
@@ -231,7 +231,7 @@ public:
 // A main window started headless over a test install with the question's pictures.
 class ConfScreenInTheGame : public ctrl_fixture::InGameTest {
 protected:
-    void Prepare() override { PutConfPictures(install_); }
+    void Prepare() override { PutConfPictures(mInstall); }
 };
 
 TEST_F(ConfScreenInTheGame, AskedInTheRunningGameAndAnsweredByTheScript)

@@ -62,11 +62,11 @@ protected:
         ControlTest::SetUp();
         if (HasFatalFailure()) return;
         PutSheet("PARTS", 200, 120, kPartsCells, Where);
-        ASSERT_TRUE(screen_.Initialize());
+        ASSERT_TRUE(mScreen.Initialize());
     }
     void TearDown() override
     {
-        screen_.Release();
+        mScreen.Release();
         ControlTest::TearDown();
     }
 
@@ -74,7 +74,7 @@ protected:
     {
         DIBCTRLINFO info = Record(r, "PARTS", id, x, y);
         for (int k = 0; k < 5; ++k) info.button.cells[k] = k;
-        return static_cast<CDIBButtonCtrl*>(screen_.MakeControl(DIBCTRL_BUTTON, &info));
+        return static_cast<CDIBButtonCtrl*>(mScreen.MakeControl(DIBCTRL_BUTTON, &info));
     }
     CDIBButtonCtrl* AddButton(int32_t id, int32_t x, int32_t y) { return AddButton(id, x, y, gButtonCtrlInfo); }
     // A button at (0, 0) on the five cells of the caption sheet "CAPSHEET".
@@ -82,20 +82,20 @@ protected:
     {
         DIBCTRLINFO r = Record(gButtonCtrlInfo, "CAPSHEET", 0, 0, 0);
         for (int k = 0; k < 5; ++k) r.button.cells[k] = k;
-        return static_cast<CDIBButtonCtrl*>(screen_.MakeControl(DIBCTRL_BUTTON, &r));
+        return static_cast<CDIBButtonCtrl*>(mScreen.MakeControl(DIBCTRL_BUTTON, &r));
     }
     CDIBCheckCtrl* AddCheck(int32_t id, int32_t x, int32_t y, bool checked)
     {
         DIBCTRLINFO info = Record(gCheckCtrlInfo, "PARTS", id, x, y);
         for (int k = 0; k < 10; ++k) info.check.cells[k] = k;
         info.check.check = checked;
-        return static_cast<CDIBCheckCtrl*>(screen_.MakeControl(DIBCTRL_CHECK, &info));
+        return static_cast<CDIBCheckCtrl*>(mScreen.MakeControl(DIBCTRL_CHECK, &info));
     }
 
     // References the cache holds out for name; -1 when it holds no such image.
     int RefCount(const char* name)
     {
-        CSpriteCache* cache = &fake_.images;
+        CSpriteCache* cache = &mFake.images;
         for (int i = 0; i < CSpriteCache::kEntryCount; ++i) {
             const CSpriteCache::Entry& e = cache->GetEntry(i);
             if (e.image && e.name == name) return e.count;
@@ -105,7 +105,7 @@ protected:
     int CachedImages()
     {
         int n = 0;
-        CSpriteCache* cache = &fake_.images;
+        CSpriteCache* cache = &mFake.images;
         for (int i = 0; i < CSpriteCache::kEntryCount; ++i) n += cache->GetEntry(i).image != nullptr;
         return n;
     }
@@ -147,30 +147,30 @@ protected:
             SCOPED_TRACE(s.what);
             int32_t clicked = -1;
             void (*act)(PanelScreen&) = s.act;
-            screen_.afterMove = [&clicked, act](PanelScreen& p) {
+            mScreen.afterMove = [&clicked, act](PanelScreen& p) {
                 for (CDIBBaseCtrl* c = p.GetTopCtrl(); c; c = c->GetNext())
                     if (c->IsClicked()) clicked = c->GetID();
                 if (act) act(p);
             };
             int32_t request = 0;
-            Frame(screen_, s.held, &request);
+            Frame(mScreen, s.held, &request);
             std::vector<int32_t> states;
             int32_t focus = -1;
-            for (CDIBBaseCtrl* c = screen_.GetTopCtrl(); c; c = c->GetNext()) {
+            for (CDIBBaseCtrl* c = mScreen.GetTopCtrl(); c; c = c->GetNext()) {
                 states.push_back(StateOf(c));
                 if (c->IsForcus()) focus = c->GetID();
             }
             EXPECT_EQ(states, s.expect.states);
             EXPECT_EQ(focus, s.expect.focus);
-            EXPECT_EQ(screen_.IsLockInput(), s.expect.lock);
+            EXPECT_EQ(mScreen.IsLockInput(), s.expect.lock);
             EXPECT_EQ(clicked, s.expect.clicked);
             EXPECT_EQ(TakeSounds(), s.expect.sounds);
             EXPECT_EQ(request, s.expect.request);
         }
-        screen_.afterMove = nullptr;
+        mScreen.afterMove = nullptr;
     }
 
-    PanelScreen screen_{services_};
+    PanelScreen mScreen{mServices};
 };
 
 // Pointer positions over A at (100, 100) and B at (200, 100), both 50 x 20.
@@ -236,7 +236,7 @@ TEST_F(ControlsTest, EnterHeldKeepsTheFocusAgainstTheArrows)
     b.jumpTbl[0][DIBJUMP_UP] = 0;
     ASSERT_NE(AddButton(0, 100, 100, a), nullptr);
     ASSERT_NE(AddButton(1, 100, 200, b), nullptr);
-    screen_.SetForcusReq(0);
+    mScreen.SetForcusReq(0);
     Held enter;
     enter.enter = true;
     Held enterDown = enter;
@@ -270,24 +270,24 @@ TEST_F(ControlsTest, DecideSoundFollowsTheSoundFlags)
         r.cancelSE = c.cancelSE;
         r.oncurSE = 0;
         ASSERT_NE(AddButton(id, 100, 100, r), nullptr);
-        screen_.SetForcusReq(id);
+        mScreen.SetForcusReq(id);
         Held enter;
         enter.enter = true;
-        Frame(screen_, {});
-        Frame(screen_, enter);
+        Frame(mScreen, {});
+        Frame(mScreen, enter);
         TakeSounds();
-        Frame(screen_, {});
+        Frame(mScreen, {});
         EXPECT_EQ(TakeSounds(), c.sounds);
-        Frame(screen_, {});
-        EXPECT_TRUE(screen_.GetCtrl(id)->IsClicked());
-        screen_.DeleteControl(id++);
+        Frame(mScreen, {});
+        EXPECT_TRUE(mScreen.GetCtrl(id)->IsClicked());
+        mScreen.DeleteControl(id++);
     }
 }
 
 TEST_F(ControlsTest, AControlHiddenInTheFrameOfItsDecisionStillReportsIt)
 {
     ASSERT_NE(AddButton(0, 100, 100), nullptr);
-    screen_.SetForcusReq(0);
+    mScreen.SetForcusReq(0);
     Held enter;
     enter.enter = true;
     Run({
@@ -320,8 +320,8 @@ TEST_F(ControlsTest, JumpRowsReachShownTargetsEvenWhenDisabled)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        screen_.Release();
-        ASSERT_TRUE(screen_.Initialize());
+        mScreen.Release();
+        ASSERT_TRUE(mScreen.Initialize());
         DIBCTRLINFO a = gButtonCtrlInfo;
         a.jumpRows = c.rows;
         a.jumpTbl[0][DIBJUMP_UP] = 5;
@@ -334,17 +334,17 @@ TEST_F(ControlsTest, JumpRowsReachShownTargetsEvenWhenDisabled)
         ASSERT_NE(AddButton(0, 100, 300, a), nullptr);
         ASSERT_NE(AddButton(5, 100, 200, five), nullptr);
         ASSERT_NE(AddButton(6, 100, 100), nullptr);
-        screen_.SetForcusReq(0);
-        Frame(screen_, {});
+        mScreen.SetForcusReq(0);
+        Frame(mScreen, {});
         TakeSounds();
         Held up;
         up.up = true;
-        Frame(screen_, up);
-        EXPECT_EQ(screen_.GetCtrl(c.focus)->IsForcus(), true);
-        EXPECT_EQ(static_cast<CDIBButtonCtrl*>(screen_.GetCtrl(5))->GetState(), c.fiveState);
+        Frame(mScreen, up);
+        EXPECT_EQ(mScreen.GetCtrl(c.focus)->IsForcus(), true);
+        EXPECT_EQ(static_cast<CDIBButtonCtrl*>(mScreen.GetCtrl(5))->GetState(), c.fiveState);
         EXPECT_EQ(TakeSounds(), c.sounds);
         int focused = 0;
-        for (CDIBBaseCtrl* ctrl = screen_.GetTopCtrl(); ctrl; ctrl = ctrl->GetNext()) focused += ctrl->IsForcus();
+        for (CDIBBaseCtrl* ctrl = mScreen.GetTopCtrl(); ctrl; ctrl = ctrl->GetNext()) focused += ctrl->IsForcus();
         EXPECT_EQ(focused, 1);
     }
 }
@@ -356,8 +356,8 @@ TEST_F(ControlsTest, ButtonStatesFollowEnableAndFocus)
     CDIBButtonCtrl* b = AddButton(0, 100, 100, off);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->GetState(), CDIBButtonCtrl::STATE_DISABLE);
-    screen_.SetForcusReq(0);
-    screen_.UpdateForcus();
+    mScreen.SetForcusReq(0);
+    mScreen.UpdateForcus();
     EXPECT_EQ(b->GetState(), CDIBButtonCtrl::STATE_DISABLE_FOCUS);
     b->SetEnable(true);
     EXPECT_EQ(b->GetState(), CDIBButtonCtrl::STATE_FOCUS);
@@ -369,10 +369,10 @@ TEST_F(ControlsTest, ButtonStatesFollowEnableAndFocus)
     b->SetEnable(false);
     EXPECT_EQ(b->GetState(), CDIBButtonCtrl::STATE_DISABLE);
     // Input taken away: the focus goes in the next Move, and nothing else happens.
-    screen_.SetForcusReq(0);
-    screen_.UpdateForcus();
-    screen_.SetAllCtrlInput(false);
-    Frame(screen_, {});
+    mScreen.SetForcusReq(0);
+    mScreen.UpdateForcus();
+    mScreen.SetAllCtrlInput(false);
+    Frame(mScreen, {});
     EXPECT_FALSE(b->IsForcus());
 }
 
@@ -380,18 +380,18 @@ TEST_F(ControlsTest, DisablingTheFocusedControlReleasesTheLock)
 {
     CDIBButtonCtrl* b = AddButton(0, 100, 100);
     ASSERT_NE(b, nullptr);
-    screen_.SetForcusReq(0);
+    mScreen.SetForcusReq(0);
     Held enter;
     enter.enter = true;
-    Frame(screen_, {});
-    Frame(screen_, enter);
-    ASSERT_TRUE(screen_.IsLockInput());
+    Frame(mScreen, {});
+    Frame(mScreen, enter);
+    ASSERT_TRUE(mScreen.IsLockInput());
     b->SetEnable(false);
-    EXPECT_FALSE(screen_.IsLockInput());
+    EXPECT_FALSE(mScreen.IsLockInput());
     EXPECT_EQ(b->GetState(), CDIBButtonCtrl::STATE_DISABLE_FOCUS);
     // A disabled control is not decided by the release.
-    Frame(screen_, {});
-    Frame(screen_, {});
+    Frame(mScreen, {});
+    Frame(mScreen, {});
     EXPECT_FALSE(b->IsClicked());
 }
 
@@ -399,7 +399,7 @@ TEST_F(ControlsTest, CheckBoxFlipsOnEnter)
 {
     CDIBCheckCtrl* c = AddCheck(0, 100, 100, true);
     ASSERT_NE(c, nullptr);
-    screen_.SetForcusReq(0);
+    mScreen.SetForcusReq(0);
     Held enter;
     enter.enter = true;
     Run({
@@ -433,8 +433,8 @@ TEST_F(ControlsTest, CheckBoxSetters)
 {
     CDIBCheckCtrl* c = AddCheck(0, 100, 100, false);
     ASSERT_NE(c, nullptr);
-    screen_.SetForcusReq(0);
-    screen_.UpdateForcus();
+    mScreen.SetForcusReq(0);
+    mScreen.UpdateForcus();
     EXPECT_EQ(c->GetState(), 1);
     // SetCheck ignores the focus.
     c->SetCheck(true);
@@ -454,23 +454,23 @@ TEST_F(ControlsTest, ImageControlIgnoresTheMouseButNotTheKeyboard)
 {
     DIBCTRLINFO r = Record(gButtonCtrlInfo, "PARTS", 0, 100, 100);
     r.image = DIBCTRLINFO::ImagePart{10};
-    CDIBBaseCtrl* img = screen_.MakeControl(DIBCTRL_IMAGE, &r);
+    CDIBBaseCtrl* img = mScreen.MakeControl(DIBCTRL_IMAGE, &r);
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(img->GetType(), DIBCTRL_IMAGE);
-    Frame(screen_, At(110, 110));
-    Frame(screen_, At(110, 110, true));
-    Frame(screen_, At(110, 110));
-    Frame(screen_, At(110, 110));
+    Frame(mScreen, At(110, 110));
+    Frame(mScreen, At(110, 110, true));
+    Frame(mScreen, At(110, 110));
+    Frame(mScreen, At(110, 110));
     EXPECT_FALSE(img->IsForcus());
     EXPECT_FALSE(img->IsClicked());
-    EXPECT_FALSE(screen_.IsLockInput());
+    EXPECT_FALSE(mScreen.IsLockInput());
     Held enter;
     enter.enter = true;
-    screen_.SetForcusReq(0);
-    Frame(screen_, {});
-    Frame(screen_, enter);
-    Frame(screen_, {});
-    Frame(screen_, {});
+    mScreen.SetForcusReq(0);
+    Frame(mScreen, {});
+    Frame(mScreen, enter);
+    Frame(mScreen, {});
+    Frame(mScreen, {});
     EXPECT_TRUE(img->IsClicked());
 }
 
@@ -498,7 +498,7 @@ TEST_F(ControlsTest, QuadHitIncludesEdgesAndCorners)
 TEST_F(ControlsTest, HitMapRegionsDecide)
 {
     PutHitMap("HITS", [](int x, int y) -> uint8_t { return x >= 300 && x < 400 && y >= 200 && y < 300 ? 3 : 0; });
-    ASSERT_TRUE(archive_fixture::WriteBytes(install_.native() + "/DATA/SHORT.DAT", "BM too short"));
+    ASSERT_TRUE(archive_fixture::WriteBytes(mInstall.native() + "/DATA/SHORT.DAT", "BM too short"));
     struct Ctrl {
         const char* map;
         int32_t hitNo;
@@ -538,7 +538,7 @@ TEST_F(ControlsTest, HitMapRegionsDecide)
     // The image control has no quad test: without a hit map it is never hit.
     DIBCTRLINFO r = Record(gButtonCtrlInfo, "PARTS", 9, 0, 0);
     r.image = DIBCTRLINFO::ImagePart{10};
-    CDIBBaseCtrl* img = screen_.MakeControl(DIBCTRL_IMAGE, &r);
+    CDIBBaseCtrl* img = mScreen.MakeControl(DIBCTRL_IMAGE, &r);
     ASSERT_NE(img, nullptr);
     Poll(At(5, 5));
     EXPECT_FALSE(img->IsHit());
@@ -556,8 +556,8 @@ TEST_F(ControlsTest, CellsOutsideTheirSpriteMakeNoControl)
     *loose->GetSprtInfo(1) = {30, 0, 20, 20, 0, 0};
     loose->MakeUniqueName();
     const std::string looseName = loose->GetName();
-    ASSERT_TRUE(fake_.images.AddImage(loose));
-    fake_.images.Free(loose);
+    ASSERT_TRUE(mFake.images.AddImage(loose));
+    mFake.images.Free(loose);
 
     struct Case {
         const char* what;
@@ -586,8 +586,8 @@ TEST_F(ControlsTest, CellsOutsideTheirSpriteMakeNoControl)
         const int count = c.type == DIBCTRL_BUTTON ? 5 : c.type == DIBCTRL_IMAGE ? 1 : 10;
         for (int i = 0; i < count; ++i) cells[i] = 0;
         cells[c.bad] = c.badCell;
-        EXPECT_EQ(screen_.MakeControl(c.type, &r), nullptr);
-        EXPECT_EQ(screen_.GetCtrlCount(), 0);
+        EXPECT_EQ(mScreen.MakeControl(c.type, &r), nullptr);
+        EXPECT_EQ(mScreen.GetCtrlCount(), 0);
         EXPECT_EQ(TakeBoxes(), (std::vector<std::string>{ReadError(c.box, c.parts)}));
         // The failed control gave its reference back.
         if (std::strcmp(c.parts, "MISSING") != 0) {
@@ -597,7 +597,7 @@ TEST_F(ControlsTest, CellsOutsideTheirSpriteMakeNoControl)
     // The empty cell 11 lies inside the picture: it is allowed.
     DIBCTRLINFO r = Record(gButtonCtrlInfo, "PARTS", 1, 0, 0);
     r.button.cells[4] = 11;
-    EXPECT_NE(screen_.MakeControl(DIBCTRL_BUTTON, &r), nullptr);
+    EXPECT_NE(mScreen.MakeControl(DIBCTRL_BUTTON, &r), nullptr);
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
@@ -606,14 +606,14 @@ TEST_F(ControlsTest, ControlsHoldOneSpriteReferenceEach)
     ASSERT_NE(AddButton(0, 0, 0), nullptr);
     ASSERT_NE(AddCheck(1, 0, 50, false), nullptr);
     EXPECT_EQ(RefCount("PARTS"), 2);
-    CDIBBaseCtrl* b = screen_.GetCtrl(0);
+    CDIBBaseCtrl* b = mScreen.GetCtrl(0);
     EXPECT_FALSE(b->SetParts("MISSING"));
     EXPECT_EQ(RefCount("PARTS"), 1);
     EXPECT_TRUE(b->SetParts("PARTS"));
     EXPECT_EQ(RefCount("PARTS"), 2);
-    screen_.DeleteControl(0);
+    mScreen.DeleteControl(0);
     EXPECT_EQ(RefCount("PARTS"), 1);
-    screen_.Release();
+    mScreen.Release();
     EXPECT_EQ(RefCount("PARTS"), 0);
 }
 
@@ -632,7 +632,7 @@ TEST_F(ControlsTest, CaptionStacksTheStatePictures)
     // Listed out of order: the caption stacks the states in state order, whatever the cells.
     const int32_t cells[5] = {4, 3, 2, 1, 0};
     std::copy(std::begin(cells), std::end(cells), r.button.cells);
-    auto* b = static_cast<CDIBButtonCtrl*>(screen_.MakeControl(DIBCTRL_BUTTON, &r));
+    auto* b = static_cast<CDIBButtonCtrl*>(mScreen.MakeControl(DIBCTRL_BUTTON, &r));
     ASSERT_NE(b, nullptr);
     const int before = CachedImages();
     ASSERT_TRUE(b->InitCaption());
@@ -680,7 +680,7 @@ TEST_F(ControlsTest, RebuiltCaptionGivesTheOldOneBack)
     EXPECT_NE(first, second);
     EXPECT_LE(RefCount(first.c_str()), 0);
     EXPECT_EQ(RefCount(second.c_str()), 1);
-    screen_.Release();
+    mScreen.Release();
     EXPECT_LE(RefCount(second.c_str()), 0);
 }
 
@@ -689,7 +689,7 @@ TEST_F(ControlsTest, CaptionRefusedByAFullCacheIsNoCaption)
     PutSheet("CAPSHEET", 120, 100, kCaptionCells, Where);
     CDIBButtonCtrl* b = CaptionButton();
     ASSERT_NE(b, nullptr);
-    CSpriteCache* cache = &fake_.images;
+    CSpriteCache* cache = &mFake.images;
     while (CachedImages() < CSpriteCache::kEntryCount) {
         auto* filler = new CDIBSprite();
         ASSERT_TRUE(filler->Create(1, 1));
@@ -716,7 +716,7 @@ TEST_F(ControlsTest, RebuiltCaptionLeavesNoCacheEntry)
     ASSERT_TRUE(b->InitCaption());
     EXPECT_EQ(RefCount(first.c_str()), -1);
     EXPECT_EQ(CachedImages(), before + 1);
-    screen_.Release();
+    mScreen.Release();
     EXPECT_EQ(CachedImages(), before);
 }
 
@@ -725,7 +725,7 @@ TEST_F(ControlsTest, CaptionNeedsItsCellsInTheSprite)
     PutSheet("CAPSHEET", 120, 100, kCaptionCells, Where);
     DIBCTRLINFO r = Record(gButtonCtrlInfo, "PARTS", 0, 0, 0);
     for (int k = 0; k < 5; ++k) r.button.cells[k] = k + 5;
-    auto* b = static_cast<CDIBButtonCtrl*>(screen_.MakeControl(DIBCTRL_BUTTON, &r));
+    auto* b = static_cast<CDIBButtonCtrl*>(mScreen.MakeControl(DIBCTRL_BUTTON, &r));
     ASSERT_NE(b, nullptr);
     // The caption sheet has only five cells: cells 5 to 9 are not in it.
     ASSERT_TRUE(b->SetParts("CAPSHEET"));
@@ -796,7 +796,7 @@ TEST_F(ControlsTest, BlendFlagChoosesBetweenBlendAndCopy)
         SCOPED_TRACE(int(blend));
         DIBCTRLINFO r = Record(gButtonCtrlInfo, "GLASS", blend, 5, 5);
         r.button.blend = blend;
-        auto* b = static_cast<CDIBButtonCtrl*>(screen_.MakeControl(DIBCTRL_BUTTON, &r));
+        auto* b = static_cast<CDIBButtonCtrl*>(mScreen.MakeControl(DIBCTRL_BUTTON, &r));
         ASSERT_NE(b, nullptr);
         CDIBImage target;
         ASSERT_TRUE(target.Create(20, 20));
@@ -827,11 +827,11 @@ TEST_F(ControlsTest, AStateChangeRedrawsTheNewCell)
     ASSERT_NE(b, nullptr);
     CDIBImage shown;
     ASSERT_TRUE(shown.Create(800, 600));
-    screen_.CopyImage(&shown);
+    mScreen.CopyImage(&shown);
     EXPECT_EQ(PixelAt(&shown, 100, 100), Where(0, 0));
     // Hovered: the focus cell (cell 1, at y 20 of the sheet) is drawn in the same frame.
-    Frame(screen_, At(kAx, kRowY));
-    screen_.Draw(&shown);
+    Frame(mScreen, At(kAx, kRowY));
+    mScreen.Draw(&shown);
     EXPECT_EQ(PixelAt(&shown, 100, 100), Where(0, 20));
     EXPECT_EQ(PixelAt(&shown, 149, 119), Where(49, 39));
 }
@@ -844,8 +844,8 @@ TEST_F(ControlsTest, SaveWritesTheFieldsInOrderAndLoadRestoresThem)
     std::strcpy(r.hitMap, "HITS");
     CDIBButtonCtrl* b = AddButton(4, 120, 130, r);
     ASSERT_NE(b, nullptr);
-    screen_.SetForcusReq(4);
-    screen_.UpdateForcus();
+    mScreen.SetForcusReq(4);
+    mScreen.UpdateForcus();
     std::vector<uint8_t> bytes(CDIBButtonCtrl::kSaveBytes + 8, 0xEE);
     EXPECT_EQ(b->Save(bytes.data()), bytes.data() + CDIBButtonCtrl::kSaveBytes);
     EXPECT_EQ(bytes[CDIBButtonCtrl::kSaveBytes], 0xEE);
@@ -866,7 +866,7 @@ TEST_F(ControlsTest, SaveWritesTheFieldsInOrderAndLoadRestoresThem)
     EXPECT_EQ(i32(551 + 4 * 4), 3);  // row 0, Tab
     EXPECT_EQ(i32(CDIBBaseCtrl::kBaseSaveBytes + 20), CDIBButtonCtrl::STATE_FOCUS);
 
-    CDIBBaseCtrl* blank = screen_.MakeControl(DIBCTRL_BUTTON, nullptr);
+    CDIBBaseCtrl* blank = mScreen.MakeControl(DIBCTRL_BUTTON, nullptr);
     ASSERT_NE(blank, nullptr);
     EXPECT_EQ(blank->Load(bytes.data()), bytes.data() + CDIBButtonCtrl::kSaveBytes);
     auto* copy = static_cast<CDIBButtonCtrl*>(blank);
@@ -912,7 +912,7 @@ namespace {
 // frame function.
 class ControlsInTheGame : public ctrl_fixture::InGameTest {
 protected:
-    void Prepare() override { ctrl_fixture::PutSheet(install_, "PARTS", 200, 120, kPartsCells, Where); }
+    void Prepare() override { ctrl_fixture::PutSheet(mInstall, "PARTS", 200, 120, kPartsCells, Where); }
 };
 
 // A screen of a button (id 0), a check box (1) and a slider (2) in the real frame loop: the screen
@@ -944,7 +944,7 @@ private:
 
 TEST_F(ControlsInTheGame, APanelDrivenThroughTheFrameLoop)
 {
-    ctrl_fixture::PutSheet(install_, "BAR", 200, 30, {{0, 0, 200, 10, 0, 0}, {0, 10, 20, 16, 0, 0}}, Where);
+    ctrl_fixture::PutSheet(mInstall, "BAR", 200, 30, {{0, 0, 200, 10, 0, 0}, {0, 10, 20, 16, 0, 0}}, Where);
     std::vector<std::string> log;
     CMainWindow* w = GetMainWindow();
     auto owned = std::make_unique<LoggingPanel>(w->GetScreenServices(), &log);

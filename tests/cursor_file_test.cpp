@@ -254,7 +254,8 @@ TEST(CursorFile, EveryBitmapDepthDecodes)
 
 TEST(CursorFile, MaskedNonBlackPixelShowsItsColour)
 {
-    // Where the AND bit is set over a colour the original system inverts the screen.
+    // An AND bit set over a colour asks for the screen beneath to be inverted; a picture cursor
+    // cannot invert, so the colour shows, opaque.
     Dib d{2, 1, 24, {}, {0x00000000, 0x00808080}, {1, 1}, 0};
     CursorImage img;
     ASSERT_TRUE(Parse(EncodeCur({{2, 1, 0, 0, Encode(d)}}), img));

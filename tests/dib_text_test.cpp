@@ -64,7 +64,7 @@ protected:
         img.BeginDrawString("MS Gothic", 8, 400, false, underline, strikeOut, 0);
     }
 
-    platform::ScopedGlyphSource glyphs_{platform::MakeTestGlyphSource(TestFont())};
+    platform::ScopedGlyphSource mGlyphs{platform::MakeTestGlyphSource(TestFont())};
 };
 
 // The image as rows of characters: 0 is '.', the legend's pixels their letters, any other '?'.
@@ -113,7 +113,7 @@ TEST(DIBImageText, BeginDrawStringRecordsAndOpensTheDescription)
     platform::ScopedGlyphSource scoped(std::move(owned));
 
     struct Image : CDIBImage {
-        using CDIBImage::m_font;
+        using CDIBImage::mFont;
     } img;
     const std::string longFace(300, 'F');
     img.BeginDrawString(longFace.c_str(), -20, 700, true, true, true, 900);
@@ -124,23 +124,23 @@ TEST(DIBImageText, BeginDrawStringRecordsAndOpensTheDescription)
     EXPECT_EQ(d.weight, 700);
     EXPECT_TRUE(d.italic && d.underline && d.strikeOut);
     EXPECT_EQ(d.escapement, 900);
-    EXPECT_EQ(std::string(img.m_font.faceName), std::string(255, 'F'));
-    EXPECT_EQ(img.m_font.height, -20);
-    EXPECT_EQ(img.m_font.weight, 700);
-    EXPECT_EQ(img.m_font.italic, 1);
-    EXPECT_EQ(img.m_font.underline, 1);
-    EXPECT_EQ(img.m_font.strikeOut, 1);
-    EXPECT_EQ(img.m_font.escapement, 900);
+    EXPECT_EQ(std::string(img.mFont.faceName), std::string(255, 'F'));
+    EXPECT_EQ(img.mFont.height, -20);
+    EXPECT_EQ(img.mFont.weight, 700);
+    EXPECT_EQ(img.mFont.italic, 1);
+    EXPECT_EQ(img.mFont.underline, 1);
+    EXPECT_EQ(img.mFont.strikeOut, 1);
+    EXPECT_EQ(img.mFont.escapement, 900);
 
     // A second font replaces the first and its record; a null face is no name.
     img.BeginDrawString(nullptr, 12, 0, false, false, false, 0);
     ASSERT_EQ(source->opened.size(), 2u);
     EXPECT_EQ(source->opened[1].faceName, "");
-    EXPECT_EQ(img.m_font.faceName[0], '\0');
-    EXPECT_EQ(img.m_font.height, 12);
-    EXPECT_EQ(img.m_font.italic, 0);
-    EXPECT_EQ(img.m_font.underline, 0);
-    EXPECT_EQ(img.m_font.strikeOut, 0);
+    EXPECT_EQ(img.mFont.faceName[0], '\0');
+    EXPECT_EQ(img.mFont.height, 12);
+    EXPECT_EQ(img.mFont.italic, 0);
+    EXPECT_EQ(img.mFont.underline, 0);
+    EXPECT_EQ(img.mFont.strikeOut, 0);
 }
 
 // No font before BeginDrawString, after EndDrawString, or when none can be made of the height:

@@ -31,21 +31,21 @@ protected:
         SaveExecLog(nullptr);  // whatever an earlier test left running
         char pattern[] = "/tmp/pelorus-execlog-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        auto engine = platform::EnginePath(dir_);
+        mDir = pattern;
+        auto engine = platform::EnginePath(mDir);
         ASSERT_TRUE(engine);
-        folder_ = *engine + "\\";
+        mFolder = *engine + "\\";
     }
     void TearDown() override
     {
         SaveExecLog(nullptr);
-        std::filesystem::remove_all(dir_);
+        std::filesystem::remove_all(mDir);
     }
 
-    bool LogExists() { return std::filesystem::exists(dir_ + "/PLLog.txt"); }
+    bool LogExists() { return std::filesystem::exists(mDir + "/PLLog.txt"); }
     std::string Log()
     {
-        std::ifstream in(dir_ + "/PLLog.txt", std::ios::binary);
+        std::ifstream in(mDir + "/PLLog.txt", std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     // The expected log of names first..last ("name<i>"), numbered from 1.
@@ -60,8 +60,8 @@ protected:
         return s + "New\n";
     }
 
-    std::string dir_;
-    std::string folder_;  // engine path ending in '\'
+    std::string mDir;
+    std::string mFolder;  // engine path ending in '\'
 };
 
 TEST_F(ExecLogTest, LogListsTheRecordedNamesOldestFirst)
@@ -74,7 +74,7 @@ TEST_F(ExecLogTest, LogListsTheRecordedNamesOldestFirst)
         SCOPED_TRACE(c.count);
         ASSERT_TRUE(InitExecLog());
         for (int i = 1; i <= c.count; ++i) AddExecLogText(("name" + std::to_string(i)).c_str());
-        EXPECT_TRUE(SaveExecLog(folder_.c_str()));
+        EXPECT_TRUE(SaveExecLog(mFolder.c_str()));
         EXPECT_EQ(Log(), Expected(c.firstListed, c.count));
     }
 }
@@ -85,7 +85,7 @@ TEST_F(ExecLogTest, LongNamesAreCutAndEmptyNamesStillCount)
     AddExecLogText(std::string(2000, 'x').c_str());
     AddExecLogText("");
     AddExecLogText("CMainWindow::OnIdle");
-    SaveExecLog(folder_.c_str());
+    SaveExecLog(mFolder.c_str());
     EXPECT_EQ(Log(), kHeader + "Old\n0001:" + std::string(1022, 'x') + "\n0002:\n0003:CMainWindow::OnIdle\nNew\n");
 }
 
@@ -98,13 +98,13 @@ TEST_F(ExecLogTest, StartsOnceAndStopsOnSave)
     // Without a folder nothing is written, and tracing stops.
     EXPECT_TRUE(SaveExecLog(nullptr));
     AddExecLogText("after");
-    EXPECT_TRUE(SaveExecLog(folder_.c_str()));
+    EXPECT_TRUE(SaveExecLog(mFolder.c_str()));
     EXPECT_FALSE(LogExists());
 
     // Started again, the ring is empty.
     ASSERT_TRUE(InitExecLog());
     AddExecLogText("name1");
-    SaveExecLog(folder_.c_str());
+    SaveExecLog(mFolder.c_str());
     EXPECT_EQ(Log(), Expected(1, 1));
 }
 
@@ -112,7 +112,7 @@ TEST_F(ExecLogTest, ALogThatCannotBeCreatedIsSkipped)
 {
     ASSERT_TRUE(InitExecLog());
     AddExecLogText("name1");
-    std::string missing = folder_ + "no\\such\\";
+    std::string missing = mFolder + "no\\such\\";
     EXPECT_TRUE(SaveExecLog(missing.c_str()));
     EXPECT_FALSE(LogExists());
     EXPECT_TRUE(InitExecLog());  // tracing was stopped all the same
@@ -135,7 +135,7 @@ TEST_F(ExecLogTest, ConcurrentNamesStayWhole)
         });
     go = true;
     for (auto& th : threads) th.join();
-    SaveExecLog(folder_.c_str());
+    SaveExecLog(mFolder.c_str());
 
     std::string log = Log();
     std::string prefix = kHeader + "Old\n";
@@ -165,14 +165,14 @@ TEST_F(ExecLogTest, SaveGoesOnWhenThisThreadHoldsTheLock)
     ASSERT_TRUE(InitExecLog());
     AddExecLogText("name1");
     ExecLogHoldLockForTest();
-    EXPECT_TRUE(SaveExecLog(folder_.c_str()));
+    EXPECT_TRUE(SaveExecLog(mFolder.c_str()));
     EXPECT_EQ(Log(), Expected(1, 1));
 
     // The lock was given back: the ring starts and records again.
     ASSERT_TRUE(InitExecLog());
     AddExecLogText("name1");
     AddExecLogText("name2");
-    SaveExecLog(folder_.c_str());
+    SaveExecLog(mFolder.c_str());
     EXPECT_EQ(Log(), Expected(1, 2));
 }
 
@@ -191,7 +191,7 @@ TEST_F(ExecLogTest, SaveAfterAFaultInsideAddExecLog)
     ASSERT_TRUE(InitExecLog());
     AddExecLogText("name1");
     EXPECT_FALSE(platform::RunGuarded([bad] { AddExecLogText(bad); }));
-    EXPECT_TRUE(SaveExecLog(folder_.c_str()));
+    EXPECT_TRUE(SaveExecLog(mFolder.c_str()));
     EXPECT_EQ(Log(), Expected(1, 1));
     EXPECT_TRUE(InitExecLog());
     munmap(map, 2 * page);
@@ -209,7 +209,7 @@ TEST_F(ExecLogTest, SaveGoesOnWhenAnotherThreadKeepsTheLock)
         ExecLogReleaseLockForTest();
     });
     while (!held.load()) std::this_thread::yield();
-    EXPECT_TRUE(SaveExecLog(folder_.c_str()));
+    EXPECT_TRUE(SaveExecLog(mFolder.c_str()));
     saved = true;
     holder.join();
     EXPECT_EQ(Log(), Expected(1, 1));

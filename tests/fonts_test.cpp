@@ -52,12 +52,12 @@ class RealFonts : public ::testing::Test {
 protected:
     std::shared_ptr<platform::Font> Open(const FontDesc& d)
     {
-        auto font = source_->OpenFont(d);
+        auto font = mSource->OpenFont(d);
         EXPECT_TRUE(font) << d.faceName << " " << d.height;
         return font;
     }
 
-    std::unique_ptr<platform::GlyphSource> source_ = platform::MakeFreeTypeGlyphSource();
+    std::unique_ptr<platform::GlyphSource> mSource = platform::MakeFreeTypeGlyphSource();
 };
 
 // ---- finding faces ----
@@ -135,9 +135,9 @@ TEST_F(RealFonts, DefaultHeightAndAbsurdHeights)
     auto def = Open(Desc(kMsGothic, 0));
     ASSERT_TRUE(def);
     EXPECT_EQ(def->Metrics().height, 16);
-    EXPECT_FALSE(source_->OpenFont(Desc(kMsGothic, platform::kMaxFontHeight + 1)));
-    EXPECT_FALSE(source_->OpenFont(Desc(kMsGothic, INT32_MIN)));
-    EXPECT_TRUE(source_->OpenFont(Desc(kMsGothic, -platform::kMaxFontHeight)));
+    EXPECT_FALSE(mSource->OpenFont(Desc(kMsGothic, platform::kMaxFontHeight + 1)));
+    EXPECT_FALSE(mSource->OpenFont(Desc(kMsGothic, INT32_MIN)));
+    EXPECT_TRUE(mSource->OpenFont(Desc(kMsGothic, -platform::kMaxFontHeight)));
 }
 
 // Ink stays in the cell: from ascent above the baseline to descent below it, right of the pen
@@ -270,10 +270,10 @@ TEST_F(RealFonts, CachesGiveTheSamePixelsAsFirstUse)
     FontDesc d = Desc(kMsPGothic, 22, 700, true);
     auto font = Open(d);
     ASSERT_TRUE(font);
-    EXPECT_EQ(source_->OpenFont(d), font) << "a font is made once per description";
+    EXPECT_EQ(mSource->OpenFont(d), font) << "a font is made once per description";
     FontDesc other = d;
     other.underline = true;
-    EXPECT_NE(source_->OpenFont(other), font);
+    EXPECT_NE(mSource->OpenFont(other), font);
 
     auto fresh = platform::MakeFreeTypeGlyphSource()->OpenFont(d);
     ASSERT_TRUE(fresh);

@@ -22,14 +22,14 @@ class GameProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        install_ = dir_.native() + "/install";
-        archive_fixture::MakeDir(install_);
-        for (const char* s : {"DATA", "PXF", "PXS", "SE", "BGM", "VOICE"}) archive_fixture::MakeDir(install_ + "/" + s);
+        mInstall = mDir.native() + "/install";
+        archive_fixture::MakeDir(mInstall);
+        for (const char* s : {"DATA", "PXF", "PXS", "SE", "BGM", "VOICE"}) archive_fixture::MakeDir(mInstall + "/" + s);
         SnrAssembly start;
         std::string error;
         ASSERT_TRUE(AssembleScenario("END\n", start, error)) << error;
-        ASSERT_TRUE(archive_fixture::WriteBytes(install_ + "/PXS/START.PXS", start.image));
-        archive_fixture::MakeDir(dir_.native() + "/run");
+        ASSERT_TRUE(archive_fixture::WriteBytes(mInstall + "/PXS/START.PXS", start.image));
+        archive_fixture::MakeDir(mDir.native() + "/run");
     }
 
     test_process::Command Game(std::vector<std::string> args)
@@ -37,15 +37,15 @@ protected:
         test_process::Command cmd;
         cmd.args = {PELORUS_GAME_BIN, "--headless"};
         cmd.args.insert(cmd.args.end(), args.begin(), args.end());
-        cmd.cwd = install_;
-        cmd.env = {{"XDG_CONFIG_HOME", dir_.native() + "/config"},
-                   {"XDG_RUNTIME_DIR", dir_.native() + "/run"},
+        cmd.cwd = mInstall;
+        cmd.env = {{"XDG_CONFIG_HOME", mDir.native() + "/config"},
+                   {"XDG_RUNTIME_DIR", mDir.native() + "/run"},
                    {"ASAN_OPTIONS", "detect_leaks=0"}};
         return cmd;
     }
 
-    TempDir dir_;
-    std::string install_;
+    TempDir mDir;
+    std::string mInstall;
 };
 
 TEST_F(GameProgramTest, RunsFramesAsksAndWritesNovelIni)
@@ -53,7 +53,7 @@ TEST_F(GameProgramTest, RunsFramesAsksAndWritesNovelIni)
     test_process::Result r = test_process::Run(Game({"--frames", "5"}));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("message box [ミラヴェル] 終了しますか？"), std::string::npos) << r.err;
-    std::string ini = archive_fixture::ReadBytes(install_ + "/Novel.ini");
+    std::string ini = archive_fixture::ReadBytes(mInstall + "/Novel.ini");
     for (const char* line : {"[System]", "NoneEffect=0", "FrameSpeed=1", "AltAndEnter=0", "SystemSE=1", "NonePause=0",
                              "BGMSmallVolume=0", "AlphaFlip=0", "[MainWindow]", "Pos=560,240"}) {
         EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
@@ -62,7 +62,7 @@ TEST_F(GameProgramTest, RunsFramesAsksAndWritesNovelIni)
 
 TEST_F(GameProgramTest, DumpsEveryPresentedFrame)
 {
-    std::string frames = dir_.native() + "/frames";
+    std::string frames = mDir.native() + "/frames";
     archive_fixture::MakeDir(frames);
     test_process::Result r = test_process::Run(Game({"--frames", "4", "--dump-frames", frames}));
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -79,7 +79,7 @@ TEST_F(GameProgramTest, DumpsEveryPresentedFrame)
 
 TEST_F(GameProgramTest, PlaysAnInputScript)
 {
-    std::string script = dir_.native() + "/input.txt";
+    std::string script = mDir.native() + "/input.txt";
     ASSERT_TRUE(archive_fixture::WriteBytes(
         script, "# a click in the middle of the picture\n20 mouse 400 300\n20 tap LBUTTON\n"));
     test_process::Result r = test_process::Run(Game({"--frames", "30", "--input", script}));
@@ -93,7 +93,7 @@ TEST_F(GameProgramTest, PlaysAnInputScript)
 
 TEST_F(GameProgramTest, MissingSourceEndsWithItsMessage)
 {
-    ASSERT_EQ(rmdir((install_ + "/SE").c_str()), 0);
+    ASSERT_EQ(rmdir((mInstall + "/SE").c_str()), 0);
     test_process::Result r = test_process::Run(Game({"--frames", "5"}));
     EXPECT_EQ(r.exitCode, 255);
     EXPECT_NE(r.err.find("MainWindow:FileJoin\n連結ファイル SE を読み込めません。"), std::string::npos) << r.err;
@@ -112,12 +112,12 @@ TEST_F(GameProgramTest, FaultInsideAFrameWritesTheCrashLog)
         EXPECT_NE(r.err.find("予期せぬエラーが発生しました。\nエラーログを出力しました。\n"), std::string::npos)
             << r.err;
         EXPECT_NE(r.err.find("PLLog.txt"), std::string::npos);
-        std::string log = archive_fixture::ReadBytes(install_ + "/PLLog.txt");
+        std::string log = archive_fixture::ReadBytes(mInstall + "/PLLog.txt");
         // "【実行ログ】\nOld\n" in Shift-JIS.
         EXPECT_EQ(log.substr(0, 17), std::string("\x81\x79\x8E\xC0\x8D\x73\x83\x8D\x83\x4F\x81\x7A\nOld\n"));
         EXPECT_NE(log.find(":CMainWindow::OnIdle\n"), std::string::npos) << kind;
         EXPECT_EQ(log.substr(log.size() - 4), "New\n");
-        unlink((install_ + "/PLLog.txt").c_str());
+        unlink((mInstall + "/PLLog.txt").c_str());
     }
 }
 
@@ -125,7 +125,7 @@ TEST_F(GameProgramTest, SecondInstanceRaisesTheFirstAndExits)
 {
     test_process::Background first(Game({}));
     // Wait for the first to hold the instance lock.
-    std::string lock = dir_.native() + "/run/MIRAVERU.sock";
+    std::string lock = mDir.native() + "/run/MIRAVERU.sock";
     struct stat st;
     for (int i = 0; i < 500 && stat(lock.c_str(), &st) != 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -147,9 +147,9 @@ TEST_F(GameProgramTest, LoadsTheDebuggerPlugInFromTheInstallFolder)
 {
     std::string plugin = archive_fixture::ReadBytes(PELORUS_TEST_DEBUG_PLUGIN);
     ASSERT_FALSE(plugin.empty());
-    ASSERT_TRUE(archive_fixture::WriteBytes(install_ + "/PLDebug.so", plugin));
+    ASSERT_TRUE(archive_fixture::WriteBytes(mInstall + "/PLDebug.so", plugin));
     test_process::Command cmd = Game({"--frames", "3"});
-    std::string log = dir_.native() + "/plugin.log";
+    std::string log = mDir.native() + "/plugin.log";
     cmd.env.push_back({"PELORUS_TEST_PLUGIN_LOG", log});
     test_process::Result r = test_process::Run(cmd);
     EXPECT_EQ(r.exitCode, 0) << r.err;

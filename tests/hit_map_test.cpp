@@ -60,24 +60,24 @@ protected:
     void SetUp() override
     {
         platform::Install(platform::MakeHeadlessServices(true));
-        ASSERT_TRUE(archive_fixture::MakeDir(dir_.native() + "/DATA"));
-        ASSERT_TRUE(data_.Initialize(dir_.engine().c_str(), "DATA", ".DAT")) << data_.GetLastError();
-        ASSERT_TRUE(input_.Initialize(platform::Get().window.get(), &data_));
+        ASSERT_TRUE(archive_fixture::MakeDir(mDir.native() + "/DATA"));
+        ASSERT_TRUE(mData.Initialize(mDir.engine().c_str(), "DATA", ".DAT")) << mData.GetLastError();
+        ASSERT_TRUE(mInput.Initialize(platform::Get().window.get(), &mData));
     }
     void TearDown() override
     {
-        input_.Release();
+        mInput.Release();
         platform::Uninstall();
     }
 
     void Put(const std::string& name, const std::string& bytes)
     {
-        ASSERT_TRUE(archive_fixture::WriteBytes(dir_.native() + "/DATA/" + name + ".DAT", bytes));
+        ASSERT_TRUE(archive_fixture::WriteBytes(mDir.native() + "/DATA/" + name + ".DAT", bytes));
     }
 
-    TempDir dir_;
-    CFileJoin data_;
-    CInput input_;
+    TempDir mDir;
+    CFileJoin mData;
+    CInput mInput;
 };
 
 TEST_F(HitMapTest, RegionsOfWellFormedAndMalformedMaps)
@@ -116,10 +116,10 @@ TEST_F(HitMapTest, RegionsOfWellFormedAndMalformedMaps)
         SCOPED_TRACE(c.title);
         const std::string name = "HIT" + std::to_string(n++);
         Put(name, c.bytes);
-        EXPECT_EQ(input_.ReadHitMap(name.c_str()), c.reads);
+        EXPECT_EQ(mInput.ReadHitMap(name.c_str()), c.reads);
         for (const auto& p : points) {
             const int expect = c.reads ? Pattern(p[0], p[1], c.seed) : -1;
-            EXPECT_EQ(input_.GetHitMapNo(name.c_str(), p[0], p[1]), expect) << p[0] << "," << p[1];
+            EXPECT_EQ(mInput.GetHitMapNo(name.c_str(), p[0], p[1]), expect) << p[0] << "," << p[1];
         }
     }
 }
@@ -127,20 +127,20 @@ TEST_F(HitMapTest, RegionsOfWellFormedAndMalformedMaps)
 TEST_F(HitMapTest, MissingMapsNamesAndPointsOffThePicture)
 {
     Put("HIT", Bitmap(800, 600, 8, 0));
-    EXPECT_EQ(input_.GetHitMapNo("NONE", 10, 10), -1);
-    EXPECT_EQ(input_.GetHitMapNo("", 10, 10), -1);
-    EXPECT_EQ(input_.GetHitMapNo(nullptr, 10, 10), -1);
-    EXPECT_FALSE(input_.ReadHitMap(""));
-    EXPECT_EQ(input_.GetHitMapNo("..\\DATA\\HIT", 10, 10), -1) << "names stay inside the source";
+    EXPECT_EQ(mInput.GetHitMapNo("NONE", 10, 10), -1);
+    EXPECT_EQ(mInput.GetHitMapNo("", 10, 10), -1);
+    EXPECT_EQ(mInput.GetHitMapNo(nullptr, 10, 10), -1);
+    EXPECT_FALSE(mInput.ReadHitMap(""));
+    EXPECT_EQ(mInput.GetHitMapNo("..\\DATA\\HIT", 10, 10), -1) << "names stay inside the source";
 
-    ASSERT_TRUE(input_.ReadHitMap("HIT"));
+    ASSERT_TRUE(mInput.ReadHitMap("HIT"));
     const int off[][2] = {{-1, 0}, {0, -1}, {800, 0}, {0, 600}, {-100000, 5}};
-    for (const auto& p : off) EXPECT_EQ(input_.GetHitMapNo("OTHER", p[0], p[1]), -1);
+    for (const auto& p : off) EXPECT_EQ(mInput.GetHitMapNo("OTHER", p[0], p[1]), -1);
     // Neither a point off the picture nor a map that cannot be read frees the loaded ones.
-    EXPECT_TRUE(input_.IsHitMapLoaded("HIT"));
-    EXPECT_EQ(input_.GetHitMapNo("NONE", 5, 5), -1);
-    EXPECT_TRUE(input_.IsHitMapLoaded("HIT"));
-    EXPECT_EQ(input_.GetHitMapNo("HIT", 5, 5), Pattern(5, 5, 0));
+    EXPECT_TRUE(mInput.IsHitMapLoaded("HIT"));
+    EXPECT_EQ(mInput.GetHitMapNo("NONE", 5, 5), -1);
+    EXPECT_TRUE(mInput.IsHitMapLoaded("HIT"));
+    EXPECT_EQ(mInput.GetHitMapNo("HIT", 5, 5), Pattern(5, 5, 0));
 
     // Without a DATA source nothing loads.
     CInput bare;
@@ -152,24 +152,24 @@ TEST_F(HitMapTest, OnlyTheMapAskedForStaysLoaded)
 {
     Put("A", Bitmap(800, 600, 8, 1));
     Put("B", Bitmap(800, 600, 8, 2));
-    ASSERT_TRUE(input_.ReadHitMap("A"));
-    ASSERT_TRUE(input_.ReadHitMap("B"));
-    EXPECT_TRUE(input_.IsHitMapLoaded("A"));
-    EXPECT_TRUE(input_.IsHitMapLoaded("B"));
+    ASSERT_TRUE(mInput.ReadHitMap("A"));
+    ASSERT_TRUE(mInput.ReadHitMap("B"));
+    EXPECT_TRUE(mInput.IsHitMapLoaded("A"));
+    EXPECT_TRUE(mInput.IsHitMapLoaded("B"));
 
-    EXPECT_EQ(input_.GetHitMapNo("A", 10, 20), Pattern(10, 20, 1));
-    EXPECT_FALSE(input_.IsHitMapLoaded("B"));
-    EXPECT_EQ(input_.GetHitMapNo("B", 10, 20), Pattern(10, 20, 2));
-    EXPECT_FALSE(input_.IsHitMapLoaded("A"));
+    EXPECT_EQ(mInput.GetHitMapNo("A", 10, 20), Pattern(10, 20, 1));
+    EXPECT_FALSE(mInput.IsHitMapLoaded("B"));
+    EXPECT_EQ(mInput.GetHitMapNo("B", 10, 20), Pattern(10, 20, 2));
+    EXPECT_FALSE(mInput.IsHitMapLoaded("A"));
 
     // A loaded map is used as loaded; a freed one is read again.
     Put("A", Bitmap(800, 600, 8, 7));
     Put("B", Bitmap(800, 600, 8, 8));
-    EXPECT_EQ(input_.GetHitMapNo("B", 10, 20), Pattern(10, 20, 2));
-    EXPECT_EQ(input_.GetHitMapNo("A", 10, 20), Pattern(10, 20, 7));
+    EXPECT_EQ(mInput.GetHitMapNo("B", 10, 20), Pattern(10, 20, 2));
+    EXPECT_EQ(mInput.GetHitMapNo("A", 10, 20), Pattern(10, 20, 7));
 
-    input_.Release();
-    EXPECT_FALSE(input_.IsHitMapLoaded("A"));
+    mInput.Release();
+    EXPECT_FALSE(mInput.IsHitMapLoaded("A"));
 }
 
 TEST_F(HitMapTest, LongNamesSharingTheirFirst31BytesAreDifferentMaps)
@@ -179,11 +179,11 @@ TEST_F(HitMapTest, LongNamesSharingTheirFirst31BytesAreDifferentMaps)
     const std::string b = stem + "_SECOND";
     Put(a, Bitmap(800, 600, 8, 3));
     Put(b, Bitmap(800, -600, 8, 4));
-    ASSERT_TRUE(input_.ReadHitMap(a.c_str()));
-    ASSERT_TRUE(input_.ReadHitMap(b.c_str()));
-    EXPECT_EQ(input_.GetHitMapNo(a.c_str(), 700, 500), Pattern(700, 500, 3));
-    EXPECT_EQ(input_.GetHitMapNo(b.c_str(), 700, 500), Pattern(700, 500, 4));
-    EXPECT_EQ(input_.GetHitMapNo(a.c_str(), 1, 2), Pattern(1, 2, 3));
+    ASSERT_TRUE(mInput.ReadHitMap(a.c_str()));
+    ASSERT_TRUE(mInput.ReadHitMap(b.c_str()));
+    EXPECT_EQ(mInput.GetHitMapNo(a.c_str(), 700, 500), Pattern(700, 500, 3));
+    EXPECT_EQ(mInput.GetHitMapNo(b.c_str(), 700, 500), Pattern(700, 500, 4));
+    EXPECT_EQ(mInput.GetHitMapNo(a.c_str(), 1, 2), Pattern(1, 2, 3));
 }
 
 TEST_F(HitMapTest, LookupAtTheMousePosition)
@@ -193,12 +193,12 @@ TEST_F(HitMapTest, LookupAtTheMousePosition)
     auto& clock = static_cast<platform::DrivenClock&>(*platform::Get().clock);
     device.SetPointer(321, 234);
     clock.Advance(1000);
-    input_.Poll();
-    EXPECT_EQ(input_.GetHitMapNo("HIT"), Pattern(321, 234, 6));
+    mInput.Poll();
+    EXPECT_EQ(mInput.GetHitMapNo("HIT"), Pattern(321, 234, 6));
     device.SetPointer(-5, 234);
     clock.Advance(30);
-    input_.Poll();
-    EXPECT_EQ(input_.GetHitMapNo("HIT"), -1);
+    mInput.Poll();
+    EXPECT_EQ(mInput.GetHitMapNo("HIT"), -1);
 }
 
 }  // namespace

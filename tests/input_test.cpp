@@ -65,19 +65,19 @@ protected:
     void Start(uint32_t t)
     {
         Clock().Set(t);
-        input_ = std::make_unique<CInput>();
-        ASSERT_TRUE(input_->Initialize(platform::Get().window.get(), nullptr));
+        mInput = std::make_unique<CInput>();
+        ASSERT_TRUE(mInput->Initialize(platform::Get().window.get(), nullptr));
     }
 
     void PollAt(uint32_t t)
     {
         Clock().Set(t);
-        input_->Poll();
+        mInput->Poll();
     }
 
     KeyView View(uint8_t code) const
     {
-        const CInput::KeyState& k = input_->GetKey(code);
+        const CInput::KeyState& k = mInput->GetKey(code);
         return KeyView{k.down, k.pressed, k.repeat, k.pushed, k.released};
     }
 
@@ -90,7 +90,7 @@ protected:
         }
     }
 
-    std::unique_ptr<CInput> input_;
+    std::unique_ptr<CInput> mInput;
 };
 
 TEST_F(InputTest, HeldKeyRepeatsAt500msThenEvery100msOnThePollsThatReachIt)
@@ -139,21 +139,21 @@ TEST_F(InputTest, DeadTimeAfterStartAndActivation)
                                  {500, true, kPress},
                                  {530, true, kHeld},
                              });
-    EXPECT_TRUE(input_->GetPrevKey(key::Escape).down);
+    EXPECT_TRUE(mInput->GetPrevKey(key::Escape).down);
 
     // Inactive: cleared at every poll.
-    input_->SetActive(false);
+    mInput->SetActive(false);
     RunTimeline(key::Escape, {{600, true, kUp}, {700, true, kUp}});
 
     // The main window's activation: clear, active, the activation time.
-    input_->Clear();
-    input_->SetActive(true);
-    input_->SetActivateTime(1000);
+    mInput->Clear();
+    mInput->SetActive(true);
+    mInput->SetActivateTime(1000);
     RunTimeline(key::Escape, {{1000, true, kUp}, {1499, true, kUp}, {1500, true, kPress}});
 
     // The click that activates the window never reaches the game.
-    input_->Clear();
-    input_->SetActivateTime(2000);
+    mInput->Clear();
+    mInput->SetActivateTime(2000);
     Device().SetPointer(100, 100);
     RunTimeline(key::LButton, {{2000, true, kUp}, {2100, true, kUp}, {2200, false, kUp}, {2500, false, kUp}});
 }
@@ -167,26 +167,26 @@ TEST_F(InputTest, DeadTimeAcrossTheClockWrap)
 TEST_F(InputTest, WheelShowsForExactlyOnePoll)
 {
     PollAt(1000);
-    input_->OnMouseWheel(0x0008, -120, platform::Point{300, 200});
-    EXPECT_EQ(input_->GetWheel().distance, 0) << "not before the next poll";
+    mInput->OnMouseWheel(0x0008, -120, platform::Point{300, 200});
+    EXPECT_EQ(mInput->GetWheel().distance, 0) << "not before the next poll";
     PollAt(1030);
-    EXPECT_EQ(input_->GetWheel().distance, -120);
-    EXPECT_EQ(input_->GetWheel().keys, 0x0008);
-    EXPECT_EQ(input_->GetWheel().x, 300);
-    EXPECT_EQ(input_->GetWheel().y, 200);
-    EXPECT_TRUE(input_->IsMouseActive());
-    EXPECT_EQ(input_->GetInputMode(), INPUTMODE_MOUSE);
+    EXPECT_EQ(mInput->GetWheel().distance, -120);
+    EXPECT_EQ(mInput->GetWheel().keys, 0x0008);
+    EXPECT_EQ(mInput->GetWheel().x, 300);
+    EXPECT_EQ(mInput->GetWheel().y, 200);
+    EXPECT_TRUE(mInput->IsMouseActive());
+    EXPECT_EQ(mInput->GetInputMode(), INPUTMODE_MOUSE);
     PollAt(1060);
-    EXPECT_EQ(input_->GetWheel().distance, 0);
-    EXPECT_FALSE(input_->IsMouseActive());
+    EXPECT_EQ(mInput->GetWheel().distance, 0);
+    EXPECT_FALSE(mInput->IsMouseActive());
 
     // A turn during the dead time is dropped with the rest of the input.
-    input_->Clear();
-    input_->SetActivateTime(2000);
-    input_->OnMouseWheel(0, 240, platform::Point{});
+    mInput->Clear();
+    mInput->SetActivateTime(2000);
+    mInput->OnMouseWheel(0, 240, platform::Point{});
     PollAt(2100);
     PollAt(2500);
-    EXPECT_EQ(input_->GetWheel().distance, 0);
+    EXPECT_EQ(mInput->GetWheel().distance, 0);
 }
 
 TEST_F(InputTest, ButtonsAreUpWhileThePointerIsOffThePicture)
@@ -198,7 +198,7 @@ TEST_F(InputTest, ButtonsAreUpWhileThePointerIsOffThePicture)
     // again when the pointer comes back.
     Device().SetPointer(800, 100);
     RunTimeline(key::LButton, {{1060, true, kUp}, {1090, true, kUp}});
-    EXPECT_EQ(input_->GetMouseX(), 800);
+    EXPECT_EQ(mInput->GetMouseX(), 800);
     Device().SetPointer(799, 100);
     RunTimeline(key::LButton, {{1120, true, kPress}, {1150, false, kRelease}});
 
@@ -220,10 +220,10 @@ TEST_F(InputTest, ButtonsAreUpWhileThePointerIsOffThePicture)
         Device().SetKey(key::RButton, true);
         PollAt(t += 30);
         PollAt(t += 30);
-        EXPECT_EQ(input_->GetKey(key::LButton).down, p.onPicture) << p.x << "," << p.y;
-        EXPECT_EQ(input_->GetKey(key::RButton).down, p.onPicture) << p.x << "," << p.y;
-        EXPECT_EQ(input_->GetMouseX(), p.x);
-        EXPECT_EQ(input_->GetMouseY(), p.y);
+        EXPECT_EQ(mInput->GetKey(key::LButton).down, p.onPicture) << p.x << "," << p.y;
+        EXPECT_EQ(mInput->GetKey(key::RButton).down, p.onPicture) << p.x << "," << p.y;
+        EXPECT_EQ(mInput->GetMouseX(), p.x);
+        EXPECT_EQ(mInput->GetMouseY(), p.y);
         Device().SetKey(key::LButton, false);
         Device().SetKey(key::RButton, false);
         PollAt(t += 30);
@@ -251,9 +251,9 @@ TEST_F(InputTest, FullScreenPointerIsMappedThroughTheWindow)
         Device().SetPointerClient(c.cx, c.cy);
         Device().SetKey(key::LButton, true);
         PollAt(t += 30);
-        EXPECT_EQ(input_->GetMouseX(), c.px) << c.cx << "," << c.cy;
-        EXPECT_EQ(input_->GetMouseY(), c.py) << c.cx << "," << c.cy;
-        EXPECT_EQ(input_->GetKey(key::LButton).down, c.button) << c.cx << "," << c.cy;
+        EXPECT_EQ(mInput->GetMouseX(), c.px) << c.cx << "," << c.cy;
+        EXPECT_EQ(mInput->GetMouseY(), c.py) << c.cx << "," << c.cy;
+        EXPECT_EQ(mInput->GetKey(key::LButton).down, c.button) << c.cx << "," << c.cy;
         Device().SetKey(key::LButton, false);
         PollAt(t += 30);
     }
@@ -261,8 +261,8 @@ TEST_F(InputTest, FullScreenPointerIsMappedThroughTheWindow)
     ASSERT_TRUE(window.SetFullScreen(false));
     Device().SetPointerClient(240, 10);
     PollAt(t += 30);
-    EXPECT_EQ(input_->GetMouseX(), 240);
-    EXPECT_EQ(input_->GetMouseY(), 10);
+    EXPECT_EQ(mInput->GetMouseX(), 240);
+    EXPECT_EQ(mInput->GetMouseY(), 10);
 }
 
 TEST_F(InputTest, SwappedButtonsPutThePhysicalRightButtonOnTheLeft)
@@ -295,7 +295,7 @@ TEST_F(InputTest, ShiftControlAndAltArePolledFromEitherKey)
         Device().SetKey(c.held, true);
         PollAt(t += 30);
         EXPECT_EQ(View(c.seen), kPress) << int(c.held);
-        EXPECT_TRUE(input_->IsKeyboardActive());
+        EXPECT_TRUE(mInput->IsKeyboardActive());
         Device().SetKey(c.held, false);
         PollAt(t += 30);
         EXPECT_EQ(View(c.seen), kRelease) << int(c.held);
@@ -339,20 +339,20 @@ TEST_F(InputTest, InputModeFollowsOneKindOfActivityAlone)
         Device().SetPointer(0, 0);
         Start(0);
         PollAt(1000);
-        ASSERT_EQ(input_->GetInputMode(), INPUTMODE_KEYBOARD);
+        ASSERT_EQ(mInput->GetInputMode(), INPUTMODE_KEYBOARD);
         if (c.from == INPUTMODE_MOUSE) {
             Device().SetPointer(5, 5);
             PollAt(1030);
-            ASSERT_EQ(input_->GetInputMode(), INPUTMODE_MOUSE);
+            ASSERT_EQ(mInput->GetInputMode(), INPUTMODE_MOUSE);
         }
         if (c.act & Keys) Device().SetKey(key::Down, true);
         if (c.act & Move) Device().SetPointer(6, 7);
-        if (c.act & Wheel) input_->OnMouseWheel(0, 120, platform::Point{});
+        if (c.act & Wheel) mInput->OnMouseWheel(0, 120, platform::Point{});
         if (c.act & Button) Device().SetKey(key::LButton, true);
         PollAt(1060);
-        EXPECT_EQ(input_->IsKeyboardActive(), (c.act & Keys) != 0);
-        EXPECT_EQ(input_->IsMouseActive(), (c.act & (Move | Wheel | Button)) != 0);
-        EXPECT_EQ(input_->GetInputMode(), c.expect);
+        EXPECT_EQ(mInput->IsKeyboardActive(), (c.act & Keys) != 0);
+        EXPECT_EQ(mInput->IsMouseActive(), (c.act & (Move | Wheel | Button)) != 0);
+        EXPECT_EQ(mInput->GetInputMode(), c.expect);
     }
 }
 
@@ -362,13 +362,13 @@ TEST_F(InputTest, HeldButtonKeepsTheMouseActive)
     Device().SetKey(key::RButton, true);
     for (uint32_t t = 1000; t <= 1300; t += 30) {
         PollAt(t);
-        EXPECT_TRUE(input_->IsMouseActive()) << t;
+        EXPECT_TRUE(mInput->IsMouseActive()) << t;
     }
     Device().SetKey(key::RButton, false);
     PollAt(1330);
-    EXPECT_TRUE(input_->IsMouseActive()) << "the release is a change";
+    EXPECT_TRUE(mInput->IsMouseActive()) << "the release is a change";
     PollAt(1360);
-    EXPECT_FALSE(input_->IsMouseActive());
+    EXPECT_FALSE(mInput->IsMouseActive());
 }
 
 TEST_F(InputTest, KeyTablesTestEachStateAndStopAtKeyZero)
@@ -397,17 +397,17 @@ TEST_F(InputTest, KeyTablesTestEachStateAndStopAtKeyZero)
         {{key::Return, KEYTEST_PRESSED}, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(input_->CheckKey(c.entry), c.expect) << int(c.entry.key) << " test " << c.entry.test;
+        EXPECT_EQ(mInput->CheckKey(c.entry), c.expect) << int(c.entry.key) << " test " << c.entry.test;
     }
     const KeyTblEntry hit[] = {{key::Space, KEYTEST_PRESSED}, {key::Return, KEYTEST_RELEASED}, {0, 0}};
     const KeyTblEntry miss[] = {{key::Space, KEYTEST_PRESSED}, {key::Return, KEYTEST_DOWN}, {0, 0}};
     const KeyTblEntry afterEnd[] = {
         {key::Space, KEYTEST_PRESSED}, {0, KEYTEST_PRESSED}, {key::Escape, KEYTEST_PRESSED}, {0, 0}};
     const KeyTblEntry empty[] = {{0, KEYTEST_DOWN}};
-    EXPECT_TRUE(input_->CheckKeyTbl(hit));
-    EXPECT_FALSE(input_->CheckKeyTbl(miss));
-    EXPECT_FALSE(input_->CheckKeyTbl(afterEnd));
-    EXPECT_FALSE(input_->CheckKeyTbl(empty));
+    EXPECT_TRUE(mInput->CheckKeyTbl(hit));
+    EXPECT_FALSE(mInput->CheckKeyTbl(miss));
+    EXPECT_FALSE(mInput->CheckKeyTbl(afterEnd));
+    EXPECT_FALSE(mInput->CheckKeyTbl(empty));
 }
 
 // SDL scancodes are USB HID keyboard usage numbers.

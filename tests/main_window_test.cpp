@@ -68,10 +68,10 @@ protected:
 
     std::string Ini(const char* section, const char* key)
     {
-        return platform::ProfileGetString(section, key, "(none)", install_.engine() + "Novel.ini");
+        return platform::ProfileGetString(section, key, "(none)", mInstall.engine() + "Novel.ini");
     }
 
-    GameInstall install_;
+    GameInstall mInstall;
 };
 
 TEST_F(MainWindowTest, StartsFromTheRegistryFolderWithDefaults)
@@ -79,8 +79,8 @@ TEST_F(MainWindowTest, StartsFromTheRegistryFolderWithDefaults)
     ASSERT_TRUE(InitApp());
     CMainWindow* w = GetMainWindow();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(GetInstallFolder(), install_.engine());
-    EXPECT_EQ(GetIniPath(), install_.engine() + "Novel.ini");
+    EXPECT_EQ(GetInstallFolder(), mInstall.engine());
+    EXPECT_EQ(GetIniPath(), mInstall.engine() + "Novel.ini");
     EXPECT_FALSE(w->GetNoneEffect());
     EXPECT_EQ(w->GetFrameSpeed(), 1);
     EXPECT_TRUE(w->GetSystemSE());
@@ -94,7 +94,7 @@ TEST_F(MainWindowTest, StartsFromTheRegistryFolderWithDefaults)
 
 TEST_F(MainWindowTest, MissingDataSourceFailsStartUpWithItsMessage)
 {
-    ASSERT_EQ(rmdir((install_.native() + "/VOICE").c_str()), 0);
+    ASSERT_EQ(rmdir((mInstall.native() + "/VOICE").c_str()), 0);
     EXPECT_FALSE(InitApp());
     ASSERT_EQ(Dialogs().Records().size(), 1u);
     char expected[256];
@@ -241,7 +241,7 @@ TEST_F(MainWindowTest, SettingsFromNovelIni)
         {"4", 4, "7", true, " -5,-7", -5, -7, "2", true},
     };
     for (const Case& c : cases) {
-        std::string ini = install_.engine() + "Novel.ini";
+        std::string ini = mInstall.engine() + "Novel.ini";
         platform::ProfileSetString("System", "FrameSpeed", c.frameSpeed, ini);
         platform::ProfileSetString("System", "NoneEffect", c.noneEffect, ini);
         platform::ProfileSetString("MainWindow", "Pos", c.pos, ini);
@@ -357,7 +357,7 @@ TEST_F(MainWindowTest, DisplaySwitchAndMouseMapping)
 TEST_F(MainWindowTest, AltEnter)
 {
     for (bool enabled : {false, true}) {
-        platform::ProfileSetString("System", "AltAndEnter", enabled ? "1" : "0", install_.engine() + "Novel.ini");
+        platform::ProfileSetString("System", "AltAndEnter", enabled ? "1" : "0", mInstall.engine() + "Novel.ini");
         ASSERT_TRUE(InitApp());
         Settle();
         CMainWindow* w = GetMainWindow();

@@ -131,25 +131,25 @@ class GeometricOverlap : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(from.Create(kW, kH));
-        ASSERT_TRUE(to.Create(kW, kH));
-        ASSERT_TRUE(target.Create(kW, kH));
+        ASSERT_TRUE(mFrom.Create(kW, kH));
+        ASSERT_TRUE(mTo.Create(kW, kH));
+        ASSERT_TRUE(mTarget.Create(kW, kH));
     }
 
     // Starts the kind, moves it to elapsed and draws it onto a target full of the sentinel.
     void DrawAt(int32_t elapsed)
     {
         if (elapsed > 0) {
-            overlap.Move(elapsed);
+            mOverlap.Move(elapsed);
         }
-        target.FillFull(kSentinel);
-        overlap.Draw(&target);
+        mTarget.FillFull(kSentinel);
+        mOverlap.Draw(&mTarget);
     }
 
-    CDIBImage from;
-    CDIBImage to;
-    CDIBImage target;
-    CDIBOverlap overlap;
+    CDIBImage mFrom;
+    CDIBImage mTo;
+    CDIBImage mTarget;
+    CDIBOverlap mOverlap;
 };
 
 // ---- 5 Rotate ----
@@ -206,8 +206,8 @@ TEST(OverlapRotateGeometry, ModesOtherThanTheTwoAreKeptAsZero)
 
 TEST_F(GeometricOverlap, RotateDrawsTheTurnedPictureOverTheOldOne)
 {
-    from.FillFull(kOld);
-    Fill(to, Quadrant);
+    mFrom.FillFull(kOld);
+    Fill(mTo, Quadrant);
     struct Probe {
         int32_t x;
         int32_t y;
@@ -228,12 +228,12 @@ TEST_F(GeometricOverlap, RotateDrawsTheTurnedPictureOverTheOldOne)
     ForEachVariant([&](bool) {
         for (const Case& c : cases) {
             SCOPED_TRACE("mode " + std::to_string(c.mode) + " at " + std::to_string(c.elapsed));
-            overlap.InitRotate(&from, &to, 1000, c.mode);
+            mOverlap.InitRotate(&mFrom, &mTo, 1000, c.mode);
             DrawAt(c.elapsed);
             for (const Probe& p : c.probes) {
-                EXPECT_EQ(Hex(At(target, p.x, p.y)), Hex(p.colour)) << "at (" << p.x << ", " << p.y << ")";
+                EXPECT_EQ(Hex(At(mTarget, p.x, p.y)), Hex(p.colour)) << "at (" << p.x << ", " << p.y << ")";
             }
-            overlap.Release();
+            mOverlap.Release();
         }
     });
 }
@@ -327,45 +327,45 @@ TEST(OverlapTwistGeometry, OtherModesShrinkWithoutTurning)
 
 TEST_F(GeometricOverlap, TwistUncoversTheNewPicture)
 {
-    from.FillFull(kOld);
-    to.FillFull(kNew);
+    mFrom.FillFull(kOld);
+    mTo.FillFull(kNew);
     ForEachVariant([&](bool) {
         {
             SCOPED_TRACE("start");
-            overlap.InitTwist(&from, &to, 1000, 0);
+            mOverlap.InitTwist(&mFrom, &mTo, 1000, 0);
             DrawAt(0);
-            ExpectImage(target, [](int32_t x, int32_t y) { return x <= 775 && y <= 581 ? kOld : kNew; });
+            ExpectImage(mTarget, [](int32_t x, int32_t y) { return x <= 775 && y <= 581 ? kOld : kNew; });
         }
         {
             // Mode 5 half-way: the untwisted grid from (196, 147) to (587, 440).
             SCOPED_TRACE("mode 5 half-way");
-            overlap.InitTwist(&from, &to, 1000, 5);
+            mOverlap.InitTwist(&mFrom, &mTo, 1000, 5);
             DrawAt(500);
-            ExpectImage(target, [](int32_t x, int32_t y) {
+            ExpectImage(mTarget, [](int32_t x, int32_t y) {
                 return x >= 196 && x <= 587 && y >= 147 && y <= 440 ? kOld : kNew;
             });
         }
         {
             SCOPED_TRACE("end");
-            overlap.InitTwist(&from, &to, 1000, 0);
+            mOverlap.InitTwist(&mFrom, &mTo, 1000, 0);
             DrawAt(1000);
-            ExpectImage(target, [](int32_t, int32_t) { return kNew; });
+            ExpectImage(mTarget, [](int32_t, int32_t) { return kNew; });
         }
     });
 }
 
 TEST_F(GeometricOverlap, TwistSamplesTheOldPictureAtTheGridSources)
 {
-    Fill(from, Coded);
-    to.FillFull(kNew);
-    overlap.InitTwist(&from, &to, 1000, 0);
+    Fill(mFrom, Coded);
+    mTo.FillFull(kNew);
+    mOverlap.InitTwist(&mFrom, &mTo, 1000, 0);
     DrawAt(0);
     // At the start every cell is an unturned rectangle; the cell of point (0, 0) begins at (-7, -5)
     // and samples from (0, 0), so the target's first visible pixel shows about source (7, 5).
-    const uint32_t p = At(target, 0, 0) & 0xFFFFFFu;
+    const uint32_t p = At(mTarget, 0, 0) & 0xFFFFFFu;
     EXPECT_NEAR(static_cast<int>(p & 0x3FF), 7, 1);
     EXPECT_NEAR(static_cast<int>(p >> 10), 5, 1);
-    const uint32_t q = At(target, 775, 581) & 0xFFFFFFu;
+    const uint32_t q = At(mTarget, 775, 581) & 0xFFFFFFu;
     // The grid's last sources are (783, 587): the old picture's right and bottom strips are not shown.
     EXPECT_NEAR(static_cast<int>(q & 0x3FF), 783, 1);
     EXPECT_NEAR(static_cast<int>(q >> 10), 587, 1);
@@ -421,34 +421,34 @@ TEST(OverlapBoundGeometry, OffsetSwingsToTheVectorAndBack)
 
 TEST_F(GeometricOverlap, BoundMovesTheNewPictureAndLeavesTheRestAlone)
 {
-    Fill(to, Coded);
-    from.FillFull(kOld);
+    Fill(mTo, Coded);
+    mFrom.FillFull(kOld);
     ForEachVariant([&](bool) {
         {
             SCOPED_TRACE("a quarter: 50 to the right");
-            overlap.InitBound(&from, &to, 1000, 0, 1, 100, 0);
+            mOverlap.InitBound(&mFrom, &mTo, 1000, 0, 1, 100, 0);
             DrawAt(250);
-            ExpectImage(target, [](int32_t x, int32_t y) { return x < 50 ? kSentinel : Coded(x - 50, y); });
+            ExpectImage(mTarget, [](int32_t x, int32_t y) { return x < 50 ? kSentinel : Coded(x - 50, y); });
         }
         {
             SCOPED_TRACE("up and to the left");
-            overlap.InitBound(&from, &to, 1000, 0, 1, -30, -40);
+            mOverlap.InitBound(&mFrom, &mTo, 1000, 0, 1, -30, -40);
             DrawAt(250);  // (-15, -20)
-            ExpectImage(target, [](int32_t x, int32_t y) {
+            ExpectImage(mTarget, [](int32_t x, int32_t y) {
                 return x >= kW - 15 || y >= kH - 20 ? kSentinel : Coded(x + 15, y + 20);
             });
         }
         {
             SCOPED_TRACE("end");
-            overlap.InitBound(&from, &to, 1000, 10, 3, 100, 70);
+            mOverlap.InitBound(&mFrom, &mTo, 1000, 10, 3, 100, 70);
             DrawAt(1000);
-            ExpectImage(target, Coded);
+            ExpectImage(mTarget, Coded);
         }
         {
             SCOPED_TRACE("other modes");
-            overlap.InitBound(&from, &to, 1000, 3, 1, 100, 0);
+            mOverlap.InitBound(&mFrom, &mTo, 1000, 3, 1, 100, 0);
             DrawAt(250);
-            ExpectImage(target, [](int32_t, int32_t) { return kSentinel; });
+            ExpectImage(mTarget, [](int32_t, int32_t) { return kSentinel; });
         }
     });
 }
@@ -456,36 +456,36 @@ TEST_F(GeometricOverlap, BoundMovesTheNewPictureAndLeavesTheRestAlone)
 TEST_F(GeometricOverlap, BoundStretchSpreadsTheOffsetOverBothSides)
 {
     // Vertical stripes of 100 source columns each.
-    Fill(to, [](int32_t x, int32_t) { return 0xFF000000u | static_cast<uint32_t>(x / 100); });
-    from.FillFull(kOld);
+    Fill(mTo, [](int32_t x, int32_t) { return 0xFF000000u | static_cast<uint32_t>(x / 100); });
+    mFrom.FillFull(kOld);
     ForEachVariant([&](bool) {
-        overlap.InitBound(&from, &to, 1000, 1, 1, 100, 0);
+        mOverlap.InitBound(&mFrom, &mTo, 1000, 1, 1, 100, 0);
         DrawAt(500);
         // Offset 100: the picture spans x = -50 .. 850, 901 columns for 800, and covers the target.
         for (int32_t x = 0; x < kW; ++x) {
-            ASSERT_NE(At(target, x, 300), kSentinel) << x;
+            ASSERT_NE(At(mTarget, x, 300), kSentinel) << x;
         }
         for (int32_t stripe = 1; stripe < 8; ++stripe) {
             int32_t edge = -1;
             for (int32_t x = 1; x < kW; ++x) {
-                if ((At(target, x, 300) & 0xFF) == static_cast<uint32_t>(stripe) &&
-                    (At(target, x - 1, 300) & 0xFF) == static_cast<uint32_t>(stripe - 1)) {
+                if ((At(mTarget, x, 300) & 0xFF) == static_cast<uint32_t>(stripe) &&
+                    (At(mTarget, x - 1, 300) & 0xFF) == static_cast<uint32_t>(stripe - 1)) {
                     edge = x;
                 }
             }
             EXPECT_NEAR(edge, -50 + stripe * 100 * 901.0 / 800.0, 2.0) << "stripe " << stripe;
         }
         // Vertically unchanged: rows 0 .. 600 for 600, so no row is missing.
-        EXPECT_EQ(At(target, 400, 0) & 0xFF, 3u);
-        EXPECT_EQ(At(target, 400, 599) & 0xFF, 3u);
-        overlap.Release();
+        EXPECT_EQ(At(mTarget, 400, 0) & 0xFF, 3u);
+        EXPECT_EQ(At(mTarget, 400, 599) & 0xFF, 3u);
+        mOverlap.Release();
     });
 }
 
 TEST_F(GeometricOverlap, BoundWithExtremeScenarioValuesStaysDefined)
 {
-    from.FillFull(kOld);
-    to.FillFull(kNew);
+    mFrom.FillFull(kOld);
+    mTo.FillFull(kNew);
     const int32_t values[][3] = {
         {INT32_MAX, INT32_MAX, INT32_MIN}, {INT32_MIN, 1, 0}, {1, INT32_MIN, INT32_MIN}, {-3, 100, 50}};
     for (const auto& v : values) {
@@ -504,9 +504,9 @@ TEST_F(GeometricOverlap, BoundWithExtremeScenarioValuesStaysDefined)
                 EXPECT_FALSE(std::isnan(x));
                 EXPECT_FALSE(std::isnan(y));
             }
-            overlap.InitBound(&from, &to, 1000, mode, v[0], v[1], v[2]);
+            mOverlap.InitBound(&mFrom, &mTo, 1000, mode, v[0], v[1], v[2]);
             DrawAt(300);
-            overlap.Release();
+            mOverlap.Release();
         }
     }
 }
@@ -541,15 +541,15 @@ TEST(OverlapKacchinGeometry, HalvesCloseThenBounceTwiceAndSettle)
 
 TEST_F(GeometricOverlap, KacchinHalvesSlideInFromOppositeEdges)
 {
-    Fill(to, Coded);
-    from.FillFull(kOld);
+    Fill(mTo, Coded);
+    mFrom.FillFull(kOld);
     ForEachVariant([&](bool) {
         {
             SCOPED_TRACE("left and right at 0.15");
-            overlap.InitKacchin(&from, &to, 1000, 1);
+            mOverlap.InitKacchin(&mFrom, &mTo, 1000, 1);
             DrawAt(150);
             // Left half at x = -200, right half at x = 600.
-            ExpectImage(target, [](int32_t x, int32_t y) {
+            ExpectImage(mTarget, [](int32_t x, int32_t y) {
                 if (x < 200) return Coded(x + 200, y);
                 if (x >= 600) return Coded(x - 200, y);
                 return kOld;
@@ -557,9 +557,9 @@ TEST_F(GeometricOverlap, KacchinHalvesSlideInFromOppositeEdges)
         }
         {
             SCOPED_TRACE("top and bottom at 0.15");
-            overlap.InitKacchin(&from, &to, 1000, 0);
+            mOverlap.InitKacchin(&mFrom, &mTo, 1000, 0);
             DrawAt(150);
-            ExpectImage(target, [](int32_t x, int32_t y) {
+            ExpectImage(mTarget, [](int32_t x, int32_t y) {
                 if (y < 150) return Coded(x, y + 150);
                 if (y >= 450) return Coded(x, y - 150);
                 return kOld;
@@ -567,15 +567,15 @@ TEST_F(GeometricOverlap, KacchinHalvesSlideInFromOppositeEdges)
         }
         {
             SCOPED_TRACE("closed at 0.3");
-            overlap.InitKacchin(&from, &to, 1000, 1);
+            mOverlap.InitKacchin(&mFrom, &mTo, 1000, 1);
             DrawAt(300);
-            ExpectImage(target, Coded);
+            ExpectImage(mTarget, Coded);
         }
         {
             SCOPED_TRACE("bounced open by 75 at 0.475");
-            overlap.InitKacchin(&from, &to, 1000, 0);
+            mOverlap.InitKacchin(&mFrom, &mTo, 1000, 0);
             DrawAt(475);
-            ExpectImage(target, [](int32_t x, int32_t y) {
+            ExpectImage(mTarget, [](int32_t x, int32_t y) {
                 if (y < 225) return Coded(x, y + 75);
                 if (y >= 375) return Coded(x, y - 75);
                 return kOld;
@@ -586,13 +586,13 @@ TEST_F(GeometricOverlap, KacchinHalvesSlideInFromOppositeEdges)
 
 TEST_F(GeometricOverlap, KacchinOfOtherModesShowsTheOldPictureUntilTheEnd)
 {
-    Fill(to, Coded);
-    from.FillFull(kOld);
-    overlap.InitKacchin(&from, &to, 1000, 2);
+    Fill(mTo, Coded);
+    mFrom.FillFull(kOld);
+    mOverlap.InitKacchin(&mFrom, &mTo, 1000, 2);
     DrawAt(500);
-    ExpectImage(target, [](int32_t, int32_t) { return kOld; });
+    ExpectImage(mTarget, [](int32_t, int32_t) { return kOld; });
     DrawAt(500);
-    ExpectImage(target, Coded);
+    ExpectImage(mTarget, Coded);
 }
 
 // ---- 10 Glass ----
@@ -778,14 +778,14 @@ TEST(OverlapGlassGeometry, OtherModesSpinThePiecesInPlace)
 
 TEST_F(GeometricOverlap, GlassBeforeTheFirstStepDrawsTheOldPictureOverTheNew)
 {
-    Fill(from, Coded);
-    to.FillFull(kNew);
+    Fill(mFrom, Coded);
+    mTo.FillFull(kNew);
     ForEachVariant([&](bool plain) {
-        overlap.InitGlass(&from, &to, 1000, 0);
+        mOverlap.InitGlass(&mFrom, &mTo, 1000, 0);
         DrawAt(0);
         // The pieces are unscaled cells, drawn by the opaque rectangle rule: the plain one keeps
         // the texel, the MMX one takes 255 / 256 of every colour byte.
-        ExpectImage(target, [plain](int32_t x, int32_t y) {
+        ExpectImage(mTarget, [plain](int32_t x, int32_t y) {
             const uint32_t c = Coded(x, y);
             if (plain) return c;
             uint32_t out = 0xFF000000u;
@@ -794,26 +794,26 @@ TEST_F(GeometricOverlap, GlassBeforeTheFirstStepDrawsTheOldPictureOverTheNew)
             }
             return out;
         });
-        overlap.Release();
+        mOverlap.Release();
     });
 }
 
 TEST_F(GeometricOverlap, GlassShowsPiecesFrontOrHalfBrightBackOverTheNewPicture)
 {
-    from.FillFull(0xFFC8C8C8u);
-    to.FillFull(kNew);
+    mFrom.FillFull(0xFFC8C8C8u);
+    mTo.FillFull(kNew);
     // The back of a piece: each colour byte * 128 / 255.
     const uint32_t back = 0xFF646464u;
     ForEachVariant([&](bool) {
         GameSrand(1);
-        overlap.InitGlass(&from, &to, 1000, 0);
+        mOverlap.InitGlass(&mFrom, &mTo, 1000, 0);
         DrawAt(300);
         int64_t fronts = 0;
         int64_t backs = 0;
         int64_t news = 0;
         for (int32_t y = 0; y < kH; ++y) {
             for (int32_t x = 0; x < kW; ++x) {
-                const uint32_t p = At(target, x, y);
+                const uint32_t p = At(mTarget, x, y);
                 fronts += p == 0xFFC8C8C8u;
                 backs += p == back;
                 news += p == kNew;
@@ -823,30 +823,30 @@ TEST_F(GeometricOverlap, GlassShowsPiecesFrontOrHalfBrightBackOverTheNewPicture)
         EXPECT_GT(fronts, 0);
         EXPECT_GT(backs, 0);
         EXPECT_GT(news, 0);
-        overlap.Release();
+        mOverlap.Release();
     });
 }
 
 TEST_F(GeometricOverlap, GlassWithAnEmptyOldPictureShowsTheNewOne)
 {
     CDIBImage empty;
-    to.FillFull(kNew);
-    overlap.InitGlass(&empty, &to, 1000, 0);
+    mTo.FillFull(kNew);
+    mOverlap.InitGlass(&empty, &mTo, 1000, 0);
     DrawAt(0);
-    ExpectImage(target, [](int32_t, int32_t) { return kNew; });
+    ExpectImage(mTarget, [](int32_t, int32_t) { return kNew; });
     DrawAt(300);
-    ExpectImage(target, [](int32_t, int32_t) { return kNew; });
+    ExpectImage(mTarget, [](int32_t, int32_t) { return kNew; });
 }
 
 // ---- 14 RotDoor ----
 
 TEST_F(GeometricOverlap, RotDoorMakesBothPicturesOpaqueInPlace)
 {
-    from.FillFull(0x10203040u);
-    to.FillFull(0x00506070u);
-    overlap.InitRotDoor(&from, &to, 1000, 0);
-    EXPECT_EQ(Hex(At(from, 5, 5)), Hex(0xFF203040u));
-    EXPECT_EQ(Hex(At(to, 799, 599)), Hex(0xFF506070u));
+    mFrom.FillFull(0x10203040u);
+    mTo.FillFull(0x00506070u);
+    mOverlap.InitRotDoor(&mFrom, &mTo, 1000, 0);
+    EXPECT_EQ(Hex(At(mFrom, 5, 5)), Hex(0xFF203040u));
+    EXPECT_EQ(Hex(At(mTo, 799, 599)), Hex(0xFF506070u));
 }
 
 TEST(OverlapRotDoorGeometry, DoorCornersSidesAndShades)
@@ -901,49 +901,49 @@ TEST(OverlapRotDoorGeometry, TheNewPictureFromTheQuarterTurnOn)
 
 TEST_F(GeometricOverlap, RotDoorDrawsNothingBeforeTheFirstAdvance)
 {
-    from.FillFull(kOld);
-    to.FillFull(kNew);
-    overlap.InitRotDoor(&from, &to, 1000, 0);
+    mFrom.FillFull(kOld);
+    mTo.FillFull(kNew);
+    mOverlap.InitRotDoor(&mFrom, &mTo, 1000, 0);
     DrawAt(0);
-    ExpectImage(target, [](int32_t, int32_t) { return kSentinel; });
-    overlap.Move(0);
-    target.FillFull(kSentinel);
-    overlap.Draw(&target);
-    ExpectImage(target, [](int32_t, int32_t) { return kSentinel; });
+    ExpectImage(mTarget, [](int32_t, int32_t) { return kSentinel; });
+    mOverlap.Move(0);
+    mTarget.FillFull(kSentinel);
+    mOverlap.Draw(&mTarget);
+    ExpectImage(mTarget, [](int32_t, int32_t) { return kSentinel; });
 }
 
 TEST_F(GeometricOverlap, RotDoorTurnsOverBlack)
 {
-    from.FillFull(0x00FFFFFFu);
-    to.FillFull(kNew);
+    mFrom.FillFull(0x00FFFFFFu);
+    mTo.FillFull(kNew);
     ForEachVariant([&](bool) {
-        overlap.InitRotDoor(&from, &to, 1000, 0);
+        mOverlap.InitRotDoor(&mFrom, &mTo, 1000, 0);
         DrawAt(16);
         // Outside the door: black with alpha 0.
-        EXPECT_EQ(Hex(At(target, 797, 300)), Hex(0u));
+        EXPECT_EQ(Hex(At(mTarget, 797, 300)), Hex(0u));
         // Inside, the old picture (made opaque) with the shade that grows toward the far edge.
-        const uint32_t nearEdge = At(target, 2, 300);
-        const uint32_t farEdge = At(target, 790, 300);
+        const uint32_t nearEdge = At(mTarget, 2, 300);
+        const uint32_t farEdge = At(mTarget, 790, 300);
         EXPECT_NE(nearEdge, 0u);
         EXPECT_GT(nearEdge & 0xFF, farEdge & 0xFF);
-        overlap.Release();
+        mOverlap.Release();
     });
 }
 
 TEST_F(GeometricOverlap, RotDoorEndsWithTheNewPictureFlatOverBlack)
 {
-    from.FillFull(kOld);
+    mFrom.FillFull(kOld);
     ForEachVariant([&](bool plain) {
-        Fill(to, [](int32_t x, int32_t) { return x < kW / 2 ? 0x10FF0000u : 0x1000FF00u; });
-        overlap.InitRotDoor(&from, &to, 1000, 0);
+        Fill(mTo, [](int32_t x, int32_t) { return x < kW / 2 ? 0x10FF0000u : 0x1000FF00u; });
+        mOverlap.InitRotDoor(&mFrom, &mTo, 1000, 0);
         DrawAt(1000);
         // The flat door is an unscaled rectangle: the rectangle blend with the colour shaded by
         // 255 / 256 (0xFFFEFEFE) over black. Plain: 255 * 254 / 255 = 254, opaque. MMX: the texel
         // byte becomes 255 * 254 >> 8 = 253 and is blended by 254 / 256 to 251; alpha 252.
         const uint32_t red = plain ? 0xFFFE0000u : 0xFCFB0000u;
         const uint32_t green = plain ? 0xFF00FE00u : 0xFC00FB00u;
-        ExpectImage(target, [&](int32_t x, int32_t) { return x < kW / 2 ? red : green; });
-        overlap.Release();
+        ExpectImage(mTarget, [&](int32_t x, int32_t) { return x < kW / 2 ? red : green; });
+        mOverlap.Release();
     });
 }
 
@@ -951,15 +951,15 @@ TEST_F(GeometricOverlap, RotDoorEndsWithTheNewPictureFlatOverBlack)
 
 TEST_F(GeometricOverlap, OnlyGlassDrawsRandomNumbersAndOnlyAtItsStart)
 {
-    from.FillFull(kOld);
-    to.FillFull(kNew);
+    mFrom.FillFull(kOld);
+    mTo.FillFull(kNew);
     const std::function<void()> starts[] = {
-        [&] { overlap.InitRotate(&from, &to, 100, 0); },
-        [&] { overlap.InitTwist(&from, &to, 100, 0); },
-        [&] { overlap.InitBound(&from, &to, 100, 0, 2, 10, 10); },
-        [&] { overlap.InitKacchin(&from, &to, 100, 1); },
-        [&] { overlap.InitGlass(&from, &to, 100, 0); },
-        [&] { overlap.InitRotDoor(&from, &to, 100, 0); },
+        [&] { mOverlap.InitRotate(&mFrom, &mTo, 100, 0); },
+        [&] { mOverlap.InitTwist(&mFrom, &mTo, 100, 0); },
+        [&] { mOverlap.InitBound(&mFrom, &mTo, 100, 0, 2, 10, 10); },
+        [&] { mOverlap.InitKacchin(&mFrom, &mTo, 100, 1); },
+        [&] { mOverlap.InitGlass(&mFrom, &mTo, 100, 0); },
+        [&] { mOverlap.InitRotDoor(&mFrom, &mTo, 100, 0); },
     };
     const int draws[] = {0, 0, 0, 0, 243, 0};
     for (size_t k = 0; k < std::size(starts); ++k) {
@@ -967,9 +967,9 @@ TEST_F(GeometricOverlap, OnlyGlassDrawsRandomNumbersAndOnlyAtItsStart)
         GameSrand(77);
         starts[k]();
         EXPECT_EQ(GameRandSeed(), SeedAfter(77, draws[k]));
-        while (overlap.IsActive()) {
-            overlap.Move(30);
-            overlap.Draw(&target);
+        while (mOverlap.IsActive()) {
+            mOverlap.Move(30);
+            mOverlap.Draw(&mTarget);
         }
         EXPECT_EQ(GameRandSeed(), SeedAfter(77, draws[k]));
     }

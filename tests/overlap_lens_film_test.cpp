@@ -410,9 +410,9 @@ class OverlapBlurTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(from.Create(kW, kH));
-        ASSERT_TRUE(to.Create(kW, kH));
-        ASSERT_TRUE(target.Create(kW, kH));
+        ASSERT_TRUE(mFrom.Create(kW, kH));
+        ASSERT_TRUE(mTo.Create(kW, kH));
+        ASSERT_TRUE(mTarget.Create(kW, kH));
     }
 
     // The first row and column of the non-black pixels; right < left when there are none.
@@ -423,7 +423,7 @@ protected:
     {
         Box b;
         *inside = 0;
-        const uint32_t* px = target.GetPixels();
+        const uint32_t* px = mTarget.GetPixels();
         for (int32_t y = 0; y < kH; ++y) {
             for (int32_t x = 0; x < kW; ++x) {
                 const uint32_t p = px[y * kW + x];
@@ -439,9 +439,9 @@ protected:
         return b;
     }
 
-    CDIBImage from;
-    CDIBImage to;
-    CDIBImage target;
+    CDIBImage mFrom;
+    CDIBImage mTo;
+    CDIBImage mTarget;
 };
 
 // In the first frame, before any step, the target shows the old picture unchanged; the start
@@ -449,18 +449,18 @@ protected:
 TEST_F(OverlapBlurTest, FirstFrameShowsTheOldPictureAndThePicturesAreMadeOpaque)
 {
     ForEachPath([&](bool, const std::string& path) {
-        FillImage(from,
+        FillImage(mFrom,
                   [](int32_t x, int32_t y) { return static_cast<uint32_t>(x * 0x10203 + y * 0x301) | 0x40000000u; });
-        to.FillFull(0x2080C040u);
+        mTo.FillFull(0x2080C040u);
         CDIBOverlap overlap(nullptr);
-        overlap.InitBlur(&from, &to, 1000, 2);
-        EXPECT_EQ(Hex(At(from, 5, 5)), Hex((5u * 0x10203 + 5 * 0x301) | 0xFF000000u)) << path;
-        EXPECT_EQ(Hex(At(to, 0, 0)), Hex(0xFF80C040u)) << path;
-        target.FillFull(0x12345678u);
-        overlap.Draw(&target);
+        overlap.InitBlur(&mFrom, &mTo, 1000, 2);
+        EXPECT_EQ(Hex(At(mFrom, 5, 5)), Hex((5u * 0x10203 + 5 * 0x301) | 0xFF000000u)) << path;
+        EXPECT_EQ(Hex(At(mTo, 0, 0)), Hex(0xFF80C040u)) << path;
+        mTarget.FillFull(0x12345678u);
+        overlap.Draw(&mTarget);
         for (int32_t y = 0; y < kH; y += 7) {
             for (int32_t x = 0; x < kW; x += 3) {
-                ASSERT_EQ(Hex(At(target, x, y)), Hex(At(from, x, y))) << path << " at " << x << "," << y;
+                ASSERT_EQ(Hex(At(mTarget, x, y)), Hex(At(mFrom, x, y))) << path << " at " << x << "," << y;
             }
         }
     });
@@ -495,14 +495,14 @@ TEST_F(OverlapBlurTest, EachModeLaysTheOldPictureWhereItHasMoved)
     };
     for (const BlurCase& c : cases) {
         ForEachVariant([&](bool plain, const std::string& path) {
-            from.FillFull(kBlack);
-            to.FillFull(kBlack);
+            mFrom.FillFull(kBlack);
+            mTo.FillFull(kBlack);
             CDIBOverlap overlap(nullptr);
-            overlap.InitBlur(&from, &to, c.duration, c.mode);
-            from.FillFull(0xFFFFFFFFu);
-            to.FillFull(0);
+            overlap.InitBlur(&mFrom, &mTo, c.duration, c.mode);
+            mFrom.FillFull(0xFFFFFFFFu);
+            mTo.FillFull(0);
             overlap.Move(c.elapsed);
-            overlap.Draw(&target);
+            overlap.Draw(&mTarget);
             uint32_t inside = 0;
             const Box b = NonBlack(&inside);
             const std::string what = "mode " + std::to_string(c.mode) + " at " + std::to_string(c.elapsed) + " of " +
@@ -537,18 +537,19 @@ TEST_F(OverlapBlurTest, TheTrailHalvesEachStepUnderTheMovingPicture)
         {600, 0xBE00007Du, 0xBF00007Fu},
     };
     ForEachPath([&](bool plain, const std::string& path) {
-        from.FillFull(kBlack);
-        to.FillFull(0xFF0000FFu);
+        mFrom.FillFull(kBlack);
+        mTo.FillFull(0xFF0000FFu);
         CDIBOverlap overlap(nullptr);
-        overlap.InitBlur(&from, &to, 1000, 2);
-        from.FillFull(0xFFFFFFFFu);
+        overlap.InitBlur(&mFrom, &mTo, 1000, 2);
+        mFrom.FillFull(0xFFFFFFFFu);
         overlap.Move(250);
         overlap.Move(250);
-        overlap.Draw(&target);
+        overlap.Draw(&mTarget);
         for (int32_t y = 0; y < kH; y += 37) {
             for (int32_t x = 0; x < kW; ++x) {
                 const Band& band = x < 400 ? bands[0] : x < 600 ? bands[1] : bands[2];
-                ASSERT_EQ(Hex(At(target, x, y)), Hex(plain ? band.plain : band.mmx)) << path << " at " << x << "," << y;
+                ASSERT_EQ(Hex(At(mTarget, x, y)), Hex(plain ? band.plain : band.mmx))
+                    << path << " at " << x << "," << y;
             }
         }
     });
@@ -558,14 +559,14 @@ TEST_F(OverlapBlurTest, TheTrailHalvesEachStepUnderTheMovingPicture)
 TEST_F(OverlapBlurTest, WithoutAnOldPictureRunsAsBlt)
 {
     CDIBImage empty;
-    to.FillFull(0xFF00FF00u);
+    mTo.FillFull(0xFF00FF00u);
     CDIBOverlap overlap(nullptr);
-    overlap.InitBlur(&empty, &to, 100, 0);
+    overlap.InitBlur(&empty, &mTo, 100, 0);
     int32_t moves = 0;
     while (overlap.IsActive()) {
-        target.FillFull(kBlack);
-        overlap.Draw(&target);
-        ASSERT_EQ(Hex(At(target, 400, 300)), Hex(0xFF00FF00u));
+        mTarget.FillFull(kBlack);
+        overlap.Draw(&mTarget);
+        ASSERT_EQ(Hex(At(mTarget, 400, 300)), Hex(0xFF00FF00u));
         overlap.Move(30);
         ++moves;
     }
@@ -844,21 +845,21 @@ class OverlapFilmTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(from.Create(kW, kH));
-        ASSERT_TRUE(to.Create(kW, kH));
-        ASSERT_TRUE(target.Create(kW, kH));
-        FillImage(from, [](int32_t x, int32_t y) { return 0xFF000000u | static_cast<uint32_t>(x * 977 + y * 131); });
-        FillImage(to, [](int32_t x, int32_t y) { return 0xFF000000u | static_cast<uint32_t>(x * 313 ^ y * 7919); });
+        ASSERT_TRUE(mFrom.Create(kW, kH));
+        ASSERT_TRUE(mTo.Create(kW, kH));
+        ASSERT_TRUE(mTarget.Create(kW, kH));
+        FillImage(mFrom, [](int32_t x, int32_t y) { return 0xFF000000u | static_cast<uint32_t>(x * 977 + y * 131); });
+        FillImage(mTo, [](int32_t x, int32_t y) { return 0xFF000000u | static_cast<uint32_t>(x * 313 ^ y * 7919); });
         // An opaque black overlay blackens every frame, whatever the noise and the scratch did:
         // the film is then opaque black, and what it draws follows from its colour alone.
-        black = images.Add(8, 6, [](int32_t, int32_t) { return kBlack; });
+        mBlack = mImages.Add(8, 6, [](int32_t, int32_t) { return kBlack; });
     }
 
-    CacheFixture images;
-    CDIBSprite* black = nullptr;
-    CDIBImage from;
-    CDIBImage to;
-    CDIBImage target;
+    CacheFixture mImages;
+    CDIBSprite* mBlack = nullptr;
+    CDIBImage mFrom;
+    CDIBImage mTo;
+    CDIBImage mTarget;
 };
 
 // Fade-in, hold and fade-out over 100 + 100 + 200 ms. At 50 ms the film is drawn over the old
@@ -870,34 +871,34 @@ protected:
 TEST_F(OverlapFilmTest, PhasesDrawTheFilmOverTheOldPictureAloneAndOverTheNewOne)
 {
     ForEachPath([&](bool plain, const std::string& path) {
-        CDIBOverlap overlap(&images.cache);
-        overlap.InitFilm(&from, &to, black->GetName(), "", 100, 100, 200);
+        CDIBOverlap overlap(&mImages.cache);
+        overlap.InitFilm(&mFrom, &mTo, mBlack->GetName(), "", 100, 100, 200);
         EXPECT_EQ(overlap.GetDuration(), 400);
 
         overlap.Move(50);
-        overlap.Draw(&target);
+        overlap.Draw(&mTarget);
         for (int32_t y = 0; y < kH; y += 13) {
             for (int32_t x = 0; x < kW; x += 7) {
-                ASSERT_EQ(Hex(At(target, x, y)), Hex(RefRect(At(from, x, y), kBlack, 0x7FFFAB50u, plain)))
+                ASSERT_EQ(Hex(At(mTarget, x, y)), Hex(RefRect(At(mFrom, x, y), kBlack, 0x7FFFAB50u, plain)))
                     << "fade-in, " << path << " at " << x << "," << y;
             }
         }
 
         overlap.Move(100);
-        target.FillFull(0xFF336699u);
-        overlap.Draw(&target);
-        EXPECT_EQ(Hex(At(target, 0, 0)), Hex(RefRect(0xFF336699u, kBlack, 0x7FFFAB50u, plain))) << "hold, " << path;
-        EXPECT_EQ(Hex(At(target, 799, 599)), Hex(At(target, 0, 0))) << "hold, " << path;
+        mTarget.FillFull(0xFF336699u);
+        overlap.Draw(&mTarget);
+        EXPECT_EQ(Hex(At(mTarget, 0, 0)), Hex(RefRect(0xFF336699u, kBlack, 0x7FFFAB50u, plain))) << "hold, " << path;
+        EXPECT_EQ(Hex(At(mTarget, 799, 599)), Hex(At(mTarget, 0, 0))) << "hold, " << path;
 
         overlap.Move(150);
-        overlap.Draw(&target);
+        overlap.Draw(&mTarget);
         int32_t wrong = 0;
         for (int32_t y = 0; y < kH; ++y) {
             for (int32_t x = 0; x < kW; ++x) {
                 const bool inside = x >= 240 && x <= 558 && y >= 212 && y <= 386;
-                const uint32_t want = inside ? RefBlend(At(to, x, y), kBlack, 0xBFFFAB50u, plain) : At(to, x, y);
-                if (At(target, x, y) != want && wrong++ < 4) {
-                    ADD_FAILURE() << "fade-out, " << path << " at " << x << "," << y << ": " << Hex(At(target, x, y))
+                const uint32_t want = inside ? RefBlend(At(mTo, x, y), kBlack, 0xBFFFAB50u, plain) : At(mTo, x, y);
+                if (At(mTarget, x, y) != want && wrong++ < 4) {
+                    ADD_FAILURE() << "fade-out, " << path << " at " << x << "," << y << ": " << Hex(At(mTarget, x, y))
                                   << ", expected " << Hex(want);
                 }
             }
@@ -914,21 +915,21 @@ TEST_F(OverlapFilmTest, WithoutAFadeOutTheEndShowsTheNewPicture)
         int32_t fadeIn, hold;
     };
     for (const Case c : {Case{100, 100}, Case{0, 0}}) {
-        CDIBOverlap overlap(&images.cache);
-        overlap.InitFilm(&from, &to, black->GetName(), "", c.fadeIn, c.hold, 0);
+        CDIBOverlap overlap(&mImages.cache);
+        overlap.InitFilm(&mFrom, &mTo, mBlack->GetName(), "", c.fadeIn, c.hold, 0);
         overlap.Move(c.fadeIn + c.hold + 30);
         EXPECT_EQ(overlap.GetElapsed(), overlap.GetDuration());
-        target.FillFull(0x12345678u);
-        overlap.Draw(&target);
+        mTarget.FillFull(0x12345678u);
+        overlap.Draw(&mTarget);
         for (int32_t y = 0; y < kH; ++y) {
             for (int32_t x = 0; x < kW; ++x) {
-                ASSERT_EQ(Hex(At(target, x, y)), Hex(At(to, x, y)))
+                ASSERT_EQ(Hex(At(mTarget, x, y)), Hex(At(mTo, x, y)))
                     << c.fadeIn << "+" << c.hold << " at " << x << "," << y;
             }
         }
         overlap.Move(30);
         EXPECT_FALSE(overlap.IsActive());
-        EXPECT_EQ(images.Count(black), 1);
+        EXPECT_EQ(mImages.Count(mBlack), 1);
     }
 }
 
@@ -940,16 +941,16 @@ TEST_F(OverlapFilmTest, SetUpAndStepsDrawTheGeneratorsNumbersInOrder)
     const std::vector<SprtInfo> cells = {{0, 0, 2, 600, 0, 0}, {2, 0, 2, 600, 0, 0}, {4, 0, 2, 600, 0, 0}};
     std::vector<SprtInfo> flat = cells;
     flat[2].h = 0;
-    const CDIBSprite* scratch = images.Add(
+    const CDIBSprite* scratch = mImages.Add(
         6, 600, [](int32_t, int32_t) { return 0xFFFFFFFFu; }, cells);
-    const CDIBSprite* broken = images.Add(
+    const CDIBSprite* broken = mImages.Add(
         6, 600, [](int32_t, int32_t) { return 0xFFFFFFFFu; }, flat);
     for (const CDIBSprite* sprite : {scratch, broken}) {
         const bool used = sprite == scratch;
         GameSrand(31337);
-        CDIBOverlap overlap(&images.cache);
-        overlap.InitFilm(&from, &to, "", sprite->GetName(), 100, 100, 100);
-        EXPECT_EQ(images.Count(sprite), 2);
+        CDIBOverlap overlap(&mImages.cache);
+        overlap.InitFilm(&mFrom, &mTo, "", sprite->GetName(), 100, 100, 100);
+        EXPECT_EQ(mImages.Count(sprite), 2);
         Lcg model{31337};
         for (int32_t n = 0; n < 5; ++n) {
             model.Next();
@@ -965,7 +966,7 @@ TEST_F(OverlapFilmTest, SetUpAndStepsDrawTheGeneratorsNumbersInOrder)
             EXPECT_EQ(GameRandSeed(), model.seed) << "step " << step;
         }
         overlap.Release();
-        EXPECT_EQ(images.Count(sprite), 1);
+        EXPECT_EQ(mImages.Count(sprite), 1);
     }
 }
 
@@ -975,14 +976,14 @@ TEST_F(OverlapFilmTest, WithoutAFilmRunsAsBlt)
 {
     CDIBImage empty;
     GameSrand(8);
-    CDIBOverlap overlap(&images.cache);
-    overlap.InitFilm(&empty, &to, "NOSUCH", "NOSUCH", 30, 30, 30);
+    CDIBOverlap overlap(&mImages.cache);
+    overlap.InitFilm(&empty, &mTo, "NOSUCH", "NOSUCH", 30, 30, 30);
     EXPECT_EQ(GameRandSeed(), 8u);
     int32_t moves = 0;
     while (overlap.IsActive()) {
-        target.FillFull(kBlack);
-        overlap.Draw(&target);
-        ASSERT_EQ(Hex(At(target, 123, 456)), Hex(At(to, 123, 456)));
+        mTarget.FillFull(kBlack);
+        overlap.Draw(&mTarget);
+        ASSERT_EQ(Hex(At(mTarget, 123, 456)), Hex(At(mTo, 123, 456)));
         overlap.Move(30);
         ++moves;
     }

@@ -90,16 +90,16 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(from.Create(kW, kH));
-        ASSERT_TRUE(to.Create(kW, kH));
-        ASSERT_TRUE(target.Create(kW, kH));
-        from.FillFull(0xFF102030u);
-        to.FillFull(0xFFC0B0A0u);
-        rule = images.Add(kW, kH, [](int32_t x, int32_t) { return Grey(static_cast<uint32_t>(x * 8)); });
-        mask = images.Add(kW, kH, [](int32_t x, int32_t y) { return (x + y) % 3 ? 0xFFFFFFFFu : 0xFF000000u; });
-        sprite = images.Add(64, 64, [](int32_t, int32_t) { return 0x80FFFFFFu; });
-        overlay = images.Add(kW, kH, [](int32_t, int32_t) { return 0x40000000u; });
-        scratch = images.Add(kW, kH, [](int32_t, int32_t) { return 0xFFFFFFFFu; });
+        ASSERT_TRUE(mFrom.Create(kW, kH));
+        ASSERT_TRUE(mTo.Create(kW, kH));
+        ASSERT_TRUE(mTarget.Create(kW, kH));
+        mFrom.FillFull(0xFF102030u);
+        mTo.FillFull(0xFFC0B0A0u);
+        mRule = mImages.Add(kW, kH, [](int32_t x, int32_t) { return Grey(static_cast<uint32_t>(x * 8)); });
+        mMask = mImages.Add(kW, kH, [](int32_t x, int32_t y) { return (x + y) % 3 ? 0xFFFFFFFFu : 0xFF000000u; });
+        mSprite = mImages.Add(64, 64, [](int32_t, int32_t) { return 0x80FFFFFFu; });
+        mOverlay = mImages.Add(kW, kH, [](int32_t, int32_t) { return 0x40000000u; });
+        mScratch = mImages.Add(kW, kH, [](int32_t, int32_t) { return 0xFFFFFFFFu; });
     }
 
     // Duration 100 for every kind; Film's three times add up to it.
@@ -110,16 +110,16 @@ protected:
         switch (type) {
         case kOverlapAlpha:
             p.alpha.duration = 100;
-            CopyName(p.alpha.rule, rule->GetName());
+            CopyName(p.alpha.rule, mRule->GetName());
             p.alpha.vague = 255;
             break;
         case kOverlapWipe:
             p.wipe.duration = 100;
-            CopyName(p.wipe.mask, mask->GetName());
+            CopyName(p.wipe.mask, mMask->GetName());
             break;
         case kOverlapLensFlare:
             p.lensFlare.duration = 100;
-            CopyName(p.lensFlare.sprite, sprite->GetName());
+            CopyName(p.lensFlare.sprite, mSprite->GetName());
             p.lensFlare.end = 100;
             break;
         case kOverlapBound:
@@ -128,8 +128,8 @@ protected:
             p.bound.dx = 100;
             break;
         case kOverlapFilm:
-            CopyName(p.film.overlay, overlay->GetName());
-            CopyName(p.film.scratch, scratch->GetName());
+            CopyName(p.film.overlay, mOverlay->GetName());
+            CopyName(p.film.scratch, mScratch->GetName());
             p.film.fadeIn = 30;
             p.film.hold = 40;
             p.film.fadeOut = 30;
@@ -146,13 +146,13 @@ protected:
     {
         switch (type) {
         case kOverlapAlpha:
-            return {rule};
+            return {mRule};
         case kOverlapWipe:
-            return {mask};
+            return {mMask};
         case kOverlapLensFlare:
-            return {sprite};
+            return {mSprite};
         case kOverlapFilm:
-            return {overlay, scratch};
+            return {mOverlay, mScratch};
         default:
             return {};
         }
@@ -162,53 +162,53 @@ protected:
     {
         EXPECT_EQ(overlap.GetType(), 0);
         EXPECT_FALSE(overlap.HasEffect());
-        for (const CDIBImage* img : {rule, mask, sprite, overlay, scratch}) {
-            EXPECT_EQ(images.Count(img), 1);
+        for (const CDIBImage* img : {mRule, mMask, mSprite, mOverlay, mScratch}) {
+            EXPECT_EQ(mImages.Count(img), 1);
         }
     }
 
     void ExpectInactiveDrawLeavesTarget(CDIBOverlap& overlap)
     {
-        target.FillFull(kSentinel);
-        overlap.Draw(&target);
-        for (uint32_t p : Pixels(target)) {
+        mTarget.FillFull(kSentinel);
+        overlap.Draw(&mTarget);
+        for (uint32_t p : Pixels(mTarget)) {
             ASSERT_EQ(Hex(p), Hex(kSentinel));
         }
     }
 
-    CacheFixture images;
-    CDIBImage from;
-    CDIBImage to;
-    CDIBImage target;
-    CDIBSprite* rule = nullptr;
-    CDIBSprite* mask = nullptr;
-    CDIBSprite* sprite = nullptr;
-    CDIBSprite* overlay = nullptr;
-    CDIBSprite* scratch = nullptr;
+    CacheFixture mImages;
+    CDIBImage mFrom;
+    CDIBImage mTo;
+    CDIBImage mTarget;
+    CDIBSprite* mRule = nullptr;
+    CDIBSprite* mMask = nullptr;
+    CDIBSprite* mSprite = nullptr;
+    CDIBSprite* mOverlay = nullptr;
+    CDIBSprite* mScratch = nullptr;
 };
 
 TEST_P(OverlapLifecycle, EndsInTheMoveAfterTheOneThatReachedTheDuration)
 {
     const int32_t type = GetParam();
-    CDIBOverlap overlap(&images.cache);
+    CDIBOverlap overlap(&mImages.cache);
     ExpectInactiveDrawLeavesTarget(overlap);
 
-    overlap.InitEffect(&from, &to, Param(type));
+    overlap.InitEffect(&mFrom, &mTo, Param(type));
     EXPECT_TRUE(overlap.IsActive());
     EXPECT_EQ(overlap.GetType(), type);
     EXPECT_EQ(overlap.GetDuration(), 100);
     for (const CDIBImage* img : Taken(type)) {
-        EXPECT_EQ(images.Count(img), 2) << "the start takes its image from the cache";
+        EXPECT_EQ(mImages.Count(img), 2) << "the start takes its image from the cache";
     }
 
     const int32_t elapsed[] = {30, 60, 90, 100};
     for (int32_t e : elapsed) {
-        overlap.Draw(&target);
+        overlap.Draw(&mTarget);
         overlap.Move(30);
         EXPECT_TRUE(overlap.IsActive()) << "at " << e;
         EXPECT_EQ(overlap.GetElapsed(), e);
     }
-    overlap.Draw(&target);  // the end state, drawn once
+    overlap.Draw(&mTarget);  // the end state, drawn once
     overlap.Move(30);
     EXPECT_FALSE(overlap.IsActive()) << "the fifth Move ends it";
     EXPECT_EQ(overlap.GetElapsed(), 100);
@@ -218,13 +218,13 @@ TEST_P(OverlapLifecycle, EndsInTheMoveAfterTheOneThatReachedTheDuration)
 
 TEST_P(OverlapLifecycle, SkipEndsInTwoMoves)
 {
-    CDIBOverlap overlap(&images.cache);
-    overlap.InitEffect(&from, &to, Param(GetParam()));
+    CDIBOverlap overlap(&mImages.cache);
+    overlap.InitEffect(&mFrom, &mTo, Param(GetParam()));
     overlap.SetSkip(true);
     overlap.Move(30);
     EXPECT_TRUE(overlap.IsActive());
     EXPECT_EQ(overlap.GetElapsed(), 100);
-    overlap.Draw(&target);
+    overlap.Draw(&mTarget);
     overlap.Move(30);
     EXPECT_FALSE(overlap.IsActive());
     ExpectEverythingReturned(overlap);
@@ -233,26 +233,26 @@ TEST_P(OverlapLifecycle, SkipEndsInTwoMoves)
 TEST_P(OverlapLifecycle, ReleaseAtAnyTimeGivesEverythingBack)
 {
     {
-        CDIBOverlap overlap(&images.cache);
-        overlap.InitEffect(&from, &to, Param(GetParam()));
+        CDIBOverlap overlap(&mImages.cache);
+        overlap.InitEffect(&mFrom, &mTo, Param(GetParam()));
         overlap.Move(30);
-        overlap.Draw(&target);
+        overlap.Draw(&mTarget);
         overlap.Release();
         ExpectEverythingReturned(overlap);
         // The flag and the times stay; the next Moves run the transition out without a kind.
         EXPECT_TRUE(overlap.IsActive());
         EXPECT_EQ(overlap.GetElapsed(), 30);
-        target.FillFull(kSentinel);
-        overlap.Draw(&target);
-        EXPECT_EQ(Hex(target.GetPixels()[0]), Hex(kSentinel));
+        mTarget.FillFull(kSentinel);
+        overlap.Draw(&mTarget);
+        EXPECT_EQ(Hex(mTarget.GetPixels()[0]), Hex(kSentinel));
     }
     {
         // Deleting a running transition releases it too.
-        auto overlap = std::make_unique<CDIBOverlap>(&images.cache);
-        overlap->InitEffect(&from, &to, Param(GetParam()));
+        auto overlap = std::make_unique<CDIBOverlap>(&mImages.cache);
+        overlap->InitEffect(&mFrom, &mTo, Param(GetParam()));
         overlap.reset();
-        for (const CDIBImage* img : {rule, mask, sprite, overlay, scratch}) {
-            EXPECT_EQ(images.Count(img), 1);
+        for (const CDIBImage* img : {mRule, mMask, mSprite, mOverlay, mScratch}) {
+            EXPECT_EQ(mImages.Count(img), 1);
         }
     }
 }
@@ -428,32 +428,32 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(from.Create(kW, kH));
-        ASSERT_TRUE(to.Create(kW, kH));
-        ASSERT_TRUE(target.Create(kW, kH));
-        from.FillFull(kFrom);
-        to.FillFull(kTo);
+        ASSERT_TRUE(mFrom.Create(kW, kH));
+        ASSERT_TRUE(mTo.Create(kW, kH));
+        ASSERT_TRUE(mTarget.Create(kW, kH));
+        mFrom.FillFull(kFrom);
+        mTo.FillFull(kTo);
     }
 
     CDIBSprite* Rule(std::vector<uint32_t> levels)
     {
-        return images.Add(static_cast<int32_t>(levels.size()), kH,
-                          [levels](int32_t x, int32_t) { return Grey(levels[static_cast<size_t>(x)]); });
+        return mImages.Add(static_cast<int32_t>(levels.size()), kH,
+                           [levels](int32_t x, int32_t) { return Grey(levels[static_cast<size_t>(x)]); });
     }
 
     // The first row of the target after a draw at `elapsed`.
     std::vector<uint32_t> DrawAt(CDIBOverlap& overlap, int32_t elapsed)
     {
         overlap.Move(elapsed - overlap.GetElapsed());
-        target.FillFull(kSentinel);
-        overlap.Draw(&target);
-        return std::vector<uint32_t>(target.GetPixels(), target.GetPixels() + kW);
+        mTarget.FillFull(kSentinel);
+        overlap.Draw(&mTarget);
+        return std::vector<uint32_t>(mTarget.GetPixels(), mTarget.GetPixels() + kW);
     }
 
-    CacheFixture images;
-    CDIBImage from;
-    CDIBImage to;
-    CDIBImage target;
+    CacheFixture mImages;
+    CDIBImage mFrom;
+    CDIBImage mTo;
+    CDIBImage mTarget;
 };
 
 // Mode 0. The middle picture, (to * h + from * (255 - h)) / 255 with alpha 255, is 0xFF223344 under
@@ -478,8 +478,8 @@ TEST_F(OverlapAlpha, TwoStagesThroughTheMiddlePictureInBothVariants)
         SetPixelSimdLimit(level);
         for (bool plain : {false, true}) {
             SetForcePlainPixelPath(plain);
-            CDIBOverlap overlap(&images.cache);
-            overlap.InitAlpha(&from, &to, 510, 0, rule->GetName(), 255);
+            CDIBOverlap overlap(&mImages.cache);
+            overlap.InitAlpha(&mFrom, &mTo, 510, 0, rule->GetName(), 255);
             for (const Step& s : steps) {
                 std::vector<uint32_t> want(s.expected, s.expected + 3);
                 for (uint32_t& p : want) {
@@ -498,8 +498,8 @@ TEST_F(OverlapAlpha, TwoStagesThroughTheMiddlePictureInBothVariants)
 TEST_F(OverlapAlpha, HardEdgeFollowsTheRuleBrightness)
 {
     const CDIBSprite* rule = Rule({0, 100, 255});
-    CDIBOverlap overlap(&images.cache);
-    overlap.InitAlpha(&from, &to, 255, 1, rule->GetName(), 0);
+    CDIBOverlap overlap(&mImages.cache);
+    overlap.InitAlpha(&mFrom, &mTo, 255, 1, rule->GetName(), 0);
     EXPECT_EQ(HexRow(DrawAt(overlap, 0)), HexRow({kFrom, kFrom, kTo}));
     EXPECT_EQ(HexRow(DrawAt(overlap, 154)), HexRow({kFrom, kFrom, kTo}));
     EXPECT_EQ(HexRow(DrawAt(overlap, 155)), HexRow({kFrom, kTo, kTo}));
@@ -515,8 +515,8 @@ TEST_F(OverlapAlpha, HardEdgeFollowsTheRuleBrightness)
 TEST_F(OverlapAlpha, SoftEdgeOfWidthVague)
 {
     const CDIBSprite* rule = Rule({0, 100, 255});
-    CDIBOverlap overlap(&images.cache);
-    overlap.InitAlpha(&from, &to, 510, 2, rule->GetName(), 255);
+    CDIBOverlap overlap(&mImages.cache);
+    overlap.InitAlpha(&mFrom, &mTo, 510, 2, rule->GetName(), 255);
     EXPECT_EQ(HexRow(DrawAt(overlap, 0)), HexRow({kFrom, kFrom, kFrom}));
     EXPECT_EQ(HexRow(DrawAt(overlap, 155)), HexRow({kFrom, kFrom, 0xFF93908Cu}));
     EXPECT_EQ(HexRow(DrawAt(overlap, 156)), HexRow({kFrom, 0xFF223344u, 0xFF94908Cu}));
@@ -529,8 +529,8 @@ TEST_F(OverlapAlpha, SoftEdgeOfWidthVague)
 TEST_F(OverlapAlpha, NarrowSoftEdgeTruncates)
 {
     const CDIBSprite* rule = Rule({0, 100, 255});
-    CDIBOverlap overlap(&images.cache);
-    overlap.InitAlpha(&from, &to, 265, 2, rule->GetName(), 10);
+    CDIBOverlap overlap(&mImages.cache);
+    overlap.InitAlpha(&mFrom, &mTo, 265, 2, rule->GetName(), 10);
     EXPECT_EQ(HexRow(DrawAt(overlap, 158)), HexRow({kFrom, 0xFF596067u, 0xFFDDCCBBu}));
 }
 
@@ -539,8 +539,8 @@ TEST_F(OverlapAlpha, SoftEdgeOfWidthZeroIsTheHardEdge)
 {
     const CDIBSprite* rule = Rule({0, 100, 255});
     for (int32_t vague : {0, -20}) {
-        CDIBOverlap overlap(&images.cache);
-        overlap.InitAlpha(&from, &to, 255, 2, rule->GetName(), vague);
+        CDIBOverlap overlap(&mImages.cache);
+        overlap.InitAlpha(&mFrom, &mTo, 255, 2, rule->GetName(), vague);
         EXPECT_EQ(HexRow(DrawAt(overlap, 0)), HexRow({kFrom, kFrom, kTo}));
         EXPECT_EQ(HexRow(DrawAt(overlap, 155)), HexRow({kFrom, kTo, kTo}));
         EXPECT_EQ(HexRow(DrawAt(overlap, 255)), HexRow({kTo, kTo, kTo}));
@@ -550,8 +550,8 @@ TEST_F(OverlapAlpha, SoftEdgeOfWidthZeroIsTheHardEdge)
 TEST_F(OverlapAlpha, ModesOutsideTheThreeDrawNothing)
 {
     const CDIBSprite* rule = Rule({0, 100, 255});
-    CDIBOverlap overlap(&images.cache);
-    overlap.InitAlpha(&from, &to, 255, 3, rule->GetName(), 255);
+    CDIBOverlap overlap(&mImages.cache);
+    overlap.InitAlpha(&mFrom, &mTo, 255, 3, rule->GetName(), 255);
     EXPECT_EQ(HexRow(DrawAt(overlap, 100)), HexRow({kSentinel, kSentinel, kSentinel}));
 }
 
@@ -562,9 +562,9 @@ TEST_F(OverlapAlpha, UnusableRuleImageDrawsAsBlt)
     const CDIBSprite* small = Rule({255, 255});  // 2 x 2 for pictures of 3 x 2
     for (int32_t mode : {0, 1, 2}) {
         for (const char* name : {"NO_SUCH_RULE", small->GetName()}) {
-            CDIBOverlap overlap(&images.cache);
-            overlap.InitAlpha(&from, &to, 100, mode, name, 255);
-            EXPECT_EQ(images.Count(small), 1);
+            CDIBOverlap overlap(&mImages.cache);
+            overlap.InitAlpha(&mFrom, &mTo, 100, mode, name, 255);
+            EXPECT_EQ(mImages.Count(small), 1);
             EXPECT_TRUE(overlap.IsActive());
             EXPECT_EQ(HexRow(DrawAt(overlap, 0)), HexRow({kTo, kTo, kTo})) << name << " mode " << mode;
             EXPECT_EQ(HexRow(DrawAt(overlap, 50)), HexRow({kTo, kTo, kTo})) << name << " mode " << mode;
@@ -585,22 +585,22 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(from.Create(kW, kH));
-        ASSERT_TRUE(to.Create(kW, kH));
-        ASSERT_TRUE(target.Create(kW, kH));
-        from.FillFull(F);
-        to.FillFull(T);
+        ASSERT_TRUE(mFrom.Create(kW, kH));
+        ASSERT_TRUE(mTo.Create(kW, kH));
+        ASSERT_TRUE(mTarget.Create(kW, kH));
+        mFrom.FillFull(F);
+        mTo.FillFull(T);
         // White but for one black pixel at column 3, row 2 (blue byte 0; the other bytes are not
         // read).
-        mask = images.Add(kW, kH, [](int32_t x, int32_t y) { return x == 3 && y == 2 ? 0xFFFFFF00u : 0x00000001u; });
+        mMask = mImages.Add(kW, kH, [](int32_t x, int32_t y) { return x == 3 && y == 2 ? 0xFFFFFF00u : 0x00000001u; });
     }
 
     std::vector<uint32_t> DrawAt(CDIBOverlap& overlap, int32_t elapsed)
     {
         overlap.Move(elapsed - overlap.GetElapsed());
-        target.FillFull(kSentinel);
-        overlap.Draw(&target);
-        return Pixels(target);
+        mTarget.FillFull(kSentinel);
+        overlap.Draw(&mTarget);
+        return Pixels(mTarget);
     }
 
     static std::vector<uint32_t> Rows(std::initializer_list<const char*> rows)
@@ -614,19 +614,19 @@ protected:
         return out;
     }
 
-    CacheFixture images;
-    CDIBImage from;
-    CDIBImage to;
-    CDIBImage target;
-    CDIBSprite* mask = nullptr;
+    CacheFixture mImages;
+    CDIBImage mFrom;
+    CDIBImage mTo;
+    CDIBImage mTarget;
+    CDIBSprite* mMask = nullptr;
 };
 
 // Mode 0 over 12 ms: dw = elapsed, dh = elapsed / 2.
 TEST_F(OverlapWipe, GrowingMaskRevealsTheNewPicture)
 {
-    CDIBOverlap overlap(&images.cache);
-    overlap.InitWipe(&from, &to, 12, 0, mask->GetName());
-    EXPECT_EQ(images.Count(mask), 2);
+    CDIBOverlap overlap(&mImages.cache);
+    overlap.InitWipe(&mFrom, &mTo, 12, 0, mMask->GetName());
+    EXPECT_EQ(mImages.Count(mMask), 2);
     EXPECT_EQ(HexRow(DrawAt(overlap, 0)), HexRow(Rows({"FFFFFFFF", "FFFFFFFF", "FFFFFFFF", "FFFFFFFF"})));
     // 4 x 2 at (2, 1): the mask shrinks by two in each direction, every screen pixel gathering a
     // 2 x 2 block, and a block with the black pixel stays black.
@@ -639,8 +639,8 @@ TEST_F(OverlapWipe, GrowingMaskRevealsTheNewPicture)
 // Mode 1 over 12 ms: dw = 12 - elapsed, dh = (12 - elapsed) / 2; the mask holds the old picture.
 TEST_F(OverlapWipe, ShrinkingMaskKeepsTheOldPicture)
 {
-    CDIBOverlap overlap(&images.cache);
-    overlap.InitWipe(&from, &to, 12, 1, mask->GetName());
+    CDIBOverlap overlap(&mImages.cache);
+    overlap.InitWipe(&mFrom, &mTo, 12, 1, mMask->GetName());
     EXPECT_EQ(HexRow(DrawAt(overlap, 0)), HexRow(Rows({"FFFFFFFF", "FFFFFFFF", "FFTTFFFF", "FFFFFFFF"})));
     EXPECT_EQ(HexRow(DrawAt(overlap, 8)), HexRow(Rows({"TTTTTTTT", "TTFFFFTT", "TTFTFFTT", "TTTTTTTT"})));
     EXPECT_EQ(HexRow(DrawAt(overlap, 12)), HexRow(Rows({"TTTTTTTT", "TTTTTTTT", "TTTTTTTT", "TTTTTTTT"})));
@@ -648,8 +648,8 @@ TEST_F(OverlapWipe, ShrinkingMaskKeepsTheOldPicture)
 
 TEST_F(OverlapWipe, OtherModesDrawNothing)
 {
-    CDIBOverlap overlap(&images.cache);
-    overlap.InitWipe(&from, &to, 12, 2, mask->GetName());
+    CDIBOverlap overlap(&mImages.cache);
+    overlap.InitWipe(&mFrom, &mTo, 12, 2, mMask->GetName());
     for (uint32_t p : DrawAt(overlap, 6)) {
         ASSERT_EQ(Hex(p), Hex(kSentinel));
     }
@@ -657,13 +657,13 @@ TEST_F(OverlapWipe, OtherModesDrawNothing)
 
 TEST_F(OverlapWipe, UnusableMaskDrawsAsBlt)
 {
-    const CDIBSprite* small = images.Add(kW - 1, kH, [](int32_t, int32_t) { return 0xFFFFFFFFu; });
+    const CDIBSprite* small = mImages.Add(kW - 1, kH, [](int32_t, int32_t) { return 0xFFFFFFFFu; });
     for (const char* name : {"NO_SUCH_MASK", small->GetName()}) {
-        CDIBOverlap overlap(&images.cache);
-        overlap.InitWipe(&from, &to, 12, 0, name);
-        EXPECT_EQ(images.Count(small), 1);
-        EXPECT_EQ(HexRow(DrawAt(overlap, 0)), HexRow(Pixels(to))) << name;
-        EXPECT_EQ(HexRow(DrawAt(overlap, 6)), HexRow(Pixels(to))) << name;
+        CDIBOverlap overlap(&mImages.cache);
+        overlap.InitWipe(&mFrom, &mTo, 12, 0, name);
+        EXPECT_EQ(mImages.Count(small), 1);
+        EXPECT_EQ(HexRow(DrawAt(overlap, 0)), HexRow(Pixels(mTo))) << name;
+        EXPECT_EQ(HexRow(DrawAt(overlap, 6)), HexRow(Pixels(mTo))) << name;
     }
 }
 

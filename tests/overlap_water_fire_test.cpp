@@ -36,16 +36,16 @@ constexpr uint32_t kSentinel = 0xFF123456u;
 // The generator's rule, kept apart from the one under test.
 class Lcg {
 public:
-    explicit Lcg(uint32_t seed) : m_seed(seed) {}
+    explicit Lcg(uint32_t seed) : mSeed(seed) {}
     int Next()
     {
-        m_seed = m_seed * 214013u + 2531011u;
-        return static_cast<int>((m_seed >> 16) & 0x7FFFu);
+        mSeed = mSeed * 214013u + 2531011u;
+        return static_cast<int>((mSeed >> 16) & 0x7FFFu);
     }
-    uint32_t Seed() const { return m_seed; }
+    uint32_t Seed() const { return mSeed; }
 
 private:
-    uint32_t m_seed;
+    uint32_t mSeed;
 };
 
 // Restores the process-wide pixel switches and reseeds the generator whatever a test did.

@@ -18,36 +18,36 @@ protected:
     {
         char pattern[] = "/tmp/pelorus-profile-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        auto engine = platform::EnginePath(dir_ + "/Novel.ini");
+        mDir = pattern;
+        auto engine = platform::EnginePath(mDir + "/Novel.ini");
         ASSERT_TRUE(engine);
-        ini_ = *engine;
+        mIni = *engine;
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void TearDown() override { std::filesystem::remove_all(mDir); }
 
-    void Put(const std::string& bytes) { std::ofstream(dir_ + "/Novel.ini", std::ios::binary) << bytes; }
+    void Put(const std::string& bytes) { std::ofstream(mDir + "/Novel.ini", std::ios::binary) << bytes; }
     std::string Contents()
     {
-        std::ifstream in(dir_ + "/Novel.ini", std::ios::binary);
+        std::ifstream in(mDir + "/Novel.ini", std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     std::string Get(const char* section, const char* key, const char* def = "DEF")
     {
-        return platform::ProfileGetString(section, key, def, ini_);
+        return platform::ProfileGetString(section, key, def, mIni);
     }
     bool Set(const char* section, const char* key, const std::string& value)
     {
-        return platform::ProfileSetString(section, key, value, ini_);
+        return platform::ProfileSetString(section, key, value, mIni);
     }
 
-    std::string dir_;
-    std::string ini_;  // engine path of the settings file
+    std::string mDir;
+    std::string mIni;  // engine path of the settings file
 };
 
 TEST_F(ProfileTest, MissingFileSectionOrKeyGivesTheDefault)
 {
     EXPECT_EQ(Get("System", "NoneEffect", "0"), "0");
-    EXPECT_FALSE(std::filesystem::exists(dir_ + "/Novel.ini"));  // reading creates nothing
+    EXPECT_FALSE(std::filesystem::exists(mDir + "/Novel.ini"));  // reading creates nothing
 
     Put("[System]\r\nNoneEffect=1\r\n");
     EXPECT_EQ(Get("System", "NoneEffect"), "1");
@@ -163,7 +163,7 @@ TEST_F(ProfileTest, RefusesTextThatWouldBreakTheFile)
 
 TEST_F(ProfileTest, WritingIntoAMissingFolderFails)
 {
-    auto engine = platform::EnginePath(dir_ + "/no/such/Novel.ini");
+    auto engine = platform::EnginePath(mDir + "/no/such/Novel.ini");
     ASSERT_TRUE(engine);
     EXPECT_FALSE(platform::ProfileSetString("System", "A", "1", *engine));
     EXPECT_EQ(platform::ProfileGetString("System", "A", "d", *engine), "d");

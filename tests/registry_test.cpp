@@ -24,41 +24,41 @@ protected:
     void SetUp() override
     {
         const char* old = getenv("XDG_CONFIG_HOME");
-        if (old) oldConfig_ = old;
+        if (old) mOldConfig = old;
         char pattern[] = "/tmp/pelorus-registry-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
-        store_ = dir_ + "/config/pelorus/registry";
+        mDir = pattern;
+        setenv("XDG_CONFIG_HOME", (mDir + "/config").c_str(), 1);
+        mStore = mDir + "/config/pelorus/registry";
     }
     void TearDown() override
     {
-        if (oldConfig_)
-            setenv("XDG_CONFIG_HOME", oldConfig_->c_str(), 1);
+        if (mOldConfig)
+            setenv("XDG_CONFIG_HOME", mOldConfig->c_str(), 1);
         else
             unsetenv("XDG_CONFIG_HOME");
-        std::filesystem::remove_all(dir_);
+        std::filesystem::remove_all(mDir);
     }
 
     void PutStore(const std::string& bytes)
     {
-        std::filesystem::create_directories(dir_ + "/config/pelorus");
-        std::ofstream(store_, std::ios::binary) << bytes;
+        std::filesystem::create_directories(mDir + "/config/pelorus");
+        std::ofstream(mStore, std::ios::binary) << bytes;
     }
     std::string StoreBytes()
     {
-        std::ifstream in(store_, std::ios::binary);
+        std::ifstream in(mStore, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    std::optional<std::string> oldConfig_;
-    std::string dir_;
-    std::string store_;
+    std::optional<std::string> mOldConfig;
+    std::string mDir;
+    std::string mStore;
 };
 
 TEST_F(RegistryTest, StorePathFollowsXdgConfigHome)
 {
-    EXPECT_EQ(platform::RegistryStorePath(), store_);
+    EXPECT_EQ(platform::RegistryStorePath(), mStore);
 
     const char* oldHome = getenv("HOME");
     std::optional<std::string> home;
@@ -79,7 +79,7 @@ TEST_F(RegistryTest, MissingStoreIsEmpty)
     EXPECT_FALSE(platform::RegistryGetString(RegistryRoot::CurrentUser, "SOFTWARE\\pelorus", "InstPath"));
     EXPECT_FALSE(platform::RegistryDeleteValue(RegistryRoot::CurrentUser, "SOFTWARE\\pelorus", "InstPath"));
     EXPECT_FALSE(platform::RegistryDeleteKey(RegistryRoot::CurrentUser, "SOFTWARE\\pelorus"));
-    EXPECT_FALSE(std::filesystem::exists(store_));
+    EXPECT_FALSE(std::filesystem::exists(mStore));
 
     char out[256];
     std::memset(out, 'x', sizeof out);

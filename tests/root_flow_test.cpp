@@ -96,11 +96,11 @@ protected:
     void Start()
     {
         Clock().Advance(600);  // past input's dead time
-        ASSERT_TRUE(flow_.Initialize());
-        flow_.SetMusic(&music_);
+        ASSERT_TRUE(mFlow.Initialize());
+        mFlow.SetMusic(&mMusic);
     }
 
-    void TearDown() override { flow_.Release(); }
+    void TearDown() override { mFlow.Release(); }
 
     static platform::DrivenClock& Clock() { return GameInstall::Clock(); }
     static platform::ScriptedInput& Keys() { return GameInstall::Input(); }
@@ -109,16 +109,16 @@ protected:
     void Frame()
     {
         Clock().Advance(30);
-        fake_.input.Poll();
-        flow_.Move();
-        flow_.Draw(&target_);
+        mFake.input.Poll();
+        mFlow.Move();
+        mFlow.Draw(&mTarget);
     }
 
     // Frames until the change has ended; returns how many it took.
     int FinishChange(int limit = 1000)
     {
         int n = 0;
-        while (flow_.IsChanging() && n < limit) {
+        while (mFlow.IsChanging() && n < limit) {
             Frame();
             ++n;
         }
@@ -127,69 +127,69 @@ protected:
 
     std::unique_ptr<RecScreen> Screen(const std::string& name, uint32_t colour = 0xFF000000u)
     {
-        return std::make_unique<RecScreen>(fake_.services, log_, name, colour);
+        return std::make_unique<RecScreen>(mFake.services, mLog, name, colour);
     }
 
     bool Logged(const std::string& line) const
     {
-        for (const auto& l : log_) {
+        for (const auto& l : mLog) {
             if (l == line) return true;
         }
         return false;
     }
 
-    fake_services::FakeScreenServices fake_;
-    CRootFlow& flow_ = fake_.flow;
-    RecMusic music_;
-    Log log_;
-    CDIBImage target_;
+    fake_services::FakeScreenServices mFake;
+    CRootFlow& mFlow = mFake.flow;
+    RecMusic mMusic;
+    Log mLog;
+    CDIBImage mTarget;
 };
 
 TEST_F(RootFlowTest, KeptScreensAreReturnedTo)
 {
     Start();
-    ASSERT_TRUE(target_.Create(800, 600));
+    ASSERT_TRUE(mTarget.Create(800, 600));
     OverlapParam cut = Kind(1, 1);
-    ASSERT_TRUE(flow_.ChangeScreen(&cut, nullptr, nullptr, Screen("A"), false));
+    ASSERT_TRUE(mFlow.ChangeScreen(&cut, nullptr, nullptr, Screen("A"), false));
     EXPECT_EQ(FinishChange(), 2) << "a cut ends in the Move after the one that reached its duration";
     for (const char* name : {"B", "C", "D"}) {
-        ASSERT_TRUE(flow_.ChangeScreen(&cut, nullptr, nullptr, Screen(name), true));
+        ASSERT_TRUE(mFlow.ChangeScreen(&cut, nullptr, nullptr, Screen(name), true));
         FinishChange();
     }
-    ASSERT_EQ(flow_.GetStackDepth(), 3);
-    log_.clear();
-    ASSERT_TRUE(flow_.ReturnScreen(&cut, nullptr, nullptr, 2));
+    ASSERT_EQ(mFlow.GetStackDepth(), 3);
+    mLog.clear();
+    ASSERT_TRUE(mFlow.ReturnScreen(&cut, nullptr, nullptr, 2));
     EXPECT_TRUE(Logged("C deleted")) << "the top stacked screen goes at once";
     EXPECT_FALSE(Logged("B 1st")) << "a screen returned to gets no first-stage call";
     FinishChange();
     EXPECT_TRUE(Logged("D deleted")) << "the screen that asked goes at the end";
     EXPECT_TRUE(Logged("B 2nd"));
-    EXPECT_EQ(flow_.GetStackDepth(), 1);
-    ASSERT_NE(flow_.GetCurrentScreen(), nullptr);
-    EXPECT_EQ(flow_.GetStackedScreen(0), flow_.GetStackedScreen(0));
+    EXPECT_EQ(mFlow.GetStackDepth(), 1);
+    ASSERT_NE(mFlow.GetCurrentScreen(), nullptr);
+    EXPECT_EQ(mFlow.GetStackedScreen(0), mFlow.GetStackedScreen(0));
 
     // Returning on an empty stack does nothing.
-    ASSERT_TRUE(flow_.ReturnScreen(&cut, nullptr, nullptr, 1));
+    ASSERT_TRUE(mFlow.ReturnScreen(&cut, nullptr, nullptr, 1));
     FinishChange();
-    CDIBBaseScreen* caller = flow_.GetCurrentScreen();
-    EXPECT_FALSE(flow_.ReturnScreen(&cut, nullptr, nullptr, 1));
-    EXPECT_EQ(flow_.GetCurrentScreen(), caller);
-    EXPECT_FALSE(flow_.IsChanging());
+    CDIBBaseScreen* caller = mFlow.GetCurrentScreen();
+    EXPECT_FALSE(mFlow.ReturnScreen(&cut, nullptr, nullptr, 1));
+    EXPECT_EQ(mFlow.GetCurrentScreen(), caller);
+    EXPECT_FALSE(mFlow.IsChanging());
 }
 
 TEST_F(RootFlowTest, ChangeWithoutKeepDeletesTheStackAtOnce)
 {
     Start();
     OverlapParam cut = Kind(1, 1);
-    flow_.ChangeScreen(&cut, nullptr, nullptr, Screen("A"), false);
+    mFlow.ChangeScreen(&cut, nullptr, nullptr, Screen("A"), false);
     FinishChange();
-    flow_.ChangeScreen(&cut, nullptr, nullptr, Screen("B"), true);
+    mFlow.ChangeScreen(&cut, nullptr, nullptr, Screen("B"), true);
     FinishChange();
-    log_.clear();
+    mLog.clear();
     OverlapParam fade = Kind(2, 100);
-    flow_.ChangeScreen(&fade, nullptr, nullptr, Screen("C"), false);
+    mFlow.ChangeScreen(&fade, nullptr, nullptr, Screen("C"), false);
     EXPECT_TRUE(Logged("A deleted"));
-    EXPECT_EQ(flow_.GetStackDepth(), 0);
+    EXPECT_EQ(mFlow.GetStackDepth(), 0);
     EXPECT_EQ(FinishChange(), 5) << "100 ms at ticks of 30";
     EXPECT_TRUE(Logged("B deleted"));
 }
@@ -198,13 +198,13 @@ TEST_F(RootFlowTest, ChangeWithoutKeepDeletesTheStackAtOnce)
 TEST_F(RootFlowTest, TwoStageChange)
 {
     Start();
-    ASSERT_TRUE(target_.Create(800, 600));
+    ASSERT_TRUE(mTarget.Create(800, 600));
     OverlapParam cut = Kind(1, 1);
-    flow_.ChangeScreen(&cut, nullptr, nullptr, Screen("A", 0xFFFFFFFFu), false);
+    mFlow.ChangeScreen(&cut, nullptr, nullptr, Screen("A", 0xFFFFFFFFu), false);
     FinishChange();
-    log_.clear();
+    mLog.clear();
     OverlapParam fade = Kind(2, 60);
-    ASSERT_TRUE(flow_.ChangeScreen(&fade, &fade, nullptr, Screen("B", 0xFF0000FFu), false));
+    ASSERT_TRUE(mFlow.ChangeScreen(&fade, &fade, nullptr, Screen("B", 0xFF0000FFu), false));
     EXPECT_FALSE(Logged("B 1st")) << "not before the first stage has run";
     int firstStage = 0;
     while (!Logged("B 1st") && firstStage < 100) {
@@ -213,11 +213,11 @@ TEST_F(RootFlowTest, TwoStageChange)
     }
     EXPECT_EQ(firstStage, 3) << "60 ms at ticks of 30, then the Move that ends it";
     // The second stage starts from black.
-    EXPECT_LT(target_.GetPixels()[0] & 0x00FFFFFFu, 0x00FFFFFFu);
+    EXPECT_LT(mTarget.GetPixels()[0] & 0x00FFFFFFu, 0x00FFFFFFu);
     FinishChange();
-    EXPECT_EQ(target_.GetPixels()[0], 0xFF0000FFu);
+    EXPECT_EQ(mTarget.GetPixels()[0], 0xFF0000FFu);
     // At the end the old screen goes first, then the new one is told it is current.
-    auto at = [&](const std::string& line) { return std::find(log_.begin(), log_.end(), line) - log_.begin(); };
+    auto at = [&](const std::string& line) { return std::find(mLog.begin(), mLog.end(), line) - mLog.begin(); };
     ASSERT_TRUE(Logged("A deleted"));
     ASSERT_TRUE(Logged("B 2nd"));
     EXPECT_LT(at("B 1st"), at("A deleted"));
@@ -228,13 +228,13 @@ TEST_F(RootFlowTest, RequestWhilePendingIsRefusedAndItsScreenDeleted)
 {
     Start();
     OverlapParam fade = Kind(2, 100);
-    ASSERT_TRUE(flow_.ChangeScreen(&fade, nullptr, nullptr, Screen("A"), false));
-    EXPECT_FALSE(flow_.ChangeScreen(&fade, nullptr, nullptr, Screen("B"), false));
+    ASSERT_TRUE(mFlow.ChangeScreen(&fade, nullptr, nullptr, Screen("A"), false));
+    EXPECT_FALSE(mFlow.ChangeScreen(&fade, nullptr, nullptr, Screen("B"), false));
     EXPECT_TRUE(Logged("B deleted"));
     FinishChange();
     // A change to no screen is pending too, until the window has been told to close.
-    ASSERT_TRUE(flow_.ChangeScreen(&fade, nullptr, nullptr, nullptr, false));
-    EXPECT_FALSE(flow_.ChangeScreen(&fade, nullptr, nullptr, Screen("C"), false));
+    ASSERT_TRUE(mFlow.ChangeScreen(&fade, nullptr, nullptr, nullptr, false));
+    EXPECT_FALSE(mFlow.ChangeScreen(&fade, nullptr, nullptr, Screen("C"), false));
     EXPECT_TRUE(Logged("C deleted"));
 }
 
@@ -242,11 +242,11 @@ TEST_F(RootFlowTest, ChangeToNoScreenClosesTheWindow)
 {
     Start();
     OverlapParam fade = Kind(2, 100);
-    flow_.ChangeScreen(&fade, nullptr, nullptr, Screen("A"), false);
+    mFlow.ChangeScreen(&fade, nullptr, nullptr, Screen("A"), false);
     FinishChange();
-    flow_.ChangeScreen(&fade, nullptr, nullptr, nullptr, false);
+    mFlow.ChangeScreen(&fade, nullptr, nullptr, nullptr, false);
     EXPECT_EQ(FinishChange(), 5);
-    EXPECT_FALSE(flow_.HasCurrentScreen());
+    EXPECT_FALSE(mFlow.HasCurrentScreen());
     bool closePosted = false;
     platform::Message m;
     while (platform::Get().events->Peek(m)) closePosted = closePosted || m.id == platform::msg::Close;
@@ -255,10 +255,10 @@ TEST_F(RootFlowTest, ChangeToNoScreenClosesTheWindow)
 
 TEST_F(RootFlowTest, NoneEffectEndsEveryTransitionAtOnce)
 {
-    fake_.options.noneEffect = true;
+    mFake.options.noneEffect = true;
     Start();
     OverlapParam fade = Kind(2, 3000);
-    flow_.ChangeScreen(&fade, &fade, nullptr, Screen("A"), false);
+    mFlow.ChangeScreen(&fade, &fade, nullptr, Screen("A"), false);
     EXPECT_EQ(FinishChange(), 4) << "two stages, each ended in two Moves";
 }
 
@@ -276,7 +276,7 @@ TEST_F(RootFlowTest, SkipKeys)
                           {"enter", platform::key::Return}};
     for (const Case& c : cases) {
         OverlapParam fade = Kind(2, 3000);
-        ASSERT_TRUE(flow_.ChangeScreen(&fade, nullptr, nullptr, Screen(c.name), false)) << c.name;
+        ASSERT_TRUE(mFlow.ChangeScreen(&fade, nullptr, nullptr, Screen(c.name), false)) << c.name;
         Frame();
         Keys().SetKey(c.key, true);
         if (c.key == platform::key::Control) Keys().SetKey(platform::key::LControl, true);
@@ -295,11 +295,11 @@ TEST_F(RootFlowTest, MusicWaitHoldsTheChange)
     FlowBGMParam music;
     music.flags = 0;
     music.wait = 1000;
-    flow_.ChangeScreen(&cut, nullptr, &music, Screen("A"), false);
+    mFlow.ChangeScreen(&cut, nullptr, &music, Screen("A"), false);
     // 34 frames of 30 ms reach the wait (33 x 30 = 990 < 1000); then one step each for the states
     // 10, 20 and 30 of the sequence, and the change ends with the last.
     EXPECT_EQ(FinishChange(), 37);
-    EXPECT_TRUE(music_.calls.empty()) << "flags 0 leave the music alone";
+    EXPECT_TRUE(mMusic.calls.empty()) << "flags 0 leave the music alone";
 }
 
 TEST_F(RootFlowTest, MusicSequences)
@@ -318,20 +318,20 @@ TEST_F(RootFlowTest, MusicSequences)
     };
     for (const Case& c : cases) {
         Start();
-        music_ = RecMusic();
-        music_.playing = c.playing;
+        mMusic = RecMusic();
+        mMusic.playing = c.playing;
         OverlapParam cut = Kind(1, 1);
         FlowBGMParam m;
         std::snprintf(m.name, sizeof m.name, "M1");
         m.flags = c.flags;
         m.fadeIn = 200;
         m.fadeOut = 100;
-        flow_.ChangeScreen(&cut, nullptr, &m, Screen(c.what), false);
+        mFlow.ChangeScreen(&cut, nullptr, &m, Screen(c.what), false);
         FinishChange();
-        EXPECT_EQ(music_.calls, c.calls) << c.what;
-        EXPECT_EQ(music_.playing, "M1") << c.what;
-        EXPECT_TRUE(flow_.HasCurrentScreen());
-        flow_.Release();
+        EXPECT_EQ(mMusic.calls, c.calls) << c.what;
+        EXPECT_EQ(mMusic.playing, "M1") << c.what;
+        EXPECT_TRUE(mFlow.HasCurrentScreen());
+        mFlow.Release();
     }
 }
 

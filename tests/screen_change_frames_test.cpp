@@ -59,24 +59,24 @@ class ScreenChangeFrames : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        archive_fixture::MakeDir(install_.native() + "/frames");
-        install_.WriteFile("PXF/RULE.PXF", Pxf(false));
-        install_.WriteFile("PXF/MASK.PXF", Pxf(true));
-        Window().SetDumpFolder(install_.native() + "/frames");
-        ASSERT_TRUE(flow_.Initialize());
+        archive_fixture::MakeDir(mInstall.native() + "/frames");
+        mInstall.WriteFile("PXF/RULE.PXF", Pxf(false));
+        mInstall.WriteFile("PXF/MASK.PXF", Pxf(true));
+        Window().SetDumpFolder(mInstall.native() + "/frames");
+        ASSERT_TRUE(mFlow.Initialize());
     }
 
-    void TearDown() override { flow_.Release(); }
+    void TearDown() override { mFlow.Release(); }
 
     static platform::HeadlessWindow& Window() { return GameInstall::Window(); }
 
     // One frame as the main window runs it: new marks, move, draw into the back buffer, present.
     void Frame()
     {
-        CScreenSurface* s = &fake_.backBuffer;
+        CScreenSurface* s = &mFake.backBuffer;
         s->NextFrame(30);
-        flow_.Move();
-        flow_.Draw(s->GetImage());
+        mFlow.Move();
+        mFlow.Draw(s->GetImage());
         s->Present();
     }
 
@@ -84,7 +84,7 @@ protected:
     std::vector<std::vector<uint32_t>> Run()
     {
         std::vector<std::vector<uint32_t>> frames;
-        for (int i = 0; i < 200 && flow_.IsChanging(); ++i) {
+        for (int i = 0; i < 200 && mFlow.IsChanging(); ++i) {
             Frame();
             frames.push_back(Window().Frame());
         }
@@ -101,17 +101,17 @@ protected:
     // A screen of one colour for the change.
     std::unique_ptr<CDIBBaseScreen> Screen(uint32_t colour)
     {
-        return std::make_unique<ColourScreen>(fake_.services, colour);
+        return std::make_unique<ColourScreen>(mFake.services, colour);
     }
 
-    fake_services::FakeScreenServices fake_;
-    const GameInstall& install_ = fake_.install;
-    CRootFlow& flow_ = fake_.flow;
+    fake_services::FakeScreenServices mFake;
+    const GameInstall& mInstall = mFake.install;
+    CRootFlow& mFlow = mFake.flow;
 };
 
 TEST_F(ScreenChangeFrames, EachBasicKindCrossesFromTheOldPictureToTheNew)
 {
-    ASSERT_TRUE(flow_.ChangeScreen(nullptr, nullptr, nullptr, Screen(kRed), false));
+    ASSERT_TRUE(mFlow.ChangeScreen(nullptr, nullptr, nullptr, Screen(kRed), false));
     Run();
     ASSERT_EQ(Count(Window().Frame(), kRed), 800 * 600);
 
@@ -144,7 +144,7 @@ TEST_F(ScreenChangeFrames, EachBasicKindCrossesFromTheOldPictureToTheNew)
 
     uint32_t from = kRed, to = kBlue;
     for (const Case& c : cases) {
-        ASSERT_TRUE(flow_.ChangeScreen(&c.param, nullptr, nullptr, Screen(to), false)) << c.name;
+        ASSERT_TRUE(mFlow.ChangeScreen(&c.param, nullptr, nullptr, Screen(to), false)) << c.name;
         std::vector<std::vector<uint32_t>> frames = Run();
         ASSERT_GE(frames.size(), 2u) << c.name;
         EXPECT_EQ(Count(frames.back(), to), 800 * 600) << c.name << ": ends on the new picture";
@@ -163,7 +163,7 @@ TEST_F(ScreenChangeFrames, EachBasicKindCrossesFromTheOldPictureToTheNew)
     // Every presented frame was dumped.
     char name[64];
     std::snprintf(name, sizeof name, "/frames/frame-%06d.png", Window().PresentCount());
-    EXPECT_FALSE(archive_fixture::ReadBytes(install_.native() + name).empty());
+    EXPECT_FALSE(archive_fixture::ReadBytes(mInstall.native() + name).empty());
 }
 
 // The other eleven kinds: each runs to its end on the new picture, and on its way shows a frame
@@ -177,18 +177,18 @@ TEST_F(ScreenChangeFrames, EveryOtherKindRunsToItsEnd)
         flareCells.push_back(SprtInfo{static_cast<int16_t>(800 + (i - 1) * 40), 0, 40, 40, 0, 0});
     std::string out, error;
     ASSERT_TRUE(PxfEncode(sheet.data(), 1240, 600, 0, flareCells, 4, out, error)) << error;
-    install_.WriteFile("PXF/FLARE.PXF", out);
+    mInstall.WriteFile("PXF/FLARE.PXF", out);
     std::vector<uint32_t> film(800 * 600, 0x40302010u);
     ASSERT_TRUE(PxfEncode(film.data(), 800, 600, 0, {SprtInfo{0, 0, 800, 600, 0, 0}}, 4, out, error)) << error;
-    install_.WriteFile("PXF/FILMO.PXF", out);
+    mInstall.WriteFile("PXF/FILMO.PXF", out);
     std::vector<uint32_t> scratch(96 * 600, 0xC0FFFFFFu);
     ASSERT_TRUE(PxfEncode(
         scratch.data(), 96, 600, 0,
         {SprtInfo{0, 0, 32, 600, 0, 0}, SprtInfo{32, 0, 32, 600, 0, 0}, SprtInfo{64, 0, 32, 600, 0, 0}}, 4, out, error))
         << error;
-    install_.WriteFile("PXF/FILMS.PXF", out);
+    mInstall.WriteFile("PXF/FILMS.PXF", out);
 
-    ASSERT_TRUE(flow_.ChangeScreen(nullptr, nullptr, nullptr, Screen(kRed), false));
+    ASSERT_TRUE(mFlow.ChangeScreen(nullptr, nullptr, nullptr, Screen(kRed), false));
     Run();
     uint32_t from = kRed, to = kBlue;
     for (int kind = kOverlapRotate; kind <= kOverlapBlur; ++kind) {
@@ -213,7 +213,7 @@ TEST_F(ScreenChangeFrames, EveryOtherKindRunsToItsEnd)
         } else {
             p.moded.duration = 600;
         }
-        ASSERT_TRUE(flow_.ChangeScreen(&p, nullptr, nullptr, Screen(to), false)) << kind;
+        ASSERT_TRUE(mFlow.ChangeScreen(&p, nullptr, nullptr, Screen(to), false)) << kind;
         std::vector<std::vector<uint32_t>> frames = Run();
         ASSERT_GE(frames.size(), 3u) << "kind " << kind;
         EXPECT_EQ(Count(frames.back(), to), 800 * 600) << "kind " << kind << " ends on the new picture";
@@ -227,12 +227,12 @@ TEST_F(ScreenChangeFrames, EveryOtherKindRunsToItsEnd)
 
 TEST_F(ScreenChangeFrames, TwoStageFadeGoesThroughBlack)
 {
-    ASSERT_TRUE(flow_.ChangeScreen(nullptr, nullptr, nullptr, Screen(kRed), false));
+    ASSERT_TRUE(mFlow.ChangeScreen(nullptr, nullptr, nullptr, Screen(kRed), false));
     Run();
     OverlapParam fade;
     fade.type = kOverlapFade;
     fade.timed.duration = 150;
-    ASSERT_TRUE(flow_.ChangeScreen(&fade, &fade, nullptr, Screen(kBlue), false));
+    ASSERT_TRUE(mFlow.ChangeScreen(&fade, &fade, nullptr, Screen(kBlue), false));
     std::vector<std::vector<uint32_t>> frames = Run();
     bool black = false, redder = false, bluer = false;
     for (const auto& f : frames) {

@@ -41,8 +41,8 @@ class ScreenFactoryTest : public ::testing::Test {
 protected:
     void SetUp() override { gHanded = Handed{}; }
 
-    fake_services::FakeScreenServices fake_;
-    ScreenServices& services_ = fake_.services;
+    fake_services::FakeScreenServices mFake;
+    ScreenServices& mServices = mFake.services;
 };
 
 TEST_F(ScreenFactoryTest, MakersGetTheServicesTheParentAndTheParameters)
@@ -50,29 +50,29 @@ TEST_F(ScreenFactoryTest, MakersGetTheServicesTheParentAndTheParameters)
     CScreenFactory factory;
     for (int k = 0; k < static_cast<int>(ScreenKind::Count); ++k) {
         EXPECT_FALSE(factory.IsRegistered(static_cast<ScreenKind>(k)));
-        EXPECT_EQ(factory.Create(static_cast<ScreenKind>(k), services_, nullptr), nullptr) << "kind " << k;
+        EXPECT_EQ(factory.Create(static_cast<ScreenKind>(k), mServices, nullptr), nullptr) << "kind " << k;
     }
     EXPECT_EQ(gHanded.calls, 0);
 
     factory.Register(ScreenKind::Option, RecordingMaker);
-    CDIBBaseScreen below(services_, nullptr);
+    CDIBBaseScreen below(mServices, nullptr);
     ConfScreenParam param;
     param.mode = 3;
-    std::unique_ptr<CDIBBaseScreen> made = factory.Create(ScreenKind::Option, services_, &below, param);
+    std::unique_ptr<CDIBBaseScreen> made = factory.Create(ScreenKind::Option, mServices, &below, param);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(gHanded.calls, 1);
-    EXPECT_EQ(gHanded.services, &services_);
+    EXPECT_EQ(gHanded.services, &mServices);
     EXPECT_EQ(gHanded.parent, &below);
     EXPECT_EQ(gHanded.mode, 3);
     EXPECT_EQ(made->GetParent(), &below);
-    EXPECT_EQ(factory.Create(ScreenKind::Title, services_, nullptr), nullptr) << "other kinds stay unregistered";
+    EXPECT_EQ(factory.Create(ScreenKind::Title, mServices, nullptr), nullptr) << "other kinds stay unregistered";
 
     factory.Register(ScreenKind::Option, FailingMaker);
-    EXPECT_EQ(factory.Create(ScreenKind::Option, services_, nullptr), nullptr);
+    EXPECT_EQ(factory.Create(ScreenKind::Option, mServices, nullptr), nullptr);
     EXPECT_EQ(gHanded.calls, 2);
     factory.Register(ScreenKind::Option, nullptr);
     EXPECT_FALSE(factory.IsRegistered(ScreenKind::Option));
-    EXPECT_EQ(factory.Create(ScreenKind::Count, services_, nullptr), nullptr);
+    EXPECT_EQ(factory.Create(ScreenKind::Count, mServices, nullptr), nullptr);
 }
 
 // The game registers the kinds it has today; each makes an initialised screen or nothing.
@@ -86,26 +86,26 @@ TEST_F(ScreenFactoryTest, TheGameRegistersTheConfirmationAndTheBlankScreen)
     for (ScreenKind k : registered) EXPECT_TRUE(factory.IsRegistered(k)) << static_cast<int>(k);
     for (ScreenKind k : missing) EXPECT_FALSE(factory.IsRegistered(k)) << static_cast<int>(k);
 
-    std::unique_ptr<CDIBBaseScreen> blank = factory.Create(ScreenKind::Blank, services_, nullptr);
+    std::unique_ptr<CDIBBaseScreen> blank = factory.Create(ScreenKind::Blank, mServices, nullptr);
     ASSERT_NE(blank, nullptr);
-    EXPECT_EQ(fake_.clock.resets, 1) << "the blank screen made its picture and reset the lost time";
+    EXPECT_EQ(mFake.clock.resets, 1) << "the blank screen made its picture and reset the lost time";
 
     // Without its pictures the question cannot be made: the parts cannot be read, so no button can
     // be made (two error boxes), and there is no screen.
     ConfScreenParam param;
-    EXPECT_EQ(factory.Create(ScreenKind::Confirmation, services_, blank.get(), param), nullptr);
-    EXPECT_EQ(fake_.errors.texts.size(), 2u);
-    fake_.errors.texts.clear();
+    EXPECT_EQ(factory.Create(ScreenKind::Confirmation, mServices, blank.get(), param), nullptr);
+    EXPECT_EQ(mFake.errors.texts.size(), 2u);
+    mFake.errors.texts.clear();
 
     // With them it is made over the screen below, initialised.
-    ctrl_fixture::PutSheet(fake_.install, "CONF01_B", 800, 600, {SprtInfo{0, 0, 800, 600, 0, 0}},
+    ctrl_fixture::PutSheet(mFake.install, "CONF01_B", 800, 600, {SprtInfo{0, 0, 800, 600, 0, 0}},
                            [](int, int) { return 0xFF000000u; });
     std::vector<SprtInfo> cells;
     for (int i = 0; i <= 10; ++i) cells.push_back(SprtInfo{static_cast<int16_t>(i * 100), 0, 100, 40, 0, 0});
-    ctrl_fixture::PutSheet(fake_.install, "CONF_P", 1100, 40, cells, [](int, int) { return 0xFF000000u; });
-    std::unique_ptr<CDIBBaseScreen> question = factory.Create(ScreenKind::Confirmation, services_, blank.get(), param);
+    ctrl_fixture::PutSheet(mFake.install, "CONF_P", 1100, 40, cells, [](int, int) { return 0xFF000000u; });
+    std::unique_ptr<CDIBBaseScreen> question = factory.Create(ScreenKind::Confirmation, mServices, blank.get(), param);
     ASSERT_NE(question, nullptr);
-    EXPECT_TRUE(fake_.errors.texts.empty());
+    EXPECT_TRUE(mFake.errors.texts.empty());
     EXPECT_NE(dynamic_cast<CDIBConfScreen*>(question.get()), nullptr);
     EXPECT_EQ(question->GetParent(), blank.get());
     EXPECT_EQ(question->GetCtrlCount(), 2);

@@ -190,23 +190,23 @@ protected:
     {
         gMoved.clear();
         gDeleted.clear();
-        ASSERT_EQ(fake_.clock.GetFrameTick(), 30);
-        surface_ = &fake_.backBuffer;
+        ASSERT_EQ(mFake.clock.GetFrameTick(), 30);
+        mSurface = &mFake.backBuffer;
         // Start from a frame with no marks, and none in the frame before.
-        surface_->NextFrame(30);
-        surface_->NextFrame(30);
+        mSurface->NextFrame(30);
+        mSurface->NextFrame(30);
     }
 
     // One frame of the current screen, and the rectangle list the back buffer then holds (this
     // frame's marks and the last frame's).
     std::vector<Rect> Frame(CDIBBaseScreen& screen)
     {
-        surface_->NextFrame(30);
+        mSurface->NextFrame(30);
         screen.Move();
         screen.UpdateForcus();
         screen.Update();
-        surface_->BuildRgnData();
-        return surface_->GetRgnData()->rects;
+        mSurface->BuildRgnData();
+        return mSurface->GetRgnData()->rects;
     }
     // Runs frames until neither this nor the last frame marked anything.
     void Settle(CDIBBaseScreen& screen)
@@ -216,9 +216,9 @@ protected:
         ASSERT_EQ(Show(Frame(screen)), "");
     }
 
-    fake_services::FakeScreenServices fake_;
-    ScreenServices& services_ = fake_.services;
-    CScreenSurface* surface_ = nullptr;
+    fake_services::FakeScreenServices mFake;
+    ScreenServices& mServices = mFake.services;
+    CScreenSurface* mSurface = nullptr;
 };
 
 uint32_t Pixel(CDIBImage* image, int32_t x, int32_t y) { return image->GetPixels()[y * image->GetWidth() + x]; }
@@ -227,7 +227,7 @@ uint32_t Pixel(CDIBImage* image, int32_t x, int32_t y) { return image->GetPixels
 
 TEST_F(ScreenFrameworkTest, DeleteControlUnlinksByIdAndKeepsTheRest)
 {
-    TestScreen s(services_);
+    TestScreen s(mServices);
     ASSERT_TRUE(s.Initialize());
     s.Add(1, {}, kRed);
     s.Add(2, {}, kRed);
@@ -248,7 +248,7 @@ TEST_F(ScreenFrameworkTest, DeleteControlUnlinksByIdAndKeepsTheRest)
 
 TEST_F(ScreenFrameworkTest, GetCtrlFindsTheFirstInListOrder)
 {
-    TestScreen s(services_);
+    TestScreen s(mServices);
     ASSERT_TRUE(s.Initialize());
     s.Add(4, {}, kRed);
     FakeCtrl* second = s.Add(7, {}, kRed);
@@ -259,7 +259,7 @@ TEST_F(ScreenFrameworkTest, GetCtrlFindsTheFirstInListOrder)
 
 TEST_F(ScreenFrameworkTest, MakeControlWithoutAControlClassLinksNothing)
 {
-    TestScreen s(services_);
+    TestScreen s(mServices);
     ASSERT_TRUE(s.Initialize());
     s.Add(1, {}, kRed);
     // The record is only passed on; no control class exists for type 7 to read it.
@@ -272,7 +272,7 @@ TEST_F(ScreenFrameworkTest, MakeControlWithoutAControlClassLinksNothing)
 TEST_F(ScreenFrameworkTest, LifecycleReleasesControlsInListOrder)
 {
     {
-        TestScreen s(services_);
+        TestScreen s(mServices);
         EXPECT_EQ(s.GetForcusReq(), 0) << "a new object asks for control 0";
         ASSERT_TRUE(s.Initialize());
         EXPECT_EQ(s.GetForcusReq(), -1);
@@ -287,8 +287,8 @@ TEST_F(ScreenFrameworkTest, LifecycleReleasesControlsInListOrder)
     }
     EXPECT_EQ(gDeleted, (std::vector<int>{8, 6})) << "deleting a screen frees its controls";
 
-    CBaseGame parent(services_, nullptr);
-    CBaseGame game(services_, &parent);
+    CBaseGame parent(mServices, nullptr);
+    CBaseGame game(mServices, &parent);
     EXPECT_EQ(game.GetParent(), &parent);
     EXPECT_FALSE(game.IsBusy());
     game.SetBusy(3);
@@ -298,7 +298,7 @@ TEST_F(ScreenFrameworkTest, LifecycleReleasesControlsInListOrder)
 
 TEST_F(ScreenFrameworkTest, SetBusyStartsTheProcessAtStepZero)
 {
-    TestScreen s(services_);
+    TestScreen s(mServices);
     s.SetBusy(4);
     EXPECT_TRUE(s.IsBusy());
     EXPECT_EQ(s.Process(), 4);
@@ -307,7 +307,7 @@ TEST_F(ScreenFrameworkTest, SetBusyStartsTheProcessAtStepZero)
 
 TEST_F(ScreenFrameworkTest, MoveMovesEveryControlInListOrder)
 {
-    TestScreen s(services_);
+    TestScreen s(mServices);
     ASSERT_TRUE(s.Initialize(kBlue, {}));
     s.Add(3, {}, kRed);
     s.Add(1, {}, kRed);
@@ -350,7 +350,7 @@ TEST_F(ScreenFrameworkTest, UpdateForcusAppliesTheRequest)
     };
     for (const FocusCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TestScreen s(services_);
+        TestScreen s(mServices);
         ASSERT_TRUE(s.Initialize());
         for (size_t i = 0; i < c.ids.size(); ++i) {
             FakeCtrl* f = s.Add(c.ids[i], {}, kRed);
@@ -369,7 +369,7 @@ TEST_F(ScreenFrameworkTest, UpdateForcusAppliesTheRequest)
 
 TEST_F(ScreenFrameworkTest, FocusIsInAllWhileARequestWaits)
 {
-    TestScreen s(services_);
+    TestScreen s(mServices);
     ASSERT_TRUE(s.Initialize());
     s.Add(1, {}, kRed);
     s.Add(2, {}, kRed);
@@ -388,7 +388,7 @@ TEST_F(ScreenFrameworkTest, FocusIsInAllWhileARequestWaits)
 
 TEST_F(ScreenFrameworkTest, SetAllCtrlInputReachesEveryControl)
 {
-    TestScreen s(services_);
+    TestScreen s(mServices);
     ASSERT_TRUE(s.Initialize());
     FakeCtrl* a = s.Add(1, {}, kRed);
     FakeCtrl* b = s.Add(2, {}, kRed);
@@ -404,7 +404,7 @@ TEST_F(ScreenFrameworkTest, SetAllCtrlInputReachesEveryControl)
 
 TEST_F(ScreenFrameworkTest, SprtMotionAdvancesByTheFrameTick)
 {
-    CBaseGame game(services_, nullptr);
+    CBaseGame game(mServices, nullptr);
     SPRTMOTION m{};
     m.user = 77;
     m.skip = 1;
@@ -432,7 +432,7 @@ TEST_F(ScreenFrameworkTest, SprtMotionAdvancesByTheFrameTick)
 
 TEST_F(ScreenFrameworkTest, SprtMotionSkipJumpsUnlessLooping)
 {
-    CBaseGame game(services_, nullptr);
+    CBaseGame game(mServices, nullptr);
     SPRTMOTION m{};
     game.SetSprtMotion(&m, 0, 1000, false);
     game.MoveSprtMotion(&m);
@@ -483,7 +483,7 @@ TEST(SprtMotion, AdvanceWithOtherTicks)
 
 TEST_F(ScreenFrameworkTest, AnimatedOpenGivesInputBackOneFrameAfterItsDuration)
 {
-    TestWnd w(services_, 500);
+    TestWnd w(mServices, 500);
     ASSERT_TRUE(w.Initialize());
     FakeCtrl* c = w.Add(1);
     w.Open(true);
@@ -503,7 +503,7 @@ TEST_F(ScreenFrameworkTest, AnimatedOpenGivesInputBackOneFrameAfterItsDuration)
 
 TEST_F(ScreenFrameworkTest, ClosingAndInstantOpeningLeaveInputOff)
 {
-    TestWnd w(services_, 100);
+    TestWnd w(mServices, 100);
     ASSERT_TRUE(w.Initialize());
     FakeCtrl* c = w.Add(1);
     w.Close(true);
@@ -524,7 +524,7 @@ TEST_F(ScreenFrameworkTest, ClosingAndInstantOpeningLeaveInputOff)
 
 TEST_F(ScreenFrameworkTest, InitializeComposesBackgroundAndShownControls)
 {
-    TestScreen s(services_);
+    TestScreen s(mServices);
     auto* a = new FakeCtrl(&s, 1, {10, 10, 20, 20}, kRed);
     auto* hidden = new FakeCtrl(&s, 2, {30, 10, 40, 20}, kGreen);
     hidden->Hide();
@@ -557,7 +557,7 @@ TEST_F(ScreenFrameworkTest, InitializeComposesBackgroundAndShownControls)
 
 TEST_F(ScreenFrameworkTest, AnIdleFrameMarksNothing)
 {
-    TestScreen s(services_);
+    TestScreen s(mServices);
     auto* a = new FakeCtrl(&s, 1, {100, 100, 150, 120}, kRed);
     ASSERT_TRUE(s.Initialize(kBlue, {a}));
     // The first frame draws the new control; the one after still presents it.
@@ -571,7 +571,7 @@ TEST_F(ScreenFrameworkTest, AnIdleFrameMarksNothing)
 // the neighbour's first column survives without being drawn again.
 TEST_F(ScreenFrameworkTest, AChangeBesideANeighbourErasesOnlyItsOwnPixels)
 {
-    TestScreen s(services_);
+    TestScreen s(mServices);
     auto* a = new FakeCtrl(&s, 1, {100, 100, 150, 120}, kRed);
     auto* b = new FakeCtrl(&s, 2, {150, 100, 200, 120}, kGreen);
     auto* below = new FakeCtrl(&s, 3, {100, 120, 150, 140}, kWhite);
@@ -600,7 +600,7 @@ TEST_F(ScreenFrameworkTest, AChangeBesideANeighbourErasesOnlyItsOwnPixels)
 // blended twice.
 TEST_F(ScreenFrameworkTest, ACleanControlOverAChangeIsRedrawnOnce)
 {
-    TestScreen s(services_);
+    TestScreen s(mServices);
     auto* a = new FakeCtrl(&s, 1, {100, 100, 150, 120}, kRed);
     auto* c = new FakeCtrl(&s, 2, {140, 110, 160, 130}, kWhite, true);
     ASSERT_TRUE(s.Initialize(kBlue, {a, c}));
@@ -622,7 +622,7 @@ TEST_F(ScreenFrameworkTest, ACleanControlOverAChangeIsRedrawnOnce)
 // The upper control moves away: the lower one shows again where it was covered.
 TEST_F(ScreenFrameworkTest, AControlMovingAwayUncoversTheOneBeneath)
 {
-    TestScreen s(services_);
+    TestScreen s(mServices);
     auto* a = new FakeCtrl(&s, 1, {100, 100, 150, 120}, kRed);
     auto* c = new FakeCtrl(&s, 2, {140, 110, 160, 130}, kWhite, true);
     ASSERT_TRUE(s.Initialize(kBlue, {a, c}));
@@ -642,7 +642,7 @@ TEST_F(ScreenFrameworkTest, AControlMovingAwayUncoversTheOneBeneath)
 
 TEST_F(ScreenFrameworkTest, AHiddenControlLeavesTheBackground)
 {
-    TestScreen s(services_);
+    TestScreen s(mServices);
     auto* a = new FakeCtrl(&s, 1, {100, 100, 150, 120}, kRed);
     auto* b = new FakeCtrl(&s, 2, {150, 100, 200, 120}, kGreen);
     ASSERT_TRUE(s.Initialize(kBlue, {a, b}));
@@ -660,7 +660,7 @@ TEST_F(ScreenFrameworkTest, AHiddenControlLeavesTheBackground)
 // A focus request made during Move is applied in UpdateForcus and drawn by Update in that frame.
 TEST_F(ScreenFrameworkTest, AFocusRequestIsDrawnInItsOwnFrame)
 {
-    TestScreen s(services_);
+    TestScreen s(mServices);
     auto* a = new FakeCtrl(&s, 1, {100, 100, 150, 120}, kRed);
     auto* b = new FakeCtrl(&s, 2, {150, 100, 200, 120}, kGreen);
     b->SetFocusColor(kYellow);
@@ -678,7 +678,7 @@ TEST_F(ScreenFrameworkTest, AFocusRequestIsDrawnInItsOwnFrame)
 // first: a control wholly off the screen marks nothing.
 TEST_F(ScreenFrameworkTest, OnlyTheOnScreenPartOfAControlIsMarked)
 {
-    TestScreen s(services_);
+    TestScreen s(mServices);
     auto* partly = new FakeCtrl(&s, 1, {-10, 590, 20, 610}, kRed);
     auto* outside = new FakeCtrl(&s, 2, {900, 100, 950, 120}, kRed);
     ASSERT_TRUE(s.Initialize(kBlue, {partly, outside}));
@@ -690,13 +690,13 @@ TEST_F(ScreenFrameworkTest, OnlyTheOnScreenPartOfAControlIsMarked)
 TEST_F(ScreenFrameworkTest, DrawCopiesTheListedRectanglesOrEverything)
 {
     constexpr uint32_t kMagic = 0x12345678;
-    TestScreen s(services_);
+    TestScreen s(mServices);
     auto* a = new FakeCtrl(&s, 1, {100, 100, 150, 120}, kRed);
     ASSERT_TRUE(s.Initialize(kBlue, {a}));
     CDIBImage target;
     ASSERT_TRUE(target.Create(800, 600));
 
-    ASSERT_EQ(surface_->GetRgnData(), nullptr);
+    ASSERT_EQ(mSurface->GetRgnData(), nullptr);
     target.FillFull(kMagic);
     s.Draw(&target);
     EXPECT_EQ(Pixel(&target, 0, 0), kBlue) << "without a rectangle list the whole picture is copied";

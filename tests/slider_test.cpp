@@ -34,11 +34,11 @@ protected:
         ControlTest::SetUp();
         if (HasFatalFailure()) return;
         PutSheet("SLIDER", 240, 240, kSliderCells, [](int, int) { return 0xFF808080u; });
-        ASSERT_TRUE(screen_.Initialize());
+        ASSERT_TRUE(mScreen.Initialize());
     }
     void TearDown() override
     {
-        screen_.Release();
+        mScreen.Release();
         ControlTest::TearDown();
     }
 
@@ -67,10 +67,10 @@ protected:
         r.scroll.value = s.value;
         r.scroll.startMargin = s.startMargin;
         r.scroll.endMargin = s.endMargin;
-        return static_cast<CDIBScrollCtrl*>(screen_.MakeControl(DIBCTRL_SCROLL, &r));
+        return static_cast<CDIBScrollCtrl*>(mScreen.MakeControl(DIBCTRL_SCROLL, &r));
     }
 
-    PanelScreen screen_{services_};
+    PanelScreen mScreen{mServices};
 };
 
 Held At(int x, int y, bool lbutton = false)
@@ -122,7 +122,7 @@ TEST_F(SliderTest, ThumbStandsOnTheTrackPointOfTheValue)
             EXPECT_EQ(b.pos[2].y, kY + 199);
         }
         EXPECT_EQ(s->GetScrollPos(), c.shape.value);
-        screen_.DeleteControl(0);
+        mScreen.DeleteControl(0);
     }
 }
 
@@ -157,7 +157,7 @@ TEST_F(SliderTest, CursorPositionsStandForValues)
         } else {
             EXPECT_EQ(s->CalcScrollPos(-1000, kY + c.along), c.value);
         }
-        screen_.DeleteControl(0);
+        mScreen.DeleteControl(0);
     }
 }
 
@@ -176,7 +176,7 @@ TEST_F(SliderTest, SetScrollPosClampsIntoEitherOrderOfTheRange)
         EXPECT_EQ(s->GetScrollPos(), c.value);
         EXPECT_TRUE(s->IsUpdate());
         EXPECT_TRUE(s->IsClicked());
-        screen_.DeleteControl(0);
+        mScreen.DeleteControl(0);
     }
 }
 
@@ -209,25 +209,25 @@ TEST_F(SliderTest, ArrowsStepAlongTheAxisAndMoveTheFocusAcrossIt)
         ASSERT_NE(s, nullptr);
         DIBCTRLINFO other = Record(gScrollCtrlInfo, "SLIDER", 9, 400, 100);
         for (int k = 0; k < 10; ++k) other.scroll.frames[k] = k < 5 ? 0 : 1;
-        ASSERT_NE(screen_.MakeControl(DIBCTRL_SCROLL, &other), nullptr);
-        screen_.SetForcusReq(0);
-        Frame(screen_, {});
+        ASSERT_NE(mScreen.MakeControl(DIBCTRL_SCROLL, &other), nullptr);
+        mScreen.SetForcusReq(0);
+        Frame(mScreen, {});
         bool clicked = false;
-        screen_.afterMove = [&](PanelScreen& p) { clicked = p.GetCtrl(0)->IsClicked(); };
+        mScreen.afterMove = [&](PanelScreen& p) { clicked = p.GetCtrl(0)->IsClicked(); };
         Held h;
         h.up = c.key == kUp;
         h.down = c.key == kDown;
         h.left = c.key == kLeft;
         h.right = c.key == kRight;
-        Frame(screen_, h);
-        screen_.afterMove = nullptr;
+        Frame(mScreen, h);
+        mScreen.afterMove = nullptr;
         EXPECT_EQ(s->GetScrollPos(), c.value);
         // A step is reported in its own frame, even one held at an end.
         EXPECT_EQ(clicked, !c.moved);
-        EXPECT_EQ(screen_.GetCtrl(9)->IsForcus(), c.moved);
+        EXPECT_EQ(mScreen.GetCtrl(9)->IsForcus(), c.moved);
         EXPECT_EQ(s->IsForcus(), !c.moved);
-        screen_.Release();
-        ASSERT_TRUE(screen_.Initialize());
+        mScreen.Release();
+        ASSERT_TRUE(mScreen.Initialize());
     }
 }
 
@@ -259,15 +259,15 @@ TEST_F(SliderTest, DraggingFollowsTheCursorAlongTheAxis)
     for (const Step& st : steps) {
         SCOPED_TRACE(st.what);
         bool clicked = false;
-        screen_.afterMove = [&](PanelScreen& p) { clicked = p.GetCtrl(0)->IsClicked(); };
-        Frame(screen_, st.held);
+        mScreen.afterMove = [&](PanelScreen& p) { clicked = p.GetCtrl(0)->IsClicked(); };
+        Frame(mScreen, st.held);
         EXPECT_EQ(s->GetScrollPos(), st.value);
         EXPECT_EQ(clicked, st.clicked);
         EXPECT_EQ(s->GetState(), st.state);
-        EXPECT_EQ(screen_.IsLockInput(), st.lock);
+        EXPECT_EQ(mScreen.IsLockInput(), st.lock);
         EXPECT_EQ(TakeSounds(), st.sounds);
     }
-    screen_.afterMove = nullptr;
+    mScreen.afterMove = nullptr;
     // The thumb was drawn where the value puts it: trunc(180 * 56 / 255) = 39.
     EXPECT_EQ(s->GetThumbVertex().pos[0].x, kX + 10 + 39 - 10);
 }
@@ -279,12 +279,12 @@ TEST_F(SliderTest, DisabledSliderTakesNoPressAndEnableChangesOnlyOnAChange)
     CDIBScrollCtrl* s = Make(0, {0, 0, 255, 40, 10, 10, 1}, base);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->GetState(), 3);
-    Frame(screen_, At(kX + 50, kY + 5));
+    Frame(mScreen, At(kX + 50, kY + 5));
     EXPECT_EQ(s->GetState(), 4);
-    Frame(screen_, At(kX + 150, kY + 5, true));
+    Frame(mScreen, At(kX + 150, kY + 5, true));
     EXPECT_EQ(s->GetScrollPos(), 40);
-    EXPECT_FALSE(screen_.IsLockInput());
-    Frame(screen_, At(kX + 150, kY + 5));
+    EXPECT_FALSE(mScreen.IsLockInput());
+    Frame(mScreen, At(kX + 150, kY + 5));
     s->SetUpdate(false);
     s->SetEnable(false);
     EXPECT_FALSE(s->IsUpdate());
@@ -298,7 +298,7 @@ TEST_F(SliderTest, SaveRecordRoundTrips)
     ASSERT_NE(s, nullptr);
     std::vector<uint8_t> bytes(CDIBScrollCtrl::kSaveBytes);
     EXPECT_EQ(s->Save(bytes.data()), bytes.data() + bytes.size());
-    auto* copy = static_cast<CDIBScrollCtrl*>(screen_.MakeControl(DIBCTRL_SCROLL, nullptr));
+    auto* copy = static_cast<CDIBScrollCtrl*>(mScreen.MakeControl(DIBCTRL_SCROLL, nullptr));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->Load(bytes.data()), bytes.data() + bytes.size());
     EXPECT_EQ(copy->GetScrollPos(), 77);

@@ -128,38 +128,38 @@ class SnrReader : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(archive_fixture::MakeDir(dir.native() + "/PXS"));
-        ASSERT_TRUE(join.Initialize(dir.engine().c_str(), "PXS", ".PXS")) << join.GetLastError();
-        reader.SetVariables(&vars);
+        ASSERT_TRUE(archive_fixture::MakeDir(mDir.native() + "/PXS"));
+        ASSERT_TRUE(mJoin.Initialize(mDir.engine().c_str(), "PXS", ".PXS")) << mJoin.GetLastError();
+        mReader.SetVariables(&mVars);
     }
     void Put(const std::string& name, const std::string& bytes)
     {
-        ASSERT_TRUE(archive_fixture::WriteBytes(dir.native() + "/PXS/" + name + ".PXS", bytes));
+        ASSERT_TRUE(archive_fixture::WriteBytes(mDir.native() + "/PXS/" + name + ".PXS", bytes));
     }
     // Puts the file and reads it.
     bool Load(const std::string& bytes, const char* name = "TEST")
     {
         Put(name, bytes);
-        return reader.Read(name);
+        return mReader.Read(name);
     }
     // Every parameter of the command at the cursor as the interpreter would take it.
     std::vector<std::string> Walk()
     {
         std::vector<std::string> out;
-        const SnrParam* p = reader.GetParam();
-        for (int i = 0; i < reader.GetNumParam(); ++i, p = reader.NextParam(p)) {
-            if (reader.IsStringParam(p))
-                out.push_back(std::string("s:") + reader.GetStringParam(p));
+        const SnrParam* p = mReader.GetParam();
+        for (int i = 0; i < mReader.GetNumParam(); ++i, p = mReader.NextParam(p)) {
+            if (mReader.IsStringParam(p))
+                out.push_back(std::string("s:") + mReader.GetStringParam(p));
             else
-                out.push_back("v:" + std::to_string(reader.GetValueParam(p)));
+                out.push_back("v:" + std::to_string(mReader.GetValueParam(p)));
         }
         return out;
     }
 
-    TempDir dir;
-    CFileJoin join;
-    TestVariables vars;
-    CSnrBuffer reader{&join};
+    TempDir mDir;
+    CFileJoin mJoin;
+    TestVariables mVars;
+    CSnrBuffer mReader{&mJoin};
 };
 
 // Three commands, a label and a load point: 1153 bytes, so that a scrambled copy ends in a short block.
@@ -221,27 +221,27 @@ TEST_F(SnrReader, ReadsPlainAndScrambledFiles)
     for (const std::string* bytes : {&plain, &scrambled}) {
         SCOPED_TRACE(bytes == &plain ? "plain" : "scrambled");
         ASSERT_TRUE(Load(*bytes));
-        EXPECT_STREQ(reader.GetName(), "TEST");
-        EXPECT_EQ(reader.GetPos(), 0u);
-        EXPECT_EQ(reader.GetCmdID(), SNR_MOV);
+        EXPECT_STREQ(mReader.GetName(), "TEST");
+        EXPECT_EQ(mReader.GetPos(), 0u);
+        EXPECT_EQ(mReader.GetCmdID(), SNR_MOV);
         EXPECT_EQ(Walk(), (std::vector<std::string>{"v:10", "v:-5"}));
-        reader.NextCommand();
-        vars.ints[3] = 77;
-        EXPECT_EQ(reader.GetCmdID(), SNR_MSG);
+        mReader.NextCommand();
+        mVars.ints[3] = 77;
+        EXPECT_EQ(mReader.GetCmdID(), SNR_MSG);
         EXPECT_EQ(Walk(), (std::vector<std::string>{"s:abcd", "v:77"}));
-        reader.NextCommand();
-        EXPECT_EQ(reader.GetCmdID(), SNR_END);
-        EXPECT_FALSE(reader.IsFinish());
-        reader.NextCommand();
-        EXPECT_TRUE(reader.IsFinish());
+        mReader.NextCommand();
+        EXPECT_EQ(mReader.GetCmdID(), SNR_END);
+        EXPECT_FALSE(mReader.IsFinish());
+        mReader.NextCommand();
+        EXPECT_TRUE(mReader.IsFinish());
     }
     // The same bytes scrambled with another key, and a file that is no scenario at all.
     EXPECT_FALSE(Load(PythonScramble(plain, "another key")));
-    EXPECT_FALSE(reader.HasFile());
+    EXPECT_FALSE(mReader.HasFile());
     std::string bad = plain;
     bad[0] = 'X';
     EXPECT_FALSE(Load(bad));
-    EXPECT_FALSE(reader.Read("MISSING"));
+    EXPECT_FALSE(mReader.Read("MISSING"));
 }
 
 // Each kind's size as the reader steps over it; a command without parameters is 4 bytes long.
@@ -250,24 +250,24 @@ TEST_F(SnrReader, ParameterKindsAndSizes)
     SnrFile f;
     f.code = Cmd(SNR_SETUP, {Int(1), Var(2), Text("xyz"), Expr({}), StrVar(0), Kind(0), Kind(9), Text("")}) +
              Cmd(SNR_FACE, {}) + Cmd(SNR_END, {});
-    vars.strs[0] = "s0";
+    mVars.strs[0] = "s0";
     ASSERT_TRUE(Load(Build(f)));
-    EXPECT_EQ(reader.GetParamSize(), 5 + 5 + 5 + 9 + 5 + 1 + 1 + 2);
-    EXPECT_EQ(reader.GetNumParam(), 8);
-    EXPECT_EQ(reader.GetBadParam(), 0);
-    const SnrParam* first = reader.GetParam();
+    EXPECT_EQ(mReader.GetParamSize(), 5 + 5 + 5 + 9 + 5 + 1 + 1 + 2);
+    EXPECT_EQ(mReader.GetNumParam(), 8);
+    EXPECT_EQ(mReader.GetBadParam(), 0);
+    const SnrParam* first = mReader.GetParam();
     std::vector<long> offsets;
-    for (const SnrParam* p = first; p < first + reader.GetParamSize(); p = reader.NextParam(p))
+    for (const SnrParam* p = first; p < first + mReader.GetParamSize(); p = mReader.NextParam(p))
         offsets.push_back(p - first);
     EXPECT_EQ(offsets, (std::vector<long>{0, 5, 10, 15, 24, 29, 30, 31}));
     EXPECT_EQ(Walk(), (std::vector<std::string>{"v:1", "v:0", "s:xyz", "v:0", "s:s0", "v:0", "v:0", "s:"}));
-    reader.NextCommand();
-    EXPECT_EQ(reader.GetCmdID(), SNR_FACE);
-    EXPECT_EQ(reader.GetNumParam(), 0);
-    const uint32_t at = reader.GetPos();
-    reader.NextCommand();
-    EXPECT_EQ(reader.GetPos(), at + 4);
-    EXPECT_EQ(reader.GetCmdID(), SNR_END);
+    mReader.NextCommand();
+    EXPECT_EQ(mReader.GetCmdID(), SNR_FACE);
+    EXPECT_EQ(mReader.GetNumParam(), 0);
+    const uint32_t at = mReader.GetPos();
+    mReader.NextCommand();
+    EXPECT_EQ(mReader.GetPos(), at + 4);
+    EXPECT_EQ(mReader.GetCmdID(), SNR_END);
 }
 
 TEST_F(SnrReader, Expressions)
@@ -303,16 +303,16 @@ TEST_F(SnrReader, Expressions)
         {"an unknown op", {{0, 1}, {7, 0}}, 0},
         {"variable outside the table", {{1, 2000}}, 0},
     };
-    vars.ints[5] = 4;
-    vars.ints[6] = 6;
+    mVars.ints[5] = 4;
+    mVars.ints[6] = 6;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SnrFile f;
         f.code = Cmd(SNR_MOV, {Int(0), Expr(c.pairs)});
         ASSERT_TRUE(Load(Build(f)));
-        ASSERT_EQ(reader.GetNumParam(), 2);
-        EXPECT_EQ(reader.GetValueParam(reader.NextParam(reader.GetParam())), c.value);
-        EXPECT_FALSE(reader.IsStringParam(reader.NextParam(reader.GetParam())));
+        ASSERT_EQ(mReader.GetNumParam(), 2);
+        EXPECT_EQ(mReader.GetValueParam(mReader.NextParam(mReader.GetParam())), c.value);
+        EXPECT_FALSE(mReader.IsStringParam(mReader.NextParam(mReader.GetParam())));
     }
 }
 
@@ -323,9 +323,9 @@ TEST_F(SnrReader, TextEscapesAndStringVariables)
         std::string param;
         std::string text;
     };
-    vars.strs[0] = "Taro";
-    vars.strs[1] = "\x89\xd4";  // 花
-    vars.strs[254] = "last";
+    mVars.strs[0] = "Taro";
+    mVars.strs[1] = "\x89\xd4";  // 花
+    mVars.strs[254] = "last";
     const std::string kana = "\x82\xa0";  // あ
     std::string longText, cutText;
     for (int i = 0; i < 300; ++i) longText += kana;  // 600 bytes
@@ -354,9 +354,9 @@ TEST_F(SnrReader, TextEscapesAndStringVariables)
         SnrFile f;
         f.code = Cmd(SNR_MSG, {c.param});
         ASSERT_TRUE(Load(Build(f)));
-        const SnrParam* p = reader.GetParam();
-        ASSERT_TRUE(reader.IsStringParam(p));
-        const char* text = reader.GetStringParam(p);
+        const SnrParam* p = mReader.GetParam();
+        ASSERT_TRUE(mReader.IsStringParam(p));
+        const char* text = mReader.GetStringParam(p);
         EXPECT_EQ(std::string(text), c.text);
         EXPECT_LT(std::strlen(text), CSnrBuffer::kTextSize);
     }
@@ -364,8 +364,8 @@ TEST_F(SnrReader, TextEscapesAndStringVariables)
     SnrFile f;
     f.code = Cmd(SNR_MSG, {Text("kept"), Int(4)});
     ASSERT_TRUE(Load(Build(f)));
-    const char* kept = reader.GetStringParam(reader.GetParam());
-    EXPECT_EQ(reader.GetStringParam(reader.NextParam(reader.GetParam())), kept);
+    const char* kept = mReader.GetStringParam(mReader.GetParam());
+    EXPECT_EQ(mReader.GetStringParam(mReader.NextParam(mReader.GetParam())), kept);
     EXPECT_STREQ(kept, "kept");
 }
 
@@ -380,33 +380,33 @@ TEST_F(SnrReader, LabelsLoadPointsAndSeeking)
     f.tables[0] = {atB, atC};
     f.tables[7] = {0, end + 100};
     ASSERT_TRUE(Load(Build(f)));
-    EXPECT_EQ(reader.GetLabelCount(), 4u);
-    EXPECT_TRUE(reader.JumpToLabel(0));
-    EXPECT_EQ(reader.GetPos(), atC);
-    EXPECT_EQ(reader.GetCmdID(), SNR_END);
-    EXPECT_TRUE(reader.JumpToLabel(1));
-    EXPECT_EQ(reader.GetPos(), 0u);
+    EXPECT_EQ(mReader.GetLabelCount(), 4u);
+    EXPECT_TRUE(mReader.JumpToLabel(0));
+    EXPECT_EQ(mReader.GetPos(), atC);
+    EXPECT_EQ(mReader.GetCmdID(), SNR_END);
+    EXPECT_TRUE(mReader.JumpToLabel(1));
+    EXPECT_EQ(mReader.GetPos(), 0u);
     // A label at or beyond the end of the command area, and numbers outside the table.
     for (int32_t n : {2, 3, 4, -1}) {
-        EXPECT_FALSE(reader.JumpToLabel(n)) << n;
-        EXPECT_EQ(reader.GetPos(), 0u);
+        EXPECT_FALSE(mReader.JumpToLabel(n)) << n;
+        EXPECT_EQ(mReader.GetPos(), 0u);
     }
-    EXPECT_TRUE(reader.JumpToLoadPoint(0, 1));
-    EXPECT_EQ(reader.GetPos(), atC);
-    EXPECT_TRUE(reader.JumpToLoadPoint(0, 0));
-    EXPECT_EQ(reader.GetCmdID(), SNR_JP);
-    EXPECT_TRUE(reader.JumpToLoadPoint(7, 0));
-    EXPECT_EQ(reader.GetPos(), 0u);
+    EXPECT_TRUE(mReader.JumpToLoadPoint(0, 1));
+    EXPECT_EQ(mReader.GetPos(), atC);
+    EXPECT_TRUE(mReader.JumpToLoadPoint(0, 0));
+    EXPECT_EQ(mReader.GetCmdID(), SNR_JP);
+    EXPECT_TRUE(mReader.JumpToLoadPoint(7, 0));
+    EXPECT_EQ(mReader.GetPos(), 0u);
     for (auto [table, index] : std::vector<std::pair<int, int>>{{7, 1}, {0, 2}, {1, 0}, {256, 0}, {-1, 0}, {0, -1}})
-        EXPECT_FALSE(reader.JumpToLoadPoint(table, index)) << table << "," << index;
-    EXPECT_EQ(reader.GetPos(), 0u);
-    EXPECT_TRUE(reader.SeekBegin(atB));
-    EXPECT_EQ(reader.GetCmdID(), SNR_JP);
-    EXPECT_TRUE(reader.SeekBegin(end));
-    EXPECT_TRUE(reader.IsFinish());
-    EXPECT_EQ(reader.GetCmdID(), SNR_END);
-    EXPECT_FALSE(reader.SeekBegin(end + 1));
-    EXPECT_EQ(reader.GetPos(), end);
+        EXPECT_FALSE(mReader.JumpToLoadPoint(table, index)) << table << "," << index;
+    EXPECT_EQ(mReader.GetPos(), 0u);
+    EXPECT_TRUE(mReader.SeekBegin(atB));
+    EXPECT_EQ(mReader.GetCmdID(), SNR_JP);
+    EXPECT_TRUE(mReader.SeekBegin(end));
+    EXPECT_TRUE(mReader.IsFinish());
+    EXPECT_EQ(mReader.GetCmdID(), SNR_END);
+    EXPECT_FALSE(mReader.SeekBegin(end + 1));
+    EXPECT_EQ(mReader.GetPos(), end);
 }
 
 // A 63-byte name is read and saved; a 64-byte one cannot be kept in the save record and is refused.
@@ -416,30 +416,30 @@ TEST_F(SnrReader, NamesOfAtMost63Bytes)
     const std::string name63(63, 'N'), name64(64, 'N');
     Put(name63, bytes);
     Put(name64, bytes);
-    EXPECT_TRUE(reader.Read(name63.c_str()));
-    EXPECT_EQ(std::string(reader.GetName()), name63);
-    EXPECT_FALSE(reader.Read(name64.c_str()));
-    EXPECT_FALSE(reader.HasFile());
-    EXPECT_STREQ(reader.GetName(), "");
+    EXPECT_TRUE(mReader.Read(name63.c_str()));
+    EXPECT_EQ(std::string(mReader.GetName()), name63);
+    EXPECT_FALSE(mReader.Read(name64.c_str()));
+    EXPECT_FALSE(mReader.HasFile());
+    EXPECT_STREQ(mReader.GetName(), "");
 }
 
 TEST_F(SnrReader, SaveRecordRoundTrip)
 {
     const std::string bytes = Build(SmallFile());
     ASSERT_TRUE(Load(bytes, "START"));
-    reader.NextCommand();
-    const uint32_t pos = reader.GetPos();
+    mReader.NextCommand();
+    const uint32_t pos = mReader.GetPos();
     uint8_t block[200];
     std::memset(block, 0xEE, sizeof block);
-    EXPECT_EQ(reader.Save(block, 71), nullptr);
-    uint8_t* end = reader.Save(block, sizeof block);
+    EXPECT_EQ(mReader.Save(block, 71), nullptr);
+    uint8_t* end = mReader.Save(block, sizeof block);
     ASSERT_EQ(end, block + 72);
     // name[64] zero-padded, cursor from the start of the file, depth 0.
     const std::string record(reinterpret_cast<char*>(block), 72);
     const uint32_t codeStart = 1112 + 4 * 2;
     EXPECT_EQ(record, std::string("START") + std::string(59, '\0') + U32(codeStart + pos) + U32(0));
 
-    CSnrBuffer other(&join);
+    CSnrBuffer other(&mJoin);
     ASSERT_EQ(other.Load(block, 72), block + 72);
     EXPECT_STREQ(other.GetName(), "START");
     EXPECT_EQ(other.GetPos(), pos);
@@ -478,12 +478,12 @@ TEST_F(SnrReader, RefusesBadSaveRecords)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(reader.Read("START"));
-        EXPECT_EQ(reader.Load(reinterpret_cast<const uint8_t*>(c.record.data()), c.length), nullptr);
-        EXPECT_FALSE(reader.HasFile());
-        EXPECT_TRUE(reader.IsFinish());
+        ASSERT_TRUE(mReader.Read("START"));
+        EXPECT_EQ(mReader.Load(reinterpret_cast<const uint8_t*>(c.record.data()), c.length), nullptr);
+        EXPECT_FALSE(mReader.HasFile());
+        EXPECT_TRUE(mReader.IsFinish());
     }
-    ASSERT_NE(reader.Load(reinterpret_cast<const uint8_t*>(good.data()), good.size()), nullptr);
+    ASSERT_NE(mReader.Load(reinterpret_cast<const uint8_t*>(good.data()), good.size()), nullptr);
 }
 
 // Malformed files: refused by Read, or read with every walk kept inside the file (the sanitizer
@@ -537,40 +537,40 @@ TEST_F(SnrReader, MalformedFiles)
         {"paramBytes past the end", Build(cut), true, 0, {"v:1", "v:2"}},
         {"three bytes of a command", threeBytes, true, 0, {}},
     };
-    vars.strs[0] = "zero";
+    mVars.strs[0] = "zero";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // The file is copied into a buffer of its exact size: any read past it is the sanitizer's.
         ASSERT_EQ(Load(c.bytes), c.reads);
         if (!c.reads) {
-            EXPECT_FALSE(reader.HasFile());
-            EXPECT_TRUE(reader.IsFinish());
-            EXPECT_EQ(reader.GetCmdID(), SNR_END);
-            EXPECT_EQ(reader.GetNumParam(), 0);
+            EXPECT_FALSE(mReader.HasFile());
+            EXPECT_TRUE(mReader.IsFinish());
+            EXPECT_EQ(mReader.GetCmdID(), SNR_END);
+            EXPECT_EQ(mReader.GetNumParam(), 0);
             continue;
         }
-        EXPECT_EQ(reader.GetBadParam(), c.badParam);
+        EXPECT_EQ(mReader.GetBadParam(), c.badParam);
         EXPECT_EQ(Walk(), c.values);
         // The rest of the file: every command walked until the reader says it is finished.
         int commands = 0;
-        while (!reader.IsFinish() && commands < 100) {
+        while (!mReader.IsFinish() && commands < 100) {
             Walk();
-            reader.NextCommand();
+            mReader.NextCommand();
             ++commands;
         }
-        EXPECT_TRUE(reader.IsFinish());
-        EXPECT_EQ(reader.GetCmdID(), SNR_END);
-        const uint32_t pos = reader.GetPos();
-        reader.NextCommand();
-        EXPECT_EQ(reader.GetPos(), pos);
+        EXPECT_TRUE(mReader.IsFinish());
+        EXPECT_EQ(mReader.GetCmdID(), SNR_END);
+        const uint32_t pos = mReader.GetPos();
+        mReader.NextCommand();
+        EXPECT_EQ(mReader.GetPos(), pos);
     }
     // The command that does not fit ends the walk after the one before it.
     ASSERT_TRUE(Load(Build(cut)));
-    reader.NextCommand();
-    EXPECT_EQ(reader.GetPos(), 14u);
-    EXPECT_TRUE(reader.IsFinish());
-    EXPECT_EQ(reader.GetNumParam(), 0);
-    EXPECT_EQ(reader.GetParamSize(), 0);
+    mReader.NextCommand();
+    EXPECT_EQ(mReader.GetPos(), 14u);
+    EXPECT_TRUE(mReader.IsFinish());
+    EXPECT_EQ(mReader.GetNumParam(), 0);
+    EXPECT_EQ(mReader.GetParamSize(), 0);
 }
 
 TEST(SnrOpcodes, NamesAndNumbers)

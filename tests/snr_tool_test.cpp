@@ -131,7 +131,7 @@ const std::string kKeySjis = "\x83\x65\x83\x58\x83\x67";
 
 class SnrTool : public ::testing::Test {
 protected:
-    std::string Path(const std::string& name) const { return dir.native() + "/" + name; }
+    std::string Path(const std::string& name) const { return mDir.native() + "/" + name; }
     // The reference file, plain or scrambled with keySjis.
     std::string Reference(const std::string& name, const std::string& keySjis = "")
     {
@@ -163,7 +163,7 @@ protected:
         return r.out;
     }
 
-    TempDir dir;
+    TempDir mDir;
 };
 
 }  // namespace
@@ -227,7 +227,7 @@ TEST_F(SnrTool, ReaderWalksTheReferenceFile)
     Reference("PXS/EVERY.PXS");
     Reference("PXS/SCRAMBLED.PXS", SnrGameKey());
     CFileJoin join;
-    ASSERT_TRUE(join.Initialize(dir.engine().c_str(), "PXS", ".PXS")) << join.GetLastError();
+    ASSERT_TRUE(join.Initialize(mDir.engine().c_str(), "PXS", ".PXS")) << join.GetLastError();
     struct Vars : CSnrVariables {
         int32_t GetIntVar(int32_t i) const override { return i == 10 ? 4 : i == 1 ? 1 : 0; }
         bool SetIntVar(int32_t, int32_t) override { return false; }

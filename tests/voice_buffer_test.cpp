@@ -23,26 +23,26 @@ class VoiceBufferTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(voice.Initialize(&rig.dsound, &rig.voice));
-        voice.SetVolume(499);
+        ASSERT_TRUE(mVoice.Initialize(&mRig.dsound, &mRig.voice));
+        mVoice.SetVolume(499);
     }
     void Frame()
     {
-        rig.Pump(kTick);
-        voice.Move(kTick);
+        mRig.Pump(kTick);
+        mVoice.Move(kTick);
     }
     // Frames until IsPlay turns false (at most limit): the number of the frame in which it did.
     int FramesUntilEnd(int limit = 1000)
     {
         for (int n = 1; n <= limit; ++n) {
             Frame();
-            if (!voice.IsPlay()) return n;
+            if (!mVoice.IsPlay()) return n;
         }
         return -1;
     }
 
-    SoundRig rig;
-    CVoiceBuffer voice;
+    SoundRig mRig;
+    CVoiceBuffer mVoice;
 };
 
 // The buffer holds four one-second quarters. A voice ends at the second refill after the one in
@@ -68,20 +68,20 @@ TEST_F(VoiceBufferTest, AVoiceEndsAfterTheQuarterHoldingItsLastSample)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.frames << " frames");
         const OggSound v = MakeOggSound(c.rate, c.channels, c.frames);
-        rig.Put("VOICE", "V.OGG", v.file);
-        ASSERT_TRUE(voice.Read("V"));
-        EXPECT_STREQ(voice.GetName(), "V");
-        const size_t start = rig.FramesMixed();
-        ASSERT_TRUE(voice.Play(0, false));
+        mRig.Put("VOICE", "V.OGG", v.file);
+        ASSERT_TRUE(mVoice.Read("V"));
+        EXPECT_STREQ(mVoice.GetName(), "V");
+        const size_t start = mRig.FramesMixed();
+        ASSERT_TRUE(mVoice.Play(0, false));
         EXPECT_EQ(FramesUntilEnd(), c.endFrame);
-        const std::vector<int16_t> mix = rig.Mixed();
+        const std::vector<int16_t> mix = mRig.Mixed();
         const size_t heard = c.rate == kRate ? c.frames : 2 * c.frames;
         if (c.rate == kRate) {
             EXPECT_EQ(MaxDeviation(mix, start, heard, v.pcm, 2, 0, 1.0), 0);
         } else {
             EXPECT_LE(MaxDeviation(mix, start, heard - 2, DoubleRate(v.pcm), 1, 0, 1.0), 1);
         }
-        EXPECT_EQ(MaxDeviation(mix, start + heard, rig.FramesMixed() - start - heard, {}, 2, 0, 1.0), 0);
+        EXPECT_EQ(MaxDeviation(mix, start + heard, mRig.FramesMixed() - start - heard, {}, 2, 0, 1.0), 0);
     }
 }
 
@@ -89,141 +89,143 @@ TEST_F(VoiceBufferTest, ANewReadCutsTheVoiceAtOnce)
 {
     const OggSound a = MakeOggSound(22050, 1, 22050 * 3);
     const OggSound b = MakeOggSound(44100, 2, 44100 * 2);
-    rig.Put("VOICE", "A.OGG", a.file);
-    rig.Put("VOICE", "B.OGG", b.file);
-    ASSERT_TRUE(voice.Read("A"));
-    ASSERT_TRUE(voice.Play(0, false));
+    mRig.Put("VOICE", "A.OGG", a.file);
+    mRig.Put("VOICE", "B.OGG", b.file);
+    ASSERT_TRUE(mVoice.Read("A"));
+    ASSERT_TRUE(mVoice.Play(0, false));
     for (int n = 0; n < 20; ++n) Frame();
-    ASSERT_TRUE(voice.Read("B"));
-    EXPECT_FALSE(voice.IsPlay());
-    size_t at = rig.FramesMixed();
+    ASSERT_TRUE(mVoice.Read("B"));
+    EXPECT_FALSE(mVoice.IsPlay());
+    size_t at = mRig.FramesMixed();
     Frame();
-    EXPECT_EQ(MaxDeviation(rig.Mixed(), at, kTickFrames, {}, 2, 0, 1.0), 0);
-    at = rig.FramesMixed();
-    ASSERT_TRUE(voice.Play(0, false));
+    EXPECT_EQ(MaxDeviation(mRig.Mixed(), at, kTickFrames, {}, 2, 0, 1.0), 0);
+    at = mRig.FramesMixed();
+    ASSERT_TRUE(mVoice.Play(0, false));
     // Exactly two seconds fill the play's two quarters without meeting the end: the decoder
     // meets it at the refill at 1 s, and the voice ends at 3 s.
     EXPECT_EQ(FramesUntilEnd(), 100);
-    EXPECT_EQ(MaxDeviation(rig.Mixed(), at, 2 * kRate, b.pcm, 2, 0, 1.0), 0);
+    EXPECT_EQ(MaxDeviation(mRig.Mixed(), at, 2 * kRate, b.pcm, 2, 0, 1.0), 0);
 
     // A read that fails has stopped the voice all the same and leaves nothing to play.
-    ASSERT_TRUE(voice.Read("A"));
-    ASSERT_TRUE(voice.Play(0, false));
+    ASSERT_TRUE(mVoice.Read("A"));
+    ASSERT_TRUE(mVoice.Play(0, false));
     Frame();
-    EXPECT_FALSE(voice.Read("MISSING"));
-    EXPECT_FALSE(voice.IsPlay());
-    EXPECT_FALSE(voice.Play(0, false));
-    EXPECT_FALSE(voice.Read(std::string(260, 'N').c_str()));
+    EXPECT_FALSE(mVoice.Read("MISSING"));
+    EXPECT_FALSE(mVoice.IsPlay());
+    EXPECT_FALSE(mVoice.Play(0, false));
+    EXPECT_FALSE(mVoice.Read(std::string(260, 'N').c_str()));
 }
 
 TEST_F(VoiceBufferTest, PlayNeedsAPreparedVoice)
 {
-    rig.Put("VOICE", "A.OGG", MakeOggSound(22050, 1, 22050).file);
-    rig.Put("VOICE", "BAD.OGG", "OggS");
-    EXPECT_FALSE(voice.Play(0, false));
-    ASSERT_TRUE(voice.Read("A"));
-    ASSERT_TRUE(voice.Play(0, false));
-    voice.Stop(0);
-    EXPECT_FALSE(voice.IsPlay());
-    EXPECT_FALSE(voice.Play(0, false));  // a stop at once closed the decoder
-    ASSERT_TRUE(voice.Read("A"));
-    EXPECT_FALSE(voice.Read("BAD"));
-    EXPECT_FALSE(voice.Play(0, false));
+    mRig.Put("VOICE", "A.OGG", MakeOggSound(22050, 1, 22050).file);
+    mRig.Put("VOICE", "BAD.OGG", "OggS");
+    EXPECT_FALSE(mVoice.Play(0, false));
+    ASSERT_TRUE(mVoice.Read("A"));
+    ASSERT_TRUE(mVoice.Play(0, false));
+    mVoice.Stop(0);
+    EXPECT_FALSE(mVoice.IsPlay());
+    EXPECT_FALSE(mVoice.Play(0, false));  // a stop at once closed the decoder
+    ASSERT_TRUE(mVoice.Read("A"));
+    EXPECT_FALSE(mVoice.Read("BAD"));
+    EXPECT_FALSE(mVoice.Play(0, false));
 }
 
 TEST_F(VoiceBufferTest, PauseNestsAndResumesWhereItStopped)
 {
     const OggSound v = MakeOggSound(22050, 1, 99225);  // 4.5 s
-    rig.Put("VOICE", "V.OGG", v.file);
-    ASSERT_TRUE(voice.Read("V"));
-    const size_t start = rig.FramesMixed();
-    ASSERT_TRUE(voice.Play(0, false));
+    mRig.Put("VOICE", "V.OGG", v.file);
+    ASSERT_TRUE(mVoice.Read("V"));
+    const size_t start = mRig.FramesMixed();
+    ASSERT_TRUE(mVoice.Play(0, false));
     for (int n = 0; n < 40; ++n) Frame();  // 1.2 s
-    const size_t played = rig.FramesMixed() - start;
-    voice.SetPause(true);
-    voice.SetPause(true);
+    const size_t played = mRig.FramesMixed() - start;
+    mVoice.SetPause(true);
+    mVoice.SetPause(true);
     for (int n = 0; n < 5; ++n) Frame();
-    voice.SetPause(false);
+    mVoice.SetPause(false);
     for (int n = 0; n < 5; ++n) Frame();
-    EXPECT_TRUE(voice.IsPlay());
-    EXPECT_EQ(MaxDeviation(rig.Mixed(), start + played, 10 * kTickFrames, {}, 2, 0, 1.0), 0);
-    voice.SetPause(false);
-    const size_t resumed = rig.FramesMixed();
+    EXPECT_TRUE(mVoice.IsPlay());
+    EXPECT_EQ(MaxDeviation(mRig.Mixed(), start + played, 10 * kTickFrames, {}, 2, 0, 1.0), 0);
+    mVoice.SetPause(false);
+    const size_t resumed = mRig.FramesMixed();
     // 300 ms paused: the end moves from 5 s (frame 167) by ten frames.
     EXPECT_EQ(FramesUntilEnd(), 167 + 10 - 50);
-    EXPECT_LE(MaxDeviation(rig.Mixed(), resumed, 2 * 99225 - played - 2, DoubleRate(v.pcm), 1, played, 1.0), 1);
+    EXPECT_LE(MaxDeviation(mRig.Mixed(), resumed, 2 * 99225 - played - 2, DoubleRate(v.pcm), 1, played, 1.0), 1);
 }
 
 // A voice paused in its last quarter plays out what is left when it resumes.
 TEST_F(VoiceBufferTest, AVoicePausedNearItsEndPlaysOut)
 {
     const OggSound v = MakeOggSound(22050, 1, 33075);  // 1.5 s
-    rig.Put("VOICE", "V.OGG", v.file);
-    ASSERT_TRUE(voice.Read("V"));
-    const size_t start = rig.FramesMixed();
-    ASSERT_TRUE(voice.Play(0, false));
+    mRig.Put("VOICE", "V.OGG", v.file);
+    ASSERT_TRUE(mVoice.Read("V"));
+    const size_t start = mRig.FramesMixed();
+    ASSERT_TRUE(mVoice.Play(0, false));
     for (int n = 0; n < 40; ++n) Frame();  // 1.2 s
-    const size_t played = rig.FramesMixed() - start;
-    voice.SetPause(true);
+    const size_t played = mRig.FramesMixed() - start;
+    mVoice.SetPause(true);
     for (int n = 0; n < 5; ++n) Frame();
-    voice.SetPause(false);
-    const size_t resumed = rig.FramesMixed();
+    mVoice.SetPause(false);
+    const size_t resumed = mRig.FramesMixed();
     EXPECT_EQ(FramesUntilEnd(), 67 + 5 - 45);
-    EXPECT_LE(MaxDeviation(rig.Mixed(), resumed, 2 * 33075 - played - 2, DoubleRate(v.pcm), 1, played, 1.0), 1);
+    EXPECT_LE(MaxDeviation(mRig.Mixed(), resumed, 2 * 33075 - played - 2, DoubleRate(v.pcm), 1, played, 1.0), 1);
 }
 
 TEST_F(VoiceBufferTest, ABufferLostWhilePausedPlaysOnFromTheDecoder)
 {
     const OggSound v = MakeOggSound(22050, 1, 22050 * 8);
-    rig.Put("VOICE", "V.OGG", v.file);
-    ASSERT_TRUE(voice.Read("V"));
-    ASSERT_TRUE(voice.Play(0, false));
+    mRig.Put("VOICE", "V.OGG", v.file);
+    ASSERT_TRUE(mVoice.Read("V"));
+    ASSERT_TRUE(mVoice.Play(0, false));
     for (int n = 0; n < 40; ++n) Frame();  // 1.2 s: the play filled 0-2 s, the refill at 1 s 2-3 s
-    voice.SetPause(true);
-    rig.dsound.GetDevice()->SimulateBufferLoss();
+    mVoice.SetPause(true);
+    mRig.dsound.GetDevice()->SimulateBufferLoss();
     Frame();
-    voice.SetPause(false);
-    const size_t resumed = rig.FramesMixed();
+    mVoice.SetPause(false);
+    const size_t resumed = mRig.FramesMixed();
     for (int n = 0; n < 100; ++n) Frame();
-    EXPECT_TRUE(voice.IsPlay());
-    EXPECT_LE(MaxDeviation(rig.Mixed(), resumed, 3 * kRate, DoubleRate(v.pcm), 1, 2 * 3 * 22050, 1.0), 1);
+    EXPECT_TRUE(mVoice.IsPlay());
+    EXPECT_LE(MaxDeviation(mRig.Mixed(), resumed, 3 * kRate, DoubleRate(v.pcm), 1, 2 * 3 * 22050, 1.0), 1);
 }
 
 TEST_F(VoiceBufferTest, AMutedVoiceIsWaitedForAtSilence)
 {
-    rig.Put("VOICE", "V.OGG", MakeOggSound(22050, 1, 33075).file);
-    voice.SetMute(true);
-    ASSERT_TRUE(voice.Read("V"));
-    const size_t start = rig.FramesMixed();
-    ASSERT_TRUE(voice.Play(0, false));
+    mRig.Put("VOICE", "V.OGG", MakeOggSound(22050, 1, 33075).file);
+    mVoice.SetMute(true);
+    ASSERT_TRUE(mVoice.Read("V"));
+    const size_t start = mRig.FramesMixed();
+    ASSERT_TRUE(mVoice.Play(0, false));
     EXPECT_EQ(FramesUntilEnd(), 67);
-    EXPECT_EQ(MaxDeviation(rig.Mixed(), start, rig.FramesMixed() - start, {}, 2, 0, 1.0), 0);
+    EXPECT_EQ(MaxDeviation(mRig.Mixed(), start, mRig.FramesMixed() - start, {}, 2, 0, 1.0), 0);
 }
 
 TEST_F(VoiceBufferTest, FadesStepByTheFrameTick)
 {
     const OggSound v = MakeOggSound(44100, 2, 44100 * 3);
-    rig.Put("VOICE", "V.OGG", v.file);
-    ASSERT_TRUE(voice.Read("V"));
-    const size_t start = rig.FramesMixed();
-    ASSERT_TRUE(voice.Play(300, false));
+    mRig.Put("VOICE", "V.OGG", v.file);
+    ASSERT_TRUE(mVoice.Read("V"));
+    const size_t start = mRig.FramesMixed();
+    ASSERT_TRUE(mVoice.Play(300, false));
     // The volume set in Move n: 499 * elapsed / 300, elapsed 30 (n - 1) up to 300 (Move 11).
     int applied = 0;
     for (int n = 1; n <= 12; ++n) {
         SCOPED_TRACE(testing::Message() << "fade in, Move " << n);
-        const size_t at = rig.FramesMixed();
+        const size_t at = mRig.FramesMixed();
         Frame();
-        EXPECT_LE(MaxDeviation(rig.Mixed(), at, kTickFrames, v.pcm, 2, at - start, GainOfVolume(VolumeOf(applied))), 1);
+        EXPECT_LE(MaxDeviation(mRig.Mixed(), at, kTickFrames, v.pcm, 2, at - start, GainOfVolume(VolumeOf(applied))),
+                  1);
         applied = 499 * std::min(30 * (n - 1), 300) / 300;
     }
-    voice.Stop(300);
+    mVoice.Stop(300);
     for (int n = 1; n <= 11; ++n) {
         SCOPED_TRACE(testing::Message() << "fade out, Move " << n);
-        const size_t at = rig.FramesMixed();
+        const size_t at = mRig.FramesMixed();
         Frame();
-        EXPECT_LE(MaxDeviation(rig.Mixed(), at, kTickFrames, v.pcm, 2, at - start, GainOfVolume(VolumeOf(applied))), 1);
+        EXPECT_LE(MaxDeviation(mRig.Mixed(), at, kTickFrames, v.pcm, 2, at - start, GainOfVolume(VolumeOf(applied))),
+                  1);
         applied = 499 - 499 * std::min(30 * (n - 1), 300) / 300;
-        EXPECT_EQ(voice.IsPlay(), n < 11);
+        EXPECT_EQ(mVoice.IsPlay(), n < 11);
     }
 }
 

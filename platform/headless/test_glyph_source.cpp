@@ -11,44 +11,44 @@ class TestFont final : public Font {
 public:
     TestFont(const FontDesc& desc, const TextMetrics& metrics,
              const std::map<uint32_t, std::shared_ptr<const GlyphBitmap>>& glyphs)
-        : desc_(desc), metrics_(metrics), glyphs_(glyphs)
+        : mDesc(desc), mMetrics(metrics), mGlyphs(glyphs)
     {
     }
 
-    const FontDesc& Desc() const override { return desc_; }
-    const std::string& FamilyName() const override { return family_; }
-    const TextMetrics& Metrics() const override { return metrics_; }
+    const FontDesc& Desc() const override { return mDesc; }
+    const std::string& FamilyName() const override { return mFamily; }
+    const TextMetrics& Metrics() const override { return mMetrics; }
 
     std::shared_ptr<const GlyphBitmap> Glyph(uint32_t code, GlyphStyle) override
     {
-        auto it = glyphs_.find(code);
-        return it == glyphs_.end() ? nullptr : it->second;
+        auto it = mGlyphs.find(code);
+        return it == mGlyphs.end() ? nullptr : it->second;
     }
 
 private:
-    FontDesc desc_;
-    std::string family_ = "test";
-    TextMetrics metrics_;
-    std::map<uint32_t, std::shared_ptr<const GlyphBitmap>> glyphs_;
+    FontDesc mDesc;
+    std::string mFamily = "test";
+    TextMetrics mMetrics;
+    std::map<uint32_t, std::shared_ptr<const GlyphBitmap>> mGlyphs;
 };
 
 class TestGlyphSource final : public GlyphSource {
 public:
-    explicit TestGlyphSource(TestFontData data) : metrics_(data.metrics)
+    explicit TestGlyphSource(TestFontData data) : mMetrics(data.metrics)
     {
         for (auto& [code, glyph] : data.glyphs) {
-            glyphs_.emplace(code, std::make_shared<const GlyphBitmap>(std::move(glyph)));
+            mGlyphs.emplace(code, std::make_shared<const GlyphBitmap>(std::move(glyph)));
         }
     }
 
     std::shared_ptr<Font> OpenFont(const FontDesc& desc) override
     {
-        return std::make_shared<TestFont>(desc, metrics_, glyphs_);
+        return std::make_shared<TestFont>(desc, mMetrics, mGlyphs);
     }
 
 private:
-    TextMetrics metrics_;
-    std::map<uint32_t, std::shared_ptr<const GlyphBitmap>> glyphs_;
+    TextMetrics mMetrics;
+    std::map<uint32_t, std::shared_ptr<const GlyphBitmap>> mGlyphs;
 };
 
 }  // namespace

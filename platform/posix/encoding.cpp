@@ -14,22 +14,22 @@ namespace {
 // shared between threads. The state is reset before every conversion.
 class Converter {
 public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    Converter(const char* to, const char* from) : mCd(iconv_open(to, from)) {}
     ~Converter()
     {
-        if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+        if (mCd != reinterpret_cast<iconv_t>(-1)) iconv_close(mCd);
     }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    bool Valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    bool Valid() const { return mCd != reinterpret_cast<iconv_t>(-1); }
 
     // Converts as much of *in as it can into out. Returns 0 when everything was converted, else the
     // errno iconv stopped with (EILSEQ: bad sequence at *in, EINVAL: incomplete sequence at the end);
     // *in is advanced past what was converted.
     int Convert(std::string_view* in, std::string* out)
     {
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        iconv(mCd, nullptr, nullptr, nullptr, nullptr);
         char buffer[1024];
         char* src = const_cast<char*>(in->data());
         size_t srcLeft = in->size();
@@ -37,7 +37,7 @@ public:
         while (srcLeft > 0) {
             char* dst = buffer;
             size_t dstLeft = sizeof buffer;
-            size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            size_t r = iconv(mCd, &src, &srcLeft, &dst, &dstLeft);
             out->append(buffer, static_cast<size_t>(dst - buffer));
             if (r == static_cast<size_t>(-1) && errno != E2BIG) {
                 result = errno;
@@ -47,14 +47,14 @@ public:
         // Flush any pending shift sequence (none for these encodings, but iconv asks for it).
         char* dst = buffer;
         size_t dstLeft = sizeof buffer;
-        iconv(cd_, nullptr, nullptr, &dst, &dstLeft);
+        iconv(mCd, nullptr, nullptr, &dst, &dstLeft);
         out->append(buffer, static_cast<size_t>(dst - buffer));
         *in = std::string_view(src, srcLeft);
         return result;
     }
 
 private:
-    iconv_t cd_;
+    iconv_t mCd;
 };
 
 Converter& SjisToUtf8Converter()

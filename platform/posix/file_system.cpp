@@ -297,14 +297,14 @@ std::optional<std::string> ReadWholeFile(const std::string& nativePath)
 
 File::~File() { Close(); }
 
-File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+File::File(File&& other) noexcept : mFd(other.mFd) { other.mFd = -1; }
 
 File& File::operator=(File&& other) noexcept
 {
     if (this != &other) {
         Close();
-        fd_ = other.fd_;
-        other.fd_ = -1;
+        mFd = other.mFd;
+        other.mFd = -1;
     }
     return *this;
 }
@@ -330,25 +330,25 @@ bool File::OpenNative(const std::string& nativePath, Access access, Disposition 
         close(fd);
         return false;
     }
-    fd_ = fd;
+    mFd = fd;
     return true;
 }
 
 void File::Close()
 {
-    if (fd_ >= 0) {
-        close(fd_);
-        fd_ = -1;
+    if (mFd >= 0) {
+        close(mFd);
+        mFd = -1;
     }
 }
 
 int64_t File::Read(void* buffer, size_t count)
 {
-    if (fd_ < 0) return -1;
+    if (mFd < 0) return -1;
     char* p = static_cast<char*>(buffer);
     size_t done = 0;
     while (done < count) {
-        ssize_t n = read(fd_, p + done, count - done);
+        ssize_t n = read(mFd, p + done, count - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return -1;
@@ -361,11 +361,11 @@ int64_t File::Read(void* buffer, size_t count)
 
 int64_t File::Write(const void* buffer, size_t count)
 {
-    if (fd_ < 0) return -1;
+    if (mFd < 0) return -1;
     const char* p = static_cast<const char*>(buffer);
     size_t done = 0;
     while (done < count) {
-        ssize_t n = write(fd_, p + done, count - done);
+        ssize_t n = write(mFd, p + done, count - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return -1;
@@ -377,11 +377,11 @@ int64_t File::Write(const void* buffer, size_t count)
 
 int64_t File::ReadAt(void* buffer, size_t count, uint64_t offset) const
 {
-    if (fd_ < 0 || offset > static_cast<uint64_t>(INT64_MAX)) return -1;
+    if (mFd < 0 || offset > static_cast<uint64_t>(INT64_MAX)) return -1;
     char* p = static_cast<char*>(buffer);
     size_t done = 0;
     while (done < count) {
-        ssize_t n = pread(fd_, p + done, count - done, static_cast<off_t>(offset + done));
+        ssize_t n = pread(mFd, p + done, count - done, static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR) continue;
             return -1;
@@ -394,17 +394,17 @@ int64_t File::ReadAt(void* buffer, size_t count, uint64_t offset) const
 
 int64_t File::Seek(int64_t distance, SeekFrom from)
 {
-    if (fd_ < 0) return -1;
+    if (mFd < 0) return -1;
     int whence = from == SeekFrom::Begin ? SEEK_SET : (from == SeekFrom::Current ? SEEK_CUR : SEEK_END);
-    off_t r = lseek(fd_, static_cast<off_t>(distance), whence);
+    off_t r = lseek(mFd, static_cast<off_t>(distance), whence);
     return r < 0 ? -1 : static_cast<int64_t>(r);
 }
 
 int64_t File::Size() const
 {
-    if (fd_ < 0) return -1;
+    if (mFd < 0) return -1;
     struct stat st;
-    if (fstat(fd_, &st) != 0) return -1;
+    if (fstat(mFd, &st) != 0) return -1;
     return static_cast<int64_t>(st.st_size);
 }
 

@@ -101,18 +101,18 @@ class FreeTypeLibrary {
 public:
     FreeTypeLibrary()
     {
-        if (FT_Init_FreeType(&lib_) != 0) lib_ = nullptr;
+        if (FT_Init_FreeType(&mLib) != 0) mLib = nullptr;
     }
     ~FreeTypeLibrary()
     {
-        if (lib_) FT_Done_FreeType(lib_);
+        if (mLib) FT_Done_FreeType(mLib);
     }
     FreeTypeLibrary(const FreeTypeLibrary&) = delete;
     FreeTypeLibrary& operator=(const FreeTypeLibrary&) = delete;
-    FT_Library Get() const { return lib_; }
+    FT_Library Get() const { return mLib; }
 
 private:
-    FT_Library lib_ = nullptr;
+    FT_Library mLib = nullptr;
 };
 
 // The face fontconfig chose.
@@ -126,58 +126,58 @@ struct FaceChoice {
 class FreeTypeFont final : public Font {
 public:
     FreeTypeFont(std::shared_ptr<FreeTypeLibrary> lib, const FontDesc& desc, const FaceChoice& choice)
-        : lib_(std::move(lib)), desc_(desc), family_(choice.family)
+        : mLib(std::move(lib)), mDesc(desc), mFamily(choice.family)
     {
         int64_t h = desc.height == 0 ? kDefaultCellHeight : desc.height;
-        if (!lib_->Get() || choice.file.empty() ||
-            FT_New_Face(lib_->Get(), choice.file.c_str(), choice.index, &face_) != 0) {
-            face_ = nullptr;
+        if (!mLib->Get() || choice.file.empty() ||
+            FT_New_Face(mLib->Get(), choice.file.c_str(), choice.index, &mFace) != 0) {
+            mFace = nullptr;
             // No face at all: a cell of the asked size and no glyphs.
             int32_t cell = static_cast<int32_t>(h < 0 ? -h : h);
-            metrics_.ascent = cell - cell / 8;
-            metrics_.descent = cell / 8;
-            metrics_.height = cell;
+            mMetrics.ascent = cell - cell / 8;
+            mMetrics.descent = cell / 8;
+            mMetrics.height = cell;
             return;
         }
         // What the face lacks is made up: bold from 600 on, a slant for italic. (fontconfig's
         // answer cannot tell: its configuration marks faces it would synthesise as bold and oblique.)
-        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
-        bool boldFace = (face_->style_flags & FT_STYLE_FLAG_BOLD) ||
+        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(mFace, FT_SFNT_OS2));
+        bool boldFace = (mFace->style_flags & FT_STYLE_FLAG_BOLD) ||
                         (os2 && os2->version != 0xFFFF && os2->usWeightClass >= kBoldWeight);
-        embolden_ = desc.weight >= kBoldWeight && !boldFace;
-        oblique_ = desc.italic && !(face_->style_flags & FT_STYLE_FLAG_ITALIC);
+        mEmbolden = desc.weight >= kBoldWeight && !boldFace;
+        mOblique = desc.italic && !(mFace->style_flags & FT_STYLE_FLAG_ITALIC);
         SizeFace(h);
         int32_t angle = desc.escapement % 3600;
         if (angle != 0) {
             FT_Vector unit;
             FT_Vector_Unit(&unit, static_cast<FT_Angle>(static_cast<int64_t>(angle) * 65536 / 10));
-            rotation_ = FT_Matrix{unit.x, -unit.y, unit.y, unit.x};
-            rotated_ = true;
+            mRotation = FT_Matrix{unit.x, -unit.y, unit.y, unit.x};
+            mRotated = true;
         }
     }
 
     ~FreeTypeFont() override
     {
-        if (face_) FT_Done_Face(face_);
+        if (mFace) FT_Done_Face(mFace);
     }
 
-    const FontDesc& Desc() const override { return desc_; }
-    const std::string& FamilyName() const override { return family_; }
-    const TextMetrics& Metrics() const override { return metrics_; }
+    const FontDesc& Desc() const override { return mDesc; }
+    const std::string& FamilyName() const override { return mFamily; }
+    const TextMetrics& Metrics() const override { return mMetrics; }
 
     std::shared_ptr<const GlyphBitmap> Glyph(uint32_t code, GlyphStyle style) override
     {
         uint64_t key = (static_cast<uint64_t>(style == GlyphStyle::Mono) << 32) | code;
-        auto it = glyphs_.find(key);
-        if (it != glyphs_.end()) return it->second;
+        auto it = mGlyphs.find(key);
+        if (it != mGlyphs.end()) return it->second;
         std::shared_ptr<const GlyphBitmap> glyph = Render(code, style);
         size_t bytes = glyph ? glyph->bits.size() + sizeof(GlyphBitmap) : sizeof(GlyphBitmap);
-        if (cachedBytes_ + bytes > kGlyphCacheBytes) {
-            glyphs_.clear();
-            cachedBytes_ = 0;
+        if (mCachedBytes + bytes > kGlyphCacheBytes) {
+            mGlyphs.clear();
+            mCachedBytes = 0;
         }
-        glyphs_.emplace(key, glyph);
-        cachedBytes_ += bytes;
+        mGlyphs.emplace(key, glyph);
+        mCachedBytes += bytes;
         return glyph;
     }
 
@@ -186,12 +186,12 @@ private:
     // (ascent + descent), a negative one the em. The cell is kept exactly for a positive height.
     void SizeFace(int64_t h)
     {
-        double upem = face_->units_per_EM > 0 ? face_->units_per_EM : 1000;
-        double winAscent = face_->ascender;
-        double winDescent = -static_cast<double>(face_->descender);
-        double strikePos = face_->ascender * 0.25;
-        double strikeSize = face_->underline_thickness;
-        if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
+        double upem = mFace->units_per_EM > 0 ? mFace->units_per_EM : 1000;
+        double winAscent = mFace->ascender;
+        double winDescent = -static_cast<double>(mFace->descender);
+        double strikePos = mFace->ascender * 0.25;
+        double strikeSize = mFace->underline_thickness;
+        if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(mFace, FT_SFNT_OS2));
             os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
             winAscent = os2->usWinAscent;
             winDescent = os2->usWinDescent;
@@ -203,56 +203,56 @@ private:
         double ppem;
         if (h > 0) {
             ppem = static_cast<double>(h) * upem / cellUnits;
-            metrics_.height = static_cast<int32_t>(h);
-            metrics_.ascent = std::min(metrics_.height, RoundToInt(winAscent * ppem / upem));
-            metrics_.descent = metrics_.height - metrics_.ascent;
+            mMetrics.height = static_cast<int32_t>(h);
+            mMetrics.ascent = std::min(mMetrics.height, RoundToInt(winAscent * ppem / upem));
+            mMetrics.descent = mMetrics.height - mMetrics.ascent;
         } else {
             ppem = static_cast<double>(-h);
-            metrics_.ascent = RoundToInt(winAscent * ppem / upem);
-            metrics_.descent = RoundToInt(winDescent * ppem / upem);
-            metrics_.height = metrics_.ascent + metrics_.descent;
+            mMetrics.ascent = RoundToInt(winAscent * ppem / upem);
+            mMetrics.descent = RoundToInt(winDescent * ppem / upem);
+            mMetrics.height = mMetrics.ascent + mMetrics.descent;
         }
         double scale = ppem / upem;
         // FreeType's underline position is the centre of the stroke; ours is its top.
-        metrics_.underlinePosition = RoundToInt((face_->underline_position + face_->underline_thickness / 2.0) * scale);
-        metrics_.underlineThickness = std::max(1, RoundToInt(face_->underline_thickness * scale));
-        metrics_.strikeOutPosition = RoundToInt(strikePos * scale);
-        metrics_.strikeOutThickness = std::max(1, RoundToInt(strikeSize * scale));
+        mMetrics.underlinePosition = RoundToInt((mFace->underline_position + mFace->underline_thickness / 2.0) * scale);
+        mMetrics.underlineThickness = std::max(1, RoundToInt(mFace->underline_thickness * scale));
+        mMetrics.strikeOutPosition = RoundToInt(strikePos * scale);
+        mMetrics.strikeOutThickness = std::max(1, RoundToInt(strikeSize * scale));
 
         FT_F26Dot6 size = std::max<FT_F26Dot6>(64, static_cast<FT_F26Dot6>(std::lround(ppem * 64)));
-        if (FT_Set_Char_Size(face_, 0, size, 72, 72) != 0) {
-            FT_Done_Face(face_);
-            face_ = nullptr;
+        if (FT_Set_Char_Size(mFace, 0, size, 72, 72) != 0) {
+            FT_Done_Face(mFace);
+            mFace = nullptr;
             return;
         }
         // Simulated bold widens strokes by about a 24th of the em, never less than a pixel.
-        emboldenStrength_ = std::max<FT_Pos>(64, (static_cast<FT_Pos>(std::lround(ppem * 64 / 24)) + 32) & ~63);
+        mEmboldenStrength = std::max<FT_Pos>(64, (static_cast<FT_Pos>(std::lround(ppem * 64 / 24)) + 32) & ~63);
     }
 
     std::shared_ptr<const GlyphBitmap> Render(uint32_t code, GlyphStyle style)
     {
         uint32_t cp = 0;
-        if (!face_ || !CodeToUnicode(code, cp)) return nullptr;
+        if (!mFace || !CodeToUnicode(code, cp)) return nullptr;
         // A character the face lacks gets glyph 0, the face's default glyph.
-        FT_UInt index = FT_Get_Char_Index(face_, cp);
+        FT_UInt index = FT_Get_Char_Index(mFace, cp);
         bool mono = style == GlyphStyle::Mono;
         FT_Int32 flags = FT_LOAD_NO_BITMAP | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
-        if (FT_Load_Glyph(face_, index, flags) != 0) return nullptr;
-        FT_GlyphSlot slot = face_->glyph;
+        if (FT_Load_Glyph(mFace, index, flags) != 0) return nullptr;
+        FT_GlyphSlot slot = mFace->glyph;
         if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return nullptr;
 
         FT_Vector advance{slot->advance.x, 0};
-        if (embolden_) {
-            FT_Outline_EmboldenXY(&slot->outline, emboldenStrength_, 0);
-            advance.x += emboldenStrength_;
+        if (mEmbolden) {
+            FT_Outline_EmboldenXY(&slot->outline, mEmboldenStrength, 0);
+            advance.x += mEmboldenStrength;
         }
-        if (oblique_) {
+        if (mOblique) {
             FT_Matrix shear{0x10000, kObliqueShear, 0, 0x10000};
             FT_Outline_Transform(&slot->outline, &shear);
         }
-        if (rotated_) {
-            FT_Outline_Transform(&slot->outline, &rotation_);
-            FT_Vector_Transform(&advance, &rotation_);
+        if (mRotated) {
+            FT_Outline_Transform(&slot->outline, &mRotation);
+            FT_Vector_Transform(&advance, &mRotation);
         }
         if (FT_Render_Glyph(slot, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) return nullptr;
 
@@ -287,32 +287,32 @@ private:
         return glyph;
     }
 
-    std::shared_ptr<FreeTypeLibrary> lib_;
-    FontDesc desc_;
-    std::string family_;
-    bool embolden_ = false;
-    bool oblique_ = false;
-    FT_Face face_ = nullptr;
-    TextMetrics metrics_;
-    FT_Pos emboldenStrength_ = 64;
-    bool rotated_ = false;
-    FT_Matrix rotation_{0x10000, 0, 0, 0x10000};
-    std::unordered_map<uint64_t, std::shared_ptr<const GlyphBitmap>> glyphs_;
-    size_t cachedBytes_ = 0;
+    std::shared_ptr<FreeTypeLibrary> mLib;
+    FontDesc mDesc;
+    std::string mFamily;
+    bool mEmbolden = false;
+    bool mOblique = false;
+    FT_Face mFace = nullptr;
+    TextMetrics mMetrics;
+    FT_Pos mEmboldenStrength = 64;
+    bool mRotated = false;
+    FT_Matrix mRotation{0x10000, 0, 0, 0x10000};
+    std::unordered_map<uint64_t, std::shared_ptr<const GlyphBitmap>> mGlyphs;
+    size_t mCachedBytes = 0;
 };
 
 class FreeTypeGlyphSource final : public GlyphSource {
 public:
-    FreeTypeGlyphSource() : lib_(std::make_shared<FreeTypeLibrary>()), config_(FcInitLoadConfigAndFonts())
+    FreeTypeGlyphSource() : mLib(std::make_shared<FreeTypeLibrary>()), mConfig(FcInitLoadConfigAndFonts())
     {
-        if (!lib_->Get()) std::fprintf(stderr, "fonts: FreeType could not be initialised\n");
-        if (!config_) std::fprintf(stderr, "fonts: fontconfig could not be initialised\n");
+        if (!mLib->Get()) std::fprintf(stderr, "fonts: FreeType could not be initialised\n");
+        if (!mConfig) std::fprintf(stderr, "fonts: fontconfig could not be initialised\n");
     }
 
     ~FreeTypeGlyphSource() override
     {
-        fonts_.clear();
-        if (config_) FcConfigDestroy(config_);
+        mFonts.clear();
+        if (mConfig) FcConfigDestroy(mConfig);
     }
 
     FreeTypeGlyphSource(const FreeTypeGlyphSource&) = delete;
@@ -321,15 +321,15 @@ public:
     std::shared_ptr<Font> OpenFont(const FontDesc& desc) override
     {
         if (desc.height > kMaxFontHeight || desc.height < -kMaxFontHeight) return nullptr;
-        for (auto it = fonts_.begin(); it != fonts_.end(); ++it) {
+        for (auto it = mFonts.begin(); it != mFonts.end(); ++it) {
             if (it->first == desc) {
-                fonts_.splice(fonts_.begin(), fonts_, it);
-                return fonts_.front().second;
+                mFonts.splice(mFonts.begin(), mFonts, it);
+                return mFonts.front().second;
             }
         }
-        auto font = std::make_shared<FreeTypeFont>(lib_, desc, Choose(desc));
-        fonts_.emplace_front(desc, font);
-        if (fonts_.size() > kFontCacheSize) fonts_.pop_back();
+        auto font = std::make_shared<FreeTypeFont>(mLib, desc, Choose(desc));
+        mFonts.emplace_front(desc, font);
+        if (mFonts.size() > kFontCacheSize) mFonts.pop_back();
         return font;
     }
 
@@ -340,7 +340,7 @@ private:
     FaceChoice Choose(const FontDesc& desc)
     {
         FaceChoice choice;
-        if (!config_) return choice;
+        if (!mConfig) return choice;
         std::string name = SjisToUtf8(desc.faceName).value_or(std::string());
         for (const FaceAlias& alias : kFaceAliases) {
             if (SameFaceName(name, alias.name)) {
@@ -364,10 +364,10 @@ private:
         int weight = desc.weight <= 0 ? 400 : std::min(desc.weight, 1000);
         FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
         FcPatternAddInteger(pattern, FC_SLANT, desc.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-        FcConfigSubstitute(config_, pattern, FcMatchPattern);
+        FcConfigSubstitute(mConfig, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(config_, pattern, &result);
+        FcPattern* match = FcFontMatch(mConfig, pattern, &result);
         FcPatternDestroy(pattern);
         return match;
     }
@@ -421,10 +421,10 @@ private:
         return true;
     }
 
-    std::shared_ptr<FreeTypeLibrary> lib_;
-    FcConfig* config_;
+    std::shared_ptr<FreeTypeLibrary> mLib;
+    FcConfig* mConfig;
     // Most recently used first.
-    std::list<std::pair<FontDesc, std::shared_ptr<Font>>> fonts_;
+    std::list<std::pair<FontDesc, std::shared_ptr<Font>>> mFonts;
 };
 
 }  // namespace

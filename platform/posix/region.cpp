@@ -44,20 +44,20 @@ bool InitBox(pixman_region32_t* r, const Rect& rect)
 
 }  // namespace
 
-Region::Region() { pixman_region32_init(Raw(m_storage)); }
+Region::Region() { pixman_region32_init(Raw(mStorage)); }
 
-Region::~Region() { pixman_region32_fini(Raw(m_storage)); }
+Region::~Region() { pixman_region32_fini(Raw(mStorage)); }
 
 Region::Region(const Region& other)
 {
-    pixman_region32_init(Raw(m_storage));
-    Check(Raw(m_storage), pixman_region32_copy(Raw(m_storage), Raw(other.m_storage)));
+    pixman_region32_init(Raw(mStorage));
+    Check(Raw(mStorage), pixman_region32_copy(Raw(mStorage), Raw(other.mStorage)));
 }
 
 Region& Region::operator=(const Region& other)
 {
     if (this != &other) {
-        Check(Raw(m_storage), pixman_region32_copy(Raw(m_storage), Raw(other.m_storage)));
+        Check(Raw(mStorage), pixman_region32_copy(Raw(mStorage), Raw(other.mStorage)));
     }
     return *this;
 }
@@ -65,21 +65,21 @@ Region& Region::operator=(const Region& other)
 // A pixman region holds no pointer into itself, so its record moves as plain bytes.
 Region::Region(Region&& other) noexcept
 {
-    std::memcpy(m_storage, other.m_storage, sizeof(pixman_region32_t));
-    pixman_region32_init(Raw(other.m_storage));
+    std::memcpy(mStorage, other.mStorage, sizeof(pixman_region32_t));
+    pixman_region32_init(Raw(other.mStorage));
 }
 
 Region& Region::operator=(Region&& other) noexcept
 {
     if (this != &other) {
-        pixman_region32_fini(Raw(m_storage));
-        std::memcpy(m_storage, other.m_storage, sizeof(pixman_region32_t));
-        pixman_region32_init(Raw(other.m_storage));
+        pixman_region32_fini(Raw(mStorage));
+        std::memcpy(mStorage, other.mStorage, sizeof(pixman_region32_t));
+        pixman_region32_init(Raw(other.mStorage));
     }
     return *this;
 }
 
-void Region::Clear() { pixman_region32_clear(Raw(m_storage)); }
+void Region::Clear() { pixman_region32_clear(Raw(mStorage)); }
 
 void Region::UnionRect(const Rect& rect)
 {
@@ -87,13 +87,13 @@ void Region::UnionRect(const Rect& rect)
     if (!InitBox(&box, rect)) {
         return;
     }
-    Check(Raw(m_storage), pixman_region32_union(Raw(m_storage), Raw(m_storage), &box));
+    Check(Raw(mStorage), pixman_region32_union(Raw(mStorage), Raw(mStorage), &box));
     pixman_region32_fini(&box);
 }
 
 void Region::Union(const Region& other)
 {
-    Check(Raw(m_storage), pixman_region32_union(Raw(m_storage), Raw(m_storage), Raw(other.m_storage)));
+    Check(Raw(mStorage), pixman_region32_union(Raw(mStorage), Raw(mStorage), Raw(other.mStorage)));
 }
 
 void Region::SubtractRect(const Rect& rect)
@@ -102,23 +102,23 @@ void Region::SubtractRect(const Rect& rect)
     if (!InitBox(&box, rect)) {
         return;
     }
-    Check(Raw(m_storage), pixman_region32_subtract(Raw(m_storage), Raw(m_storage), &box));
+    Check(Raw(mStorage), pixman_region32_subtract(Raw(mStorage), Raw(mStorage), &box));
     pixman_region32_fini(&box);
 }
 
 void Region::Subtract(const Region& other)
 {
-    Check(Raw(m_storage), pixman_region32_subtract(Raw(m_storage), Raw(m_storage), Raw(other.m_storage)));
+    Check(Raw(mStorage), pixman_region32_subtract(Raw(mStorage), Raw(mStorage), Raw(other.mStorage)));
 }
 
-bool Region::IsEmpty() const { return !pixman_region32_not_empty(Raw(m_storage)); }
+bool Region::IsEmpty() const { return !pixman_region32_not_empty(Raw(mStorage)); }
 
 Rect Region::Bounds() const
 {
     if (IsEmpty()) {
         return {};
     }
-    const pixman_box32_t* e = pixman_region32_extents(Raw(m_storage));
+    const pixman_box32_t* e = pixman_region32_extents(Raw(mStorage));
     return {e->x1, e->y1, e->x2, e->y2};
 }
 
@@ -129,7 +129,7 @@ std::vector<Rect> Region::Rects() const
         return out;
     }
     int n = 0;
-    const pixman_box32_t* boxes = pixman_region32_rectangles(Raw(m_storage), &n);
+    const pixman_box32_t* boxes = pixman_region32_rectangles(Raw(mStorage), &n);
     out.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         out.push_back({boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2});
@@ -137,9 +137,6 @@ std::vector<Rect> Region::Rects() const
     return out;
 }
 
-size_t Region::RectCount() const
-{
-    return IsEmpty() ? 0 : static_cast<size_t>(pixman_region32_n_rects(Raw(m_storage)));
-}
+size_t Region::RectCount() const { return IsEmpty() ? 0 : static_cast<size_t>(pixman_region32_n_rects(Raw(mStorage))); }
 
 }  // namespace platform

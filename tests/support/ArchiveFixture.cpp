@@ -128,14 +128,14 @@ TempDir::TempDir()
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/pelorus-files-XXXXXX";
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    mPath = pattern;
 }
 
-TempDir::~TempDir() { nftw(path_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); }
+TempDir::~TempDir() { nftw(mPath.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); }
 
 std::string TempDir::engine() const
 {
-    std::string e = path_;
+    std::string e = mPath;
     for (char& c : e)
         if (c == '/') c = '\\';
     return e + "\\";

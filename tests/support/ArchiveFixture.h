@@ -35,12 +35,12 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    const std::string& native() const { return path_; }  // no trailing '/'
+    const std::string& native() const { return mPath; }  // no trailing '/'
     // The folder as an engine path with a trailing '\' (the temporary path is plain ASCII).
     std::string engine() const;
 
 private:
-    std::string path_;
+    std::string mPath;
 };
 
 // Writes bytes to a native path (creating or truncating); false on failure.

@@ -74,7 +74,7 @@ void ControlTest::Poll(const Held& held)
 {
     Hold(held);
     GameInstall::Clock().Advance(30);
-    fake_.input.Poll();
+    mFake.input.Poll();
 }
 
 void ControlTest::Frame(PanelScreen& screen, const Held& held, int32_t* requestAfterMove)
@@ -89,14 +89,14 @@ void ControlTest::Frame(PanelScreen& screen, const Held& held, int32_t* requestA
 std::vector<int> ControlTest::TakeSounds()
 {
     std::vector<int> out;
-    out.swap(fake_.sound.played);
+    out.swap(mFake.sound.played);
     return out;
 }
 
 std::vector<std::string> ControlTest::TakeBoxes()
 {
     std::vector<std::string> out;
-    out.swap(fake_.errors.texts);
+    out.swap(mFake.errors.texts);
     return out;
 }
 

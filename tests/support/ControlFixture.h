@@ -59,11 +59,11 @@ protected:
     void PutSheet(const std::string& name, int width, int height, const std::vector<SprtInfo>& cells,
                   const std::function<uint32_t(int, int)>& pixel)
     {
-        ctrl_fixture::PutSheet(install_, name, width, height, cells, pixel);
+        ctrl_fixture::PutSheet(mInstall, name, width, height, cells, pixel);
     }
     void PutHitMap(const std::string& name, const std::function<uint8_t(int, int)>& region)
     {
-        ctrl_fixture::PutHitMap(install_, name, region);
+        ctrl_fixture::PutHitMap(mInstall, name, region);
     }
 
     // One frame with these keys and pointer: the input is polled, then the screen moves, applies
@@ -82,9 +82,9 @@ public:
     static DIBCTRLINFO Record(const DIBCTRLINFO& base, const char* parts, int32_t id, int32_t x, int32_t y);
 
 protected:
-    fake_services::FakeScreenServices fake_;
-    const GameInstall& install_ = fake_.install;
-    ScreenServices& services_ = fake_.services;
+    fake_services::FakeScreenServices mFake;
+    const GameInstall& mInstall = mFake.install;
+    ScreenServices& mServices = mFake.services;
 };
 
 // A main window started headless over a test install, for the tests that run screens in the
@@ -95,7 +95,7 @@ protected:
     void TearDown() override;
     virtual void Prepare() {}
 
-    GameInstall install_;
+    GameInstall mInstall;
 };
 
 }  // namespace ctrl_fixture

@@ -13,21 +13,21 @@
 GameInstall::GameInstall()
 {
     const char* old = std::getenv("XDG_CONFIG_HOME");
-    hadConfig_ = old != nullptr;
-    if (old) oldConfig_ = old;
-    setenv("XDG_CONFIG_HOME", (dir_.native() + "/config").c_str(), 1);
+    mHadConfig = old != nullptr;
+    if (old) mOldConfig = old;
+    setenv("XDG_CONFIG_HOME", (mDir.native() + "/config").c_str(), 1);
     for (const char* s : {"DATA", "PXF", "PXS", "SE", "BGM", "VOICE"})
-        archive_fixture::MakeDir(dir_.native() + "/" + s);
+        archive_fixture::MakeDir(mDir.native() + "/" + s);
     WriteScenario("START", "END\n");
-    platform::RegistrySetString(platform::RegistryRoot::CurrentUser, "SOFTWARE\\pelorus", "InstPath", dir_.engine());
+    platform::RegistrySetString(platform::RegistryRoot::CurrentUser, "SOFTWARE\\pelorus", "InstPath", mDir.engine());
     InstallPlatform();
 }
 
 GameInstall::~GameInstall()
 {
     platform::Uninstall();
-    if (hadConfig_) {
-        setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
+    if (mHadConfig) {
+        setenv("XDG_CONFIG_HOME", mOldConfig.c_str(), 1);
     } else {
         unsetenv("XDG_CONFIG_HOME");
     }
@@ -38,12 +38,12 @@ void GameInstall::WriteScenario(const std::string& name, const std::string& text
     SnrAssembly assembly;
     std::string error;
     ASSERT_TRUE(AssembleScenario(text, assembly, error)) << error;
-    ASSERT_TRUE(archive_fixture::WriteBytes(dir_.native() + "/PXS/" + name + ".PXS", assembly.image));
+    ASSERT_TRUE(archive_fixture::WriteBytes(mDir.native() + "/PXS/" + name + ".PXS", assembly.image));
 }
 
 void GameInstall::WriteFile(const std::string& relative, const std::string& bytes) const
 {
-    ASSERT_TRUE(archive_fixture::WriteBytes(dir_.native() + "/" + relative, bytes));
+    ASSERT_TRUE(archive_fixture::WriteBytes(mDir.native() + "/" + relative, bytes));
 }
 
 void GameInstall::InstallPlatform()

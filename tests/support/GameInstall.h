@@ -20,9 +20,9 @@ public:
     GameInstall(const GameInstall&) = delete;
     GameInstall& operator=(const GameInstall&) = delete;
 
-    const std::string& native() const { return dir_.native(); }
+    const std::string& native() const { return mDir.native(); }
     // The install folder as the game names it (ends in '\').
-    std::string engine() const { return dir_.engine(); }
+    std::string engine() const { return mDir.engine(); }
     std::string IniPath() const { return engine() + "Novel.ini"; }
 
     // Compiles scenario text (the form of docs/scenario-text.md) into PXS/<name>.PXS.
@@ -38,7 +38,7 @@ public:
     static platform::ScriptedInput& Input();
 
 private:
-    archive_fixture::TempDir dir_;
-    bool hadConfig_ = false;
-    std::string oldConfig_;
+    archive_fixture::TempDir mDir;
+    bool mHadConfig = false;
+    std::string mOldConfig;
 };

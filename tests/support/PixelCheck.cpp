@@ -58,8 +58,8 @@ uint32_t Crc32(const void* data, size_t bytes, uint32_t crc)
 
 uint64_t SplitMix64::Next()
 {
-    m_state += 0x9E3779B97F4A7C15ull;
-    uint64_t z = m_state;
+    mState += 0x9E3779B97F4A7C15ull;
+    uint64_t z = mState;
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
@@ -93,19 +93,19 @@ RowCase MakeRowCase(uint64_t number)
 }
 
 GuardedRow::GuardedRow(const std::vector<uint32_t>& pixels)
-    : m_words(pixels.size() + 2 * kGuard, kGuardWord), m_count(pixels.size())
+    : mWords(pixels.size() + 2 * kGuard, kGuardWord), mCount(pixels.size())
 {
     for (size_t i = 0; i < pixels.size(); ++i) {
-        m_words[kGuard + i] = pixels[i];
+        mWords[kGuard + i] = pixels[i];
     }
 }
 
-std::vector<uint32_t> GuardedRow::Pixels() const { return {data(), data() + m_count}; }
+std::vector<uint32_t> GuardedRow::Pixels() const { return {data(), data() + mCount}; }
 
 bool GuardedRow::GuardsIntact() const
 {
     for (size_t i = 0; i < kGuard; ++i) {
-        if (m_words[i] != kGuardWord || m_words[kGuard + m_count + i] != kGuardWord) {
+        if (mWords[i] != kGuardWord || mWords[kGuard + mCount + i] != kGuardWord) {
             return false;
         }
     }

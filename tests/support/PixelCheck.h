@@ -15,11 +15,11 @@ uint32_t Crc32(const void* data, size_t bytes, uint32_t crc = 0);
 
 class SplitMix64 {
 public:
-    explicit SplitMix64(uint64_t seed) : m_state(seed) {}
+    explicit SplitMix64(uint64_t seed) : mState(seed) {}
     uint64_t Next();
 
 private:
-    uint64_t m_state;
+    uint64_t mState;
 };
 
 // One per-pixel case: destination, texel, colour. A share of the colours are 0 and 0xFFFFFFFF and
@@ -43,16 +43,16 @@ RowCase MakeRowCase(uint64_t number);
 class GuardedRow {
 public:
     explicit GuardedRow(const std::vector<uint32_t>& pixels);
-    uint32_t* data() { return m_words.data() + kGuard; }
-    const uint32_t* data() const { return m_words.data() + kGuard; }
+    uint32_t* data() { return mWords.data() + kGuard; }
+    const uint32_t* data() const { return mWords.data() + kGuard; }
     std::vector<uint32_t> Pixels() const;
     bool GuardsIntact() const;
 
 private:
     static constexpr size_t kGuard = 8;
     static constexpr uint32_t kGuardWord = 0xDEADBEEFu;
-    std::vector<uint32_t> m_words;
-    size_t m_count;
+    std::vector<uint32_t> mWords;
+    size_t mCount;
 };
 
 std::string Hex(uint32_t v);

@@ -103,40 +103,40 @@ Result Run(const Command& cmd)
 
 Background::Background(const Command& cmd)
 {
-    outPath_ = TempFile("bgout");
-    errPath_ = TempFile("bgerr");
-    pid_ = Spawn(cmd, "/dev/null", outPath_, errPath_);
+    mOutPath = TempFile("bgout");
+    mErrPath = TempFile("bgerr");
+    mPid = Spawn(cmd, "/dev/null", mOutPath, mErrPath);
 }
 
 Background::~Background()
 {
-    if (pid_ > 0) Stop();
-    unlink(outPath_.c_str());
-    unlink(errPath_.c_str());
+    if (mPid > 0) Stop();
+    unlink(mOutPath.c_str());
+    unlink(mErrPath.c_str());
 }
 
 bool Background::Running()
 {
-    if (pid_ <= 0) return false;
+    if (mPid <= 0) return false;
     int status = 0;
-    return waitpid(pid_, &status, WNOHANG) == 0;
+    return waitpid(mPid, &status, WNOHANG) == 0;
 }
 
 Result Background::Stop()
 {
     Result r;
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
+    if (mPid > 0) {
+        kill(mPid, SIGTERM);
         int status = 0;
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
+        while (waitpid(mPid, &status, 0) < 0 && errno == EINTR) {}
         Decode(status, r);
-        pid_ = -1;
+        mPid = -1;
     }
-    r.out = ReadFile(outPath_);
-    r.err = ReadFile(errPath_);
+    r.out = ReadFile(mOutPath);
+    r.err = ReadFile(mErrPath);
     return r;
 }
 
-std::string Background::ReadErr() const { return ReadFile(errPath_); }
+std::string Background::ReadErr() const { return ReadFile(mErrPath); }
 
 }  // namespace test_process

@@ -40,9 +40,9 @@ public:
     std::string ReadErr() const;
 
 private:
-    pid_t pid_ = -1;
-    std::string outPath_;
-    std::string errPath_;
+    pid_t mPid = -1;
+    std::string mOutPath;
+    std::string mErrPath;
 };
 
 }  // namespace test_process

@@ -11,32 +11,32 @@
 SoundRig::SoundRig(bool waitForStreamThreads)
 {
     for (const char* folder : {"SE", "BGM", "VOICE"}) {
-        EXPECT_TRUE(archive_fixture::MakeDir(dir_.native() + "/" + folder));
+        EXPECT_TRUE(archive_fixture::MakeDir(mDir.native() + "/" + folder));
     }
     platform::NullAudioOptions options;
     options.waitForNotifyConsumers = waitForStreamThreads;
     auto device = std::make_unique<platform::NullAudioDevice>(clock, options);
-    device_ = device.get();
-    device_->SetDumpSink(&recorder_);
+    mDevice = device.get();
+    mDevice->SetDumpSink(&mRecorder);
     EXPECT_TRUE(dsound.Initialize(std::move(device), clock, 44100, 2, 16));
-    EXPECT_TRUE(se.Initialize(dir_.engine().c_str(), "SE", ".OGG"));
-    EXPECT_TRUE(bgm.Initialize(dir_.engine().c_str(), "BGM", ".OGG"));
-    EXPECT_TRUE(voice.Initialize(dir_.engine().c_str(), "VOICE", ".OGG"));
+    EXPECT_TRUE(se.Initialize(mDir.engine().c_str(), "SE", ".OGG"));
+    EXPECT_TRUE(bgm.Initialize(mDir.engine().c_str(), "BGM", ".OGG"));
+    EXPECT_TRUE(voice.Initialize(mDir.engine().c_str(), "VOICE", ".OGG"));
 }
 
 SoundRig::~SoundRig()
 {
-    if (device_) device_->SetDumpSink(nullptr);
+    if (mDevice) mDevice->SetDumpSink(nullptr);
 }
 
 void SoundRig::Put(const std::string& folder, const std::string& name, const std::string& bytes) const
 {
-    EXPECT_TRUE(archive_fixture::WriteBytes(dir_.native() + "/" + folder + "/" + name, bytes));
+    EXPECT_TRUE(archive_fixture::WriteBytes(mDir.native() + "/" + folder + "/" + name, bytes));
 }
 
 void SoundRig::Remove(const std::string& folder, const std::string& name) const
 {
-    EXPECT_EQ(std::remove((dir_.native() + "/" + folder + "/" + name).c_str()), 0);
+    EXPECT_EQ(std::remove((mDir.native() + "/" + folder + "/" + name).c_str()), 0);
 }
 
 void SoundRig::Pump(uint32_t ms)
@@ -45,12 +45,12 @@ void SoundRig::Pump(uint32_t ms)
     dsound.Pump();
 }
 
-uint64_t SoundRig::FramesMixed() const { return device_->FramesMixed(); }
+uint64_t SoundRig::FramesMixed() const { return mDevice->FramesMixed(); }
 
 std::vector<int16_t> SoundRig::Mixed() const
 {
-    std::lock_guard<std::mutex> g(recorder_.mutex);
-    return recorder_.samples;
+    std::lock_guard<std::mutex> g(mRecorder.mutex);
+    return mRecorder.samples;
 }
 
 void SoundRig::Recorder::WriteFrames(const int16_t* interleaved, size_t frames)

@@ -49,9 +49,9 @@ private:
         std::vector<int16_t> samples;
     };
 
-    archive_fixture::TempDir dir_;
-    platform::NullAudioDevice* device_ = nullptr;
-    Recorder recorder_;
+    archive_fixture::TempDir mDir;
+    platform::NullAudioDevice* mDevice = nullptr;
+    Recorder mRecorder;
 };
 
 // A sound file made with libvorbisenc and its PCM as oggdec decodes it.
