@@ -2,6 +2,10 @@
 // The frame clock as the layers below the application see it: the tick of the running frame and
 // the reset of the lateness it carries. The main window implements it. Main thread.
 
+// The frame loop runs a frame every 30 ms; a frame's tick is this period plus the lateness it
+// carries.
+inline constexpr int kFramePeriodMs = 30;
+
 class IFrameClock {
 public:
     virtual ~IFrameClock() = default;

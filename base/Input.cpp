@@ -27,8 +27,6 @@ constexpr uint32_t kHitMapBytes = CInput::kHitMapWidth * CInput::kHitMapHeight;
 
 bool IsMouseButton(uint8_t code) { return code == key::LButton || code == key::RButton; }
 
-bool InPicture(int x, int y) { return x >= 0 && x < 800 && y >= 0 && y < 600; }
-
 }  // namespace
 
 CInput::CInput() = default;
@@ -140,7 +138,7 @@ void CInput::Poll()
     mMouseY = state.y;
     // Away from the picture the buttons are up as far as the game can tell. A pointer away from
     // the window counts as away even where the system cannot say where it is.
-    if (!InPicture(mMouseX, mMouseY) || !state.pointerInWindow) {
+    if (!platform::InPicture(mMouseX, mMouseY) || !state.pointerInWindow) {
         mKey[key::LButton] = KeyState{};
         mKey[key::RButton] = KeyState{};
     }
@@ -262,7 +260,7 @@ bool CInput::ReadHitMap(const char* name)
 int CInput::GetHitMapNo(const char* name, int x, int y)
 {
     AddExecLog("CInput::GetHitMapNo");
-    if (!InPicture(x, y)) return -1;
+    if (!platform::InPicture(x, y)) return -1;
     if (!ReadHitMap(name)) return -1;
     const int slot = FindHitMap(name);
     for (int i = 0; i < kHitMapSlots; ++i) {

@@ -60,8 +60,8 @@ public:
     };
 
     static constexpr int kHitMapSlots = 256;
-    static constexpr int kHitMapWidth = 800;
-    static constexpr int kHitMapHeight = 600;
+    static constexpr int kHitMapWidth = platform::kPictureWidth;
+    static constexpr int kHitMapHeight = platform::kPictureHeight;
     // Bytes of the file before the pixels: file header, information header, 256-entry palette.
     static constexpr uint32_t kHitMapPixelOffset = 14 + 40 + 256 * 4;
     // Time input stays dead after Initialize and after an activation.

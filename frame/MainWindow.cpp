@@ -10,6 +10,7 @@
 #include "frame/ScreenKinds.h"
 #include "graphics/ScreenSurface.h"
 #include "graphics/SpriteCache.h"
+#include "platform/Geometry.h"
 #include "platform/Profile.h"
 #include "platform/Services.h"
 #include "scenario/SaveData.h"
@@ -102,8 +103,8 @@ void CMainWindow::ReadWindowPos(int& x, int& y)
     AddExecLog("CMainWindow::ReadWindowPos");
     platform::Rect desktop = platform::Get().window->GetDesktopRect();
     // The centred position; divisions truncate toward zero.
-    x = (desktop.Width() - 800) / 2 + desktop.left;
-    y = (desktop.Height() - 600) / 2 + desktop.top;
+    x = (desktop.Width() - platform::kPictureWidth) / 2 + desktop.left;
+    y = (desktop.Height() - platform::kPictureHeight) / 2 + desktop.top;
     std::string pos = platform::ProfileGetString(kSectionMainWindow, "Pos", "", GetIniPath());
     int px = 0, py = 0;
     if (std::sscanf(pos.c_str(), "%d,%d", &px, &py) == 2) {
@@ -121,7 +122,7 @@ bool CMainWindow::Create()
     // 2. Window position.
     int x = 0, y = 0;
     ReadWindowPos(x, y);
-    mWindowRect = platform::Rect{x, y, x + 800, y + 600};
+    mWindowRect = platform::Rect{x, y, x + platform::kPictureWidth, y + platform::kPictureHeight};
 
     // 3. Settings.
     ReadSystemIni();
@@ -144,7 +145,7 @@ bool CMainWindow::Create()
     if (!ProbeDisplay()) return false;
 
     // 7. The window, its client area 800x600 with its outer corner at Pos.
-    if (!CreateWnd(kGameTitle, x, y, 800, 600)) return false;
+    if (!CreateWnd(kGameTitle, x, y, platform::kPictureWidth, platform::kPictureHeight)) return false;
     mWnd->MoveOuter(x, y);
     mWindowRect = mWnd->GetOuterRect();
 
@@ -277,8 +278,7 @@ void CMainWindow::WriteSystemIni()
 bool CMainWindow::MouseOutsidePicture() const
 {
     if (!mpInput) return false;
-    int x = mpInput->GetMouseX(), y = mpInput->GetMouseY();
-    return x < 0 || y < 0 || x > 800 || y > 600;
+    return !platform::InPicture(mpInput->GetMouseX(), mpInput->GetMouseY());
 }
 
 void CMainWindow::PlaySysSE(int index)
@@ -291,8 +291,8 @@ void CMainWindow::PlaySysSE(int index)
 intptr_t CMainWindow::WndProc(uint32_t msg, uintptr_t wParam, intptr_t lParam)
 {
     AddExecLog("CMainWindow::WndProc");
-    if (msg == 0x600) return SetDisplayMode(wParam, lParam);
-    if (msg == 0x601) return OnShowCursor(wParam);
+    if (msg == kMsgSetDisplayMode) return SetDisplayMode(wParam, lParam);
+    if (msg == kMsgShowCursor) return OnShowCursor(wParam);
     return CAppBaseWindow::WndProc(msg, wParam, lParam);
 }
 

@@ -74,6 +74,11 @@ public:
     // Shift-JIS.
     void ShowError(const char* text) override;
 
+    // The main window's private messages. kMsgSetDisplayMode: SetDisplayMode (wParam 1 full screen,
+    // else a window), returning its result. kMsgShowCursor: shows the cursor in wParam at once
+    // (sent, never posted, so that a later change cannot free it first).
+    static constexpr uint32_t kMsgSetDisplayMode = 0x600;
+    static constexpr uint32_t kMsgShowCursor = 0x601;
     intptr_t WndProc(uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
     intptr_t OnClose() override;
     intptr_t OnDestroy() override;
@@ -152,7 +157,7 @@ private:
     bool mRunning = false;
     platform::Rect mWindowRect{};
     bool mForcedClose = false;
-    int mFrameTick = 30;
+    int mFrameTick = kFramePeriodMs;
     std::array<std::unique_ptr<CFileJoin>, DS_COUNT> mpFileJoin;
     std::unique_ptr<CRootFlow> mpRootFlow;
     std::unique_ptr<CScreenSurface> mpScreenSurface;

@@ -95,7 +95,7 @@ void CMainWindow::ChangeCursor(int index)
 void CMainWindow::ShowCursorNow(const platform::Cursor* cursor)
 {
     // Sent, not posted: the message carries the cursor itself, which a later change may free.
-    SendMsg(0x601, reinterpret_cast<uintptr_t>(cursor), 0);
+    SendMsg(kMsgShowCursor, reinterpret_cast<uintptr_t>(cursor), 0);
 }
 
 intptr_t CMainWindow::OnSetCursor(uintptr_t, intptr_t)

@@ -1,5 +1,6 @@
 // The frame function of the main window: pacing, the frame tick, pause and the paint handlers.
 #include "base/ExecLog.h"
+#include "base/FrameClock.h"
 #include "base/Input.h"
 #include "frame/MainWindow.h"
 #include "graphics/ScreenSurface.h"
@@ -8,7 +9,6 @@
 #include "screens/RootFlow.h"
 
 namespace {
-constexpr int kFramePeriod = 30;
 // A late frame carries at most this much lateness in its tick; anything later is dropped.
 constexpr int kMaxLostTime = 30;
 }  // namespace
@@ -22,15 +22,15 @@ void CMainWindow::OnIdle()
     // Signed difference of two wrapping millisecond readings.
     int32_t elapsed = static_cast<int32_t>(clock.NowMs() - mFrameStart);
     // A full-screen movie runs a frame on every pass; it comes with the video player.
-    if (elapsed < kFramePeriod) {
+    if (elapsed < kFramePeriodMs) {
         // Not due yet: sleep the rest of the period (messages still end the sleep) rather than
         // letting the message loop spin until it is.
-        if (elapsed >= 0) platform::Get().events->Wait(static_cast<uint32_t>(kFramePeriod - elapsed));
+        if (elapsed >= 0) platform::Get().events->Wait(static_cast<uint32_t>(kFramePeriodMs - elapsed));
         return;
     }
-    mLostTime = elapsed - kFramePeriod;
+    mLostTime = elapsed - kFramePeriodMs;
     if (mLostTime > kMaxLostTime) mLostTime = kMaxLostTime;
-    mFrameTick = kFramePeriod + mLostTime;
+    mFrameTick = kFramePeriodMs + mLostTime;
     mFrameStart = clock.NowMs();
 
     if (!mPaused) {
@@ -39,7 +39,7 @@ void CMainWindow::OnIdle()
         if (mAltAndEnter && alt && mpInput->GetKey(platform::key::Return).pressed) {
             // The frame that sees Alt+Enter switches the display and moves nothing; the player's
             // options take the new mode.
-            SendMsg(0x600, mFullScreen ? 0 : 1, 0);
+            SendMsg(kMsgSetDisplayMode, mFullScreen ? 0 : 1, 0);
             if (mpSaveData) mpSaveData->ConfigData.fullScreen = mFullScreen ? 1 : 0;
             ++mFramesRun;
             WaitForNextFrame();
@@ -61,8 +61,8 @@ void CMainWindow::OnIdle()
 void CMainWindow::WaitForNextFrame()
 {
     uint32_t spent = platform::Get().clock->NowMs() - mFrameStart;
-    if (spent < static_cast<uint32_t>(kFramePeriod)) {
-        platform::Get().events->Wait(static_cast<uint32_t>(kFramePeriod) - spent);
+    if (spent < static_cast<uint32_t>(kFramePeriodMs)) {
+        platform::Get().events->Wait(static_cast<uint32_t>(kFramePeriodMs) - spent);
     }
 }
 

@@ -17,12 +17,13 @@
 #include "graphics/DIBSprite.h"
 #include "graphics/FloatToInt.h"
 #include "graphics/Overlap.h"
+#include "platform/Geometry.h"
 
 namespace {
 
 // The pictures of the transitions; the effects' geometry is laid out for this size.
-constexpr int32_t kPictureW = 800;
-constexpr int32_t kPictureH = 600;
+constexpr int32_t kPictureW = platform::kPictureWidth;
+constexpr int32_t kPictureH = platform::kPictureHeight;
 
 constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;

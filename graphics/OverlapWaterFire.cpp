@@ -18,12 +18,13 @@
 #include "graphics/DIBWater.h"
 #include "graphics/FloatToInt.h"
 #include "graphics/Overlap.h"
+#include "platform/Geometry.h"
 
 namespace {
 
 // The pictures of the transitions; both effects are laid out for this size.
-constexpr int32_t kPictureW = 800;
-constexpr int32_t kPictureH = 600;
+constexpr int32_t kPictureW = platform::kPictureWidth;
+constexpr int32_t kPictureH = platform::kPictureHeight;
 
 constexpr uint32_t kWhite = 0x00FFFFFFu;
 

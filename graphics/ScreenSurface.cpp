@@ -18,7 +18,7 @@ bool CScreenSurface::Initialize(platform::Window* window)
     AddExecLog("CScreenSurface::Initialize");
     Release();
     mpImage = std::make_unique<CDIBImage>();
-    if (!mpImage->Create(800, 600) || !mpImage->CreateRGN()) {
+    if (!mpImage->Create(platform::kPictureWidth, platform::kPictureHeight) || !mpImage->CreateRGN()) {
         Release();
         return false;
     }
@@ -69,7 +69,7 @@ void CScreenSurface::AddQuad(const DIBVERTEX* quad)
 void CScreenSurface::AddAll()
 {
     AddExecLog("CScreenSurface::AddAll");
-    mMarks[mCurrent].UnionRect(platform::Rect{0, 0, 800, 600});
+    mMarks[mCurrent].UnionRect(platform::kPictureRect);
 }
 
 void CScreenSurface::NextFrame(int)
@@ -87,10 +87,10 @@ void CScreenSurface::BuildRgnData()
     mRgnData.bounds = both.Bounds();
     mRgnData.rects = both.Rects();
     for (platform::Rect& r : mRgnData.rects) {
-        r.left = Clamp(r.left, 0, 800);
-        r.right = Clamp(r.right, 0, 800);
-        r.top = Clamp(r.top, 0, 600);
-        r.bottom = Clamp(r.bottom, 0, 600);
+        r.left = Clamp(r.left, 0, platform::kPictureWidth);
+        r.right = Clamp(r.right, 0, platform::kPictureWidth);
+        r.top = Clamp(r.top, 0, platform::kPictureHeight);
+        r.bottom = Clamp(r.bottom, 0, platform::kPictureHeight);
     }
     mHasRgnData = true;
 }
@@ -103,5 +103,5 @@ void CScreenSurface::Present()
     platform::Region clip = mMarks[mCurrent];
     clip.Union(mMarks[mCurrent ^ 1]);
     if (mAlphaFlip) mpImage->FillAlpha(0);
-    mWindow->Present(mpImage->GetPixels(), 800, 600, clip.Rects());
+    mWindow->Present(mpImage->GetPixels(), platform::kPictureWidth, platform::kPictureHeight, clip.Rects());
 }

@@ -21,29 +21,34 @@ struct Rect {
     bool IsEmpty() const { return right <= left || bottom <= top; }
 };
 
-}  // namespace platform
+// The game's picture, what every screen draws and the window shows: 800 x 600 pixels. Like every
+// Rect it is half-open: x runs over 0..799 and y over 0..599, so x = 800 lies outside it.
+inline constexpr int32_t kPictureWidth = 800;
+inline constexpr int32_t kPictureHeight = 600;
+inline constexpr Rect kPictureRect{0, 0, kPictureWidth, kPictureHeight};
 
-namespace platform {
+// Whether picture position (x, y) is one of its pixels.
+constexpr bool InPicture(int32_t x, int32_t y) { return x >= 0 && x < kPictureWidth && y >= 0 && y < kPictureHeight; }
 
 // Where the 800x600 picture lies in a client area of width x height: scaled by the largest factor
 // that fits, centred, with bars on the sides that are left over.
 struct PictureViewport {
     int x = 0;
     int y = 0;
-    int width = 800;
-    int height = 600;
+    int width = kPictureWidth;
+    int height = kPictureHeight;
 
     static PictureViewport Fit(int clientWidth, int clientHeight)
     {
         PictureViewport v;
         if (clientWidth <= 0 || clientHeight <= 0) return v;
         // Compare 800/600 with the client's aspect in integers: the narrower side decides the scale.
-        if (static_cast<int64_t>(clientWidth) * 600 <= static_cast<int64_t>(clientHeight) * 800) {
+        if (static_cast<int64_t>(clientWidth) * kPictureHeight <= static_cast<int64_t>(clientHeight) * kPictureWidth) {
             v.width = clientWidth;
-            v.height = static_cast<int>(static_cast<int64_t>(clientWidth) * 600 / 800);
+            v.height = static_cast<int>(static_cast<int64_t>(clientWidth) * kPictureHeight / kPictureWidth);
         } else {
             v.height = clientHeight;
-            v.width = static_cast<int>(static_cast<int64_t>(clientHeight) * 800 / 600);
+            v.width = static_cast<int>(static_cast<int64_t>(clientHeight) * kPictureWidth / kPictureHeight);
         }
         v.x = (clientWidth - v.width) / 2;
         v.y = (clientHeight - v.height) / 2;
@@ -59,8 +64,8 @@ struct PictureViewport {
             if (d % extent != 0 && d < 0) --q;
             return static_cast<int>(q);
         };
-        px = map(px, x, width, 800);
-        py = map(py, y, height, 600);
+        px = map(px, x, width, kPictureWidth);
+        py = map(py, y, height, kPictureHeight);
     }
 };
 

@@ -15,8 +15,8 @@ struct WindowDesc {
     std::string captionSjis;
     int x = 0;  // outer top-left corner, screen coordinates
     int y = 0;
-    int clientWidth = 800;
-    int clientHeight = 600;
+    int clientWidth = kPictureWidth;
+    int clientHeight = kPictureHeight;
     // The icon as 32-bit B,G,R,A rows (may be empty).
     int iconWidth = 0;
     int iconHeight = 0;

@@ -10,14 +10,15 @@
 #include <memory>
 
 #include "graphics/DIBImage.h"
+#include "platform/Geometry.h"
 #include "screens/BaseGame.h"
 
 struct OverlapParam;
 
 class CDIBBaseScreen : public CBaseGame {
 public:
-    static constexpr int32_t kWidth = 800;
-    static constexpr int32_t kHeight = 600;
+    static constexpr int32_t kWidth = platform::kPictureWidth;
+    static constexpr int32_t kHeight = platform::kPictureHeight;
 
     CDIBBaseScreen(ScreenServices& services, CBaseGame* parent);
     ~CDIBBaseScreen() override;

@@ -10,6 +10,7 @@
 #include "base/SystemTexts.h"
 #include "graphics/DIBImage.h"
 #include "graphics/ScreenSurface.h"
+#include "platform/Geometry.h"
 #include "platform/Messages.h"
 #include "platform/Services.h"
 #include "scenario/SnrBuffer.h"
@@ -60,7 +61,8 @@ bool CRootFlow::Initialize()
     mpOverlap = std::make_unique<CDIBOverlap>(mServices.images, mServices.errors);
     mpFromImage = std::make_unique<CDIBImage>();
     mpToImage = std::make_unique<CDIBImage>();
-    if (!mpFromImage->Create(800, 600) || !mpToImage->Create(800, 600)) {
+    if (!mpFromImage->Create(platform::kPictureWidth, platform::kPictureHeight) ||
+        !mpToImage->Create(platform::kPictureWidth, platform::kPictureHeight)) {
         mServices.errors->ErrorMemory("CRootFlow", "mpOVImage");
         return false;
     }

@@ -300,6 +300,36 @@ TEST_F(MainWindowTest, CursorTable)
     EXPECT_TRUE(w->SetCursorListId(300, cross));
 }
 
+// A cursor selected while the mouse of the last poll lies outside the picture is neither applied
+// nor remembered. The picture's pixels are x 0..799 and y 0..599: a mouse at x = 800 is outside.
+TEST_F(MainWindowTest, CursorChangesOnlyOverThePicture)
+{
+    ASSERT_TRUE(InitApp());
+    Settle();
+    CMainWindow* w = GetMainWindow();
+    auto& input = static_cast<platform::ScriptedInput&>(*platform::Get().input);
+    Clock().Advance(600);  // past the dead time after start-up
+    w->SetCursorListId(3, platform::SystemCursorId(platform::SystemCursor::Cross));
+    struct Case {
+        int x, y;
+        bool applied;
+    };
+    const Case cases[] = {
+        {0, 0, true},      {799, 599, true},  {400, 300, true}, {800, 300, false},
+        {400, 600, false}, {800, 600, false}, {-1, 300, false}, {400, -1, false},
+    };
+    for (const Case& c : cases) {
+        input.SetPointerClient(100, 100);
+        w->GetInput()->Poll();
+        w->ChangeCursor(0);
+        ASSERT_EQ(w->GetCurrentCursor(), 0);
+        input.SetPointerClient(c.x, c.y);
+        w->GetInput()->Poll();
+        w->ChangeCursor(3);
+        EXPECT_EQ(w->GetCurrentCursor(), c.applied ? 3 : 0) << c.x << ", " << c.y;
+    }
+}
+
 // Window play needs a desktop of 850x650 at 16 bits or more; full screen is the desktop's own mode
 // with the picture scaled onto it, so it exists at 16 bits or more.
 TEST_F(MainWindowTest, DisplayProbe)
@@ -327,7 +357,7 @@ TEST_F(MainWindowTest, DisplayProbe)
     }
 }
 
-// Message 0x600 switches the display; the mouse maps to the picture in both modes.
+// The display message switches the display; the mouse maps to the picture in both modes.
 TEST_F(MainWindowTest, DisplaySwitchAndMouseMapping)
 {
     ASSERT_TRUE(InitApp());
@@ -341,14 +371,14 @@ TEST_F(MainWindowTest, DisplaySwitchAndMouseMapping)
         return std::make_pair(w->GetInput()->GetMouseX(), w->GetInput()->GetMouseY());
     };
     EXPECT_EQ(pollAt(100, 200), std::make_pair(100, 200));
-    w->SendMsg(0x600, 1, 0);
+    w->SendMsg(CMainWindow::kMsgSetDisplayMode, 1, 0);
     EXPECT_TRUE(w->IsFullScreen());
     // The 1920x1080 desktop shows the picture 1440x1080 wide, from x = 240.
     EXPECT_EQ(pollAt(960, 540), std::make_pair(400, 300));
     EXPECT_EQ(pollAt(240, 0), std::make_pair(0, 0));
     EXPECT_EQ(pollAt(1679, 1079), std::make_pair(799, 599));
     EXPECT_LT(pollAt(100, 540).first, 0) << "the bar left of the picture is outside it";
-    w->SendMsg(0x600, 0, 0);
+    w->SendMsg(CMainWindow::kMsgSetDisplayMode, 0, 0);
     EXPECT_FALSE(w->IsFullScreen());
     EXPECT_EQ(pollAt(960, 540), std::make_pair(960, 540));
 }
@@ -394,7 +424,7 @@ TEST_F(MainWindowTest, ActivationLeavesAndRestoresFullScreen)
     w->SendMsg(platform::msg::Activate, platform::ActiveOn, 0);
     EXPECT_TRUE(w->IsRunning());
     EXPECT_FALSE(window.IsTextInputOn()) << "no input method while the game is active";
-    w->SendMsg(0x600, 1, 0);
+    w->SendMsg(CMainWindow::kMsgSetDisplayMode, 1, 0);
     w->SendMsg(platform::msg::Activate, platform::ActiveNone, 0);
     w->SendMsg(platform::msg::ActivateApp, 0, 0);
     EXPECT_FALSE(w->IsFullScreen());

@@ -69,14 +69,15 @@ void HeadlessWindow::ClientToPicture(int& x, int& y) const
 
 void HeadlessWindow::Present(const uint32_t* pixels, int width, int height, const std::vector<Rect>& clip)
 {
-    if (!mExists || !pixels || width != 800 || height != 600) return;
+    if (!mExists || !pixels || width != kPictureWidth || height != kPictureHeight) return;
     for (const Rect& r : clip) {
-        int left = std::max(r.left, 0), right = std::min(r.right, 800);
-        int top = std::max(r.top, 0), bottom = std::min(r.bottom, 600);
+        int left = std::max(r.left, 0), right = std::min(r.right, kPictureWidth);
+        int top = std::max(r.top, 0), bottom = std::min(r.bottom, kPictureHeight);
         for (int y = top; y < bottom; ++y) {
             for (int x = left; x < right; ++x) {
                 // A window shows no alpha: what reaches the display is the colour.
-                mFrame[static_cast<size_t>(y) * 800 + x] = pixels[static_cast<size_t>(y) * 800 + x] | 0xFF000000u;
+                const size_t i = static_cast<size_t>(y) * kPictureWidth + x;
+                mFrame[i] = pixels[i] | 0xFF000000u;
             }
         }
     }
@@ -84,7 +85,7 @@ void HeadlessWindow::Present(const uint32_t* pixels, int width, int height, cons
     if (!mDumpDir.empty()) {
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%06d.png", mPresents);
-        if (!WritePng(mDumpDir + name, mFrame.data(), 800, 600)) {
+        if (!WritePng(mDumpDir + name, mFrame.data(), kPictureWidth, kPictureHeight)) {
             std::fprintf(stderr, "cannot write %s%s\n", mDumpDir.c_str(), name);
         }
     }

@@ -65,7 +65,7 @@ private:
     bool mMinimised = false;
     bool mFullScreen = false;
     bool mTextInput = true;
-    std::vector<uint32_t> mFrame = std::vector<uint32_t>(800 * 600, 0xFF000000u);
+    std::vector<uint32_t> mFrame = std::vector<uint32_t>(kPictureWidth * kPictureHeight, 0xFF000000u);
     int mPresents = 0;
     std::string mDumpDir;
     int mRaises = 0;

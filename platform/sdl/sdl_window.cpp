@@ -21,7 +21,8 @@ bool SdlWindow::Create(const WindowDesc& desc)
     if (!mRenderer) mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
     if (mRenderer) {
         // B,G,R,A bytes are ARGB8888 read as 32-bit values; the alpha byte is not shown.
-        mTexture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 800, 600);
+        mTexture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kPictureWidth,
+                                     kPictureHeight);
         if (mTexture) SDL_SetTextureBlendMode(mTexture, SDL_BLENDMODE_NONE);
     }
     if (!mTexture) {
@@ -141,14 +142,15 @@ void SdlWindow::SetTextInput(bool on)
 
 void SdlWindow::Present(const uint32_t* pixels, int width, int height, const std::vector<Rect>& clip)
 {
-    if (!mTexture || !pixels || width != 800 || height != 600) return;
+    if (!mTexture || !pixels || width != kPictureWidth || height != kPictureHeight) return;
     // Only the changed rectangles travel to the texture; the texture keeps the rest.
     for (const Rect& r : clip) {
         SDL_Rect area{std::max(r.left, 0), std::max(r.top, 0), 0, 0};
-        area.w = std::min(r.right, 800) - area.x;
-        area.h = std::min(r.bottom, 600) - area.y;
+        area.w = std::min(r.right, kPictureWidth) - area.x;
+        area.h = std::min(r.bottom, kPictureHeight) - area.y;
         if (area.w <= 0 || area.h <= 0) continue;
-        SDL_UpdateTexture(mTexture, &area, pixels + static_cast<size_t>(area.y) * 800 + area.x, 800 * 4);
+        SDL_UpdateTexture(mTexture, &area, pixels + static_cast<size_t>(area.y) * kPictureWidth + area.x,
+                          kPictureWidth * 4);
     }
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(mRenderer, &outW, &outH);

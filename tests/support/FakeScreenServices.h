@@ -42,7 +42,7 @@ class SteppedClock : public IFrameClock {
 public:
     int GetFrameTick() const override { return tick; }
     void ResetLossTime() override { ++resets; }
-    int tick = 30;
+    int tick = kFramePeriodMs;
     int resets = 0;
 };
 
