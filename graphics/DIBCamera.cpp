@@ -1,11 +1,11 @@
 #include "graphics/DIBCamera.h"
 
-#include <bit>
 #include <cassert>
 #include <cmath>
 #include <initializer_list>
 
 #include "base/ExecLog.h"
+#include "base/LittleEndian.h"
 #include "base/Matrix.h"
 #include "base/Spline.h"
 #include "graphics/DIBVertex.h"
@@ -66,59 +66,28 @@ bool ProjectCorner(const CVector& v, DIBVERTEX::Corner& out)
     return true;
 }
 
-void PutU32(uint8_t* p, uint32_t v)
+void PutVector(CLittleEndianWriter& out, const CVector& v)
 {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
+    for (float f : {v.x, v.y, v.z, v.w}) out.F32(f);
 }
 
-uint32_t GetU32(const uint8_t* p)
+// Reads x, y, z, w; false when one is not finite.
+bool GetVector(CLittleEndianReader& in, CVector& v)
 {
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-void PutF32(uint8_t* p, float f) { PutU32(p, std::bit_cast<uint32_t>(f)); }
-
-float GetF32(const uint8_t* p) { return std::bit_cast<float>(GetU32(p)); }
-
-void PutVector(uint8_t* p, const CVector& v)
-{
-    PutF32(p, v.x);
-    PutF32(p + 4, v.y);
-    PutF32(p + 8, v.z);
-    PutF32(p + 12, v.w);
-}
-
-// Reads x, y, z, w into v; false (v partly written) when one is not finite.
-bool GetVector(const uint8_t* p, CVector& v)
-{
-    v.x = GetF32(p);
-    v.y = GetF32(p + 4);
-    v.z = GetF32(p + 8);
-    v.w = GetF32(p + 12);
+    v.x = in.F32();
+    v.y = in.F32();
+    v.z = in.F32();
+    v.w = in.F32();
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
 }
 
-// Record offsets.
-constexpr size_t kOffOn = 0;
-constexpr size_t kOffBillboard = 1;
-constexpr size_t kOffXYRate = 2;
-constexpr size_t kOffWRate = 6;
-constexpr size_t kOffEye = 10;
-constexpr size_t kOffAt = 26;
-constexpr size_t kOffUp = 42;
-constexpr size_t kOffZoom = 58;
-constexpr size_t kOffChanged = 62;
-constexpr size_t kOffMoving = 63;
-constexpr size_t kOffDuration = 64;
-constexpr size_t kOffElapsed = 68;
-constexpr size_t kOffValues = 72;
-constexpr size_t kOffPoints = 136;
+// The record, in this order: u8 on, u8 billboard, f32 xy rate, f32 w rate, the eye, the point
+// looked at and the up vector (4 x f32 each), f32 zoom, u8 changed, u8 moving, u32 duration,
+// u32 elapsed, the 16 path values (f32), then the first two path points (4 x f32 each); 168 bytes.
 // Only the first two path points have room in the record.
 constexpr int kSavedPoints = 2;
-static_assert(kOffPoints + 16 * kSavedPoints == CDIBCamera::kSaveSize);
+static_assert(2 + 4 * 2 + 16 * 3 + 4 + 2 + 4 * 2 + 4 * CDIBCamera::kMaxPathPoints + 16 * kSavedPoints ==
+              CDIBCamera::kSaveSize);
 
 }  // namespace
 
@@ -323,68 +292,70 @@ uint8_t* CDIBCamera::Save(uint8_t* destination, size_t capacity) const
 {
     AddExecLog("CDIBCamera::Save");
     if (destination == nullptr || capacity < kSaveSize) return nullptr;
-    uint8_t* p = destination;
-    p[kOffOn] = mOn;
-    p[kOffBillboard] = mBillboard;
-    PutF32(p + kOffXYRate, mXYRate);
-    PutF32(p + kOffWRate, mWRate);
-    PutVector(p + kOffEye, mEye);
-    PutVector(p + kOffAt, mAt);
-    PutVector(p + kOffUp, mUp);
-    PutF32(p + kOffZoom, mZoom);
-    p[kOffChanged] = mChanged;
-    p[kOffMoving] = mMoving;
-    PutU32(p + kOffDuration, mDuration);
-    PutU32(p + kOffElapsed, mElapsed);
-    for (int i = 0; i < kMaxPathPoints; ++i) PutF32(p + kOffValues + 4 * i, mPathValue[i]);
-    for (int i = 0; i < kSavedPoints; ++i) PutVector(p + kOffPoints + 16 * i, mPathPoint[i]);
-    return destination + kSaveSize;
+    CLittleEndianWriter out(destination, kSaveSize);
+    out.U8(mOn);
+    out.U8(mBillboard);
+    out.F32(mXYRate);
+    out.F32(mWRate);
+    PutVector(out, mEye);
+    PutVector(out, mAt);
+    PutVector(out, mUp);
+    out.F32(mZoom);
+    out.U8(mChanged);
+    out.U8(mMoving);
+    out.U32(mDuration);
+    out.U32(mElapsed);
+    for (float value : mPathValue) out.F32(value);
+    for (int i = 0; i < kSavedPoints; ++i) PutVector(out, mPathPoint[i]);
+    return out.End();
 }
 
 const uint8_t* CDIBCamera::Load(const uint8_t* source, size_t length)
 {
     AddExecLog("CDIBCamera::Load");
     if (source == nullptr || length < kSaveSize) return nullptr;
-    const uint8_t* p = source;
+    CLittleEndianReader in(source, kSaveSize);
     // Save writes every flag as 0 or 1 and only finite numbers; anything else is a damaged record.
-    for (size_t off : {kOffOn, kOffBillboard, kOffChanged, kOffMoving}) {
-        if (p[off] > 1) return nullptr;
-    }
-    const float xyRate = GetF32(p + kOffXYRate);
-    const float wRate = GetF32(p + kOffWRate);
-    const float zoom = GetF32(p + kOffZoom);
-    if (!std::isfinite(xyRate) || !std::isfinite(wRate) || !std::isfinite(zoom)) return nullptr;
-    float values[kMaxPathPoints];
-    for (int i = 0; i < kMaxPathPoints; ++i) {
-        values[i] = GetF32(p + kOffValues + 4 * i);
-        if (!std::isfinite(values[i])) return nullptr;
-    }
+    const uint8_t on = in.U8();
+    const uint8_t billboard = in.U8();
+    const float xyRate = in.F32();
+    const float wRate = in.F32();
     CVector eye;
     CVector at;
     CVector up;
+    bool finite = GetVector(in, eye);
+    finite = GetVector(in, at) && finite;
+    finite = GetVector(in, up) && finite;
+    const float zoom = in.F32();
+    const uint8_t changed = in.U8();
+    const uint8_t moving = in.U8();
+    const uint32_t duration = in.U32();
+    const uint32_t elapsed = in.U32();
+    float values[kMaxPathPoints];
+    for (float& value : values) {
+        value = in.F32();
+        finite = finite && std::isfinite(value);
+    }
     CVector points[kSavedPoints];
-    if (!GetVector(p + kOffEye, eye) || !GetVector(p + kOffAt, at) || !GetVector(p + kOffUp, up)) {
-        return nullptr;
-    }
-    for (int i = 0; i < kSavedPoints; ++i) {
-        if (!GetVector(p + kOffPoints + 16 * i, points[i])) return nullptr;
-    }
+    for (CVector& point : points) finite = GetVector(in, point) && finite;
+    finite = finite && std::isfinite(xyRate) && std::isfinite(wRate) && std::isfinite(zoom);
+    if (!finite || on > 1 || billboard > 1 || changed > 1 || moving > 1 || in.Failed()) return nullptr;
 
-    mOn = p[kOffOn];
-    mBillboard = p[kOffBillboard];
+    mOn = on;
+    mBillboard = billboard;
     mXYRate = xyRate;
     mWRate = wRate;
     mEye = eye;
     mAt = at;
     mUp = up;
     mZoom = zoom;
-    mChanged = p[kOffChanged];
-    mMoving = p[kOffMoving];
-    mDuration = GetU32(p + kOffDuration);
-    mElapsed = GetU32(p + kOffElapsed);
+    mChanged = changed;
+    mMoving = moving;
+    mDuration = duration;
+    mElapsed = elapsed;
     for (int i = 0; i < kMaxPathPoints; ++i) mPathValue[i] = values[i];
     for (int i = 0; i < kSavedPoints; ++i) mPathPoint[i] = points[i];
-    return source + kSaveSize;
+    return in.End();
 }
 
 void CDIBCamera::SetDrawState(bool on, bool billboard, float xyRate, float wRate)

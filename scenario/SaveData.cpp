@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/ExecLog.h"
+#include "base/LittleEndian.h"
 #include "graphics/DIBImage.h"
 #include "graphics/DIBVertex.h"
 #include "graphics/SpriteCache.h"
@@ -329,16 +330,13 @@ bool CSaveData::CreateSaveSum(CDIBImage* source)
 int32_t CSaveData::GetSaveSumNumber() const
 {
     AddExecLog("CSaveData::GetSaveSumNumber");
-    const uint32_t v = static_cast<uint32_t>(saveSumArg[0]) | static_cast<uint32_t>(saveSumArg[1]) << 8 |
-                       static_cast<uint32_t>(saveSumArg[2]) << 16 | static_cast<uint32_t>(saveSumArg[3]) << 24;
-    return static_cast<int32_t>(v);
+    return CLittleEndianReader(saveSumArg, sizeof saveSumArg).I32();
 }
 
 void CSaveData::SetSaveSumNumber(int32_t value)
 {
     AddExecLog("CSaveData::SetSaveSumNumber");
-    const uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) saveSumArg[i] = static_cast<uint8_t>(v >> (8 * i));
+    CLittleEndianWriter(saveSumArg, sizeof saveSumArg).I32(value);
 }
 
 void CSaveData::SetSaveSumName(const char* name)

@@ -95,9 +95,15 @@ bool CSnrBuffer::Read(const char* name)
 
     // The label and load-point tables must lie inside the file; counts are summed in 64 bits so that
     // no set of counts can wrap around.
-    const uint32_t labelCount = GetU32(image.get() + kSnrLabelCountOffset);
+    CLittleEndianReader header(image.get(), kSnrHeaderSize);
+    header.Seek(kSnrLabelCountOffset);
+    const uint32_t labelCount = header.U32();
+    uint32_t tableSize[kSnrTableCount];
     uint64_t entries = labelCount;
-    for (int k = 0; k < kSnrTableCount; ++k) entries += GetU32(image.get() + kSnrTableSizeOffset + 4 * k);
+    for (uint32_t& n : tableSize) {
+        n = header.U32();
+        entries += n;
+    }
     const uint64_t codeStart = kSnrHeaderSize + 4 * entries;
     if (codeStart > size) return false;
 
@@ -108,7 +114,7 @@ bool CSnrBuffer::Read(const char* name)
     uint32_t table = mLabels + 4 * labelCount;
     for (int k = 0; k < kSnrTableCount; ++k) {
         mTables[k] = table;
-        mTableSize[k] = GetU32(mImage.get() + kSnrTableSizeOffset + 4 * k);
+        mTableSize[k] = tableSize[k];
         table += 4 * mTableSize[k];
     }
     mCodeStart = mCursor = static_cast<uint32_t>(codeStart);
@@ -438,33 +444,36 @@ uint32_t CSnrBuffer::GetPos() const
 uint8_t* CSnrBuffer::Save(uint8_t* destination, size_t capacity) const
 {
     AddExecLog("CSnrBuffer::Save");
+    if (!mImage) return nullptr;
     const size_t size = kSnrSaveBlockFixedSize + 4 * static_cast<size_t>(mDepth);
-    if (!mImage || !destination || capacity < size) return nullptr;
-    std::memcpy(destination, mName, kSnrNameSize);
-    PutU32(destination + kSnrNameSize, mCursor);
-    PutU32(destination + kSnrNameSize + 4, mDepth);
-    for (uint32_t i = 0; i < mDepth; ++i) PutU32(destination + kSnrSaveBlockFixedSize + 4 * i, mStack[i]);
-    return destination + size;
+    CLittleEndianWriter out(destination, capacity);
+    // The record is written whole or not at all.
+    if (out.Remaining() < size) return nullptr;
+    out.Bytes(mName, kSnrNameSize);
+    out.U32(mCursor);
+    out.U32(mDepth);
+    for (uint32_t i = 0; i < mDepth; ++i) out.U32(mStack[i]);
+    return out.End();
 }
 
 const uint8_t* CSnrBuffer::Load(const uint8_t* source, size_t length)
 {
     AddExecLog("CSnrBuffer::Load");
     Release();
-    if (!source || length < kSnrSaveBlockFixedSize) return nullptr;
+    CLittleEndianReader in(source, length);
     char name[kSnrNameSize];
-    std::memcpy(name, source, kSnrNameSize);
-    if (!std::memchr(name, 0, kSnrNameSize)) return nullptr;
-    const uint32_t cursor = GetU32(source + kSnrNameSize);
-    const uint32_t depth = GetU32(source + kSnrNameSize + 4);
-    if (depth > kSnrCallStackSize || length - kSnrSaveBlockFixedSize < 4 * static_cast<size_t>(depth)) return nullptr;
+    in.Bytes(name, kSnrNameSize);
+    const uint32_t cursor = in.U32();
+    const uint32_t depth = in.U32();
+    if (in.Failed() || !std::memchr(name, 0, kSnrNameSize)) return nullptr;
+    if (depth > kSnrCallStackSize || in.Remaining() < 4 * static_cast<size_t>(depth)) return nullptr;
     if (!Read(name)) return nullptr;
 
     // Saved positions count from the start of the file and must lie in the command area.
     auto inCode = [this](uint32_t pos) { return pos >= mCodeStart && pos <= mSize; };
     bool ok = inCode(cursor);
     for (uint32_t i = 0; ok && i < depth; ++i) {
-        mStack[i] = GetU32(source + kSnrSaveBlockFixedSize + 4 * i);
+        mStack[i] = in.U32();
         ok = inCode(mStack[i]);
     }
     if (!ok) {
@@ -473,5 +482,5 @@ const uint8_t* CSnrBuffer::Load(const uint8_t* source, size_t length)
     }
     mCursor = cursor;
     mDepth = depth;
-    return source + kSnrSaveBlockFixedSize + 4 * static_cast<size_t>(depth);
+    return in.End();
 }

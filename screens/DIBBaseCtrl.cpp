@@ -8,6 +8,7 @@
 #include "base/ExecLog.h"
 #include "base/FileJoin.h"
 #include "base/Input.h"
+#include "base/LittleEndian.h"
 #include "graphics/DIBImage.h"
 #include "graphics/DIBSprite.h"
 #include "graphics/ScreenSurface.h"
@@ -96,75 +97,73 @@ void CDIBBaseCtrl::Release()
     mParts.Reset();
 }
 
-uint8_t* CDIBBaseCtrl::Save(uint8_t* dst)
+uint8_t* CDIBBaseCtrl::Save(uint8_t* dst, size_t capacity)
 {
     AddExecLog("CDIBBaseCtrl::Save");
-    uint8_t* p = dst;
-    p = PutU8(p, mUpdate);
-    p = PutI32(p, mLastInputMode);
-    p = PutU8(p, mDecided);
+    CLittleEndianWriter out(dst, capacity);
+    // The record is written whole or not at all.
+    if (out.Remaining() < kBaseSaveBytes) return nullptr;
+    out.U8(mUpdate);
+    out.I32(mLastInputMode);
+    out.U8(mDecided);
     char parts[256];
     CopyName(parts, mParts ? mParts->GetName() : "");
-    std::memcpy(p, parts, sizeof parts);
-    p += sizeof parts;
-    std::memcpy(p, mHitFName, sizeof mHitFName);
-    p += sizeof mHitFName;
-    p = PutI32(p, mType);
-    p = PutI32(p, mID);
-    p = PutI32(p, mHitNo);
-    p = PutU8(p, mForcus);
-    p = PutU8(p, mShow);
-    p = PutU8(p, mEnable);
-    p = PutI32(p, mPos.x);
-    p = PutI32(p, mPos.y);
-    p = PutI32(p, static_cast<int32_t>(mColor));
-    p = PutU8(p, mEnterSE);
-    p = PutU8(p, mOncurSE);
-    p = PutI32(p, mJumpRows);
+    out.Bytes(parts, sizeof parts);
+    out.Bytes(mHitFName, sizeof mHitFName);
+    out.I32(mType);
+    out.I32(mID);
+    out.I32(mHitNo);
+    out.U8(mForcus);
+    out.U8(mShow);
+    out.U8(mEnable);
+    out.I32(mPos.x);
+    out.I32(mPos.y);
+    out.U32(mColor);
+    out.U8(mEnterSE);
+    out.U8(mOncurSE);
+    out.I32(mJumpRows);
     for (const auto& row : mJumpTbl) {
-        for (int32_t id : row) p = PutI32(p, id);
+        for (int32_t id : row) out.I32(id);
     }
-    p = PutU8(p, mClicked);
-    p = PutU8(p, mInputEnable);
-    p = PutU8(p, mCancelSE);
-    return p;
+    out.U8(mClicked);
+    out.U8(mInputEnable);
+    out.U8(mCancelSE);
+    return out.End();
 }
 
-const uint8_t* CDIBBaseCtrl::Load(const uint8_t* src)
+const uint8_t* CDIBBaseCtrl::Load(const uint8_t* src, size_t length)
 {
     AddExecLog("CDIBBaseCtrl::Load");
-    const uint8_t* p = src;
-    p = GetU8(p, mUpdate);
-    p = GetI32(p, mLastInputMode);
-    p = GetU8(p, mDecided);
+    CLittleEndianReader in(src, length);
+    // A record cut short changes nothing.
+    if (in.Remaining() < kBaseSaveBytes) return nullptr;
+    mUpdate = in.U8();
+    mLastInputMode = in.I32();
+    mDecided = in.U8();
     char parts[256];
-    CopyName(parts, reinterpret_cast<const char*>(p));
-    p += sizeof parts;
-    CopyName(mHitFName, reinterpret_cast<const char*>(p));
-    p += sizeof mHitFName;
-    p = GetI32(p, mType);
-    p = GetI32(p, mID);
-    p = GetI32(p, mHitNo);
-    p = GetU8(p, mForcus);
-    p = GetU8(p, mShow);
-    p = GetU8(p, mEnable);
-    p = GetI32(p, mPos.x);
-    p = GetI32(p, mPos.y);
-    int32_t color = 0;
-    p = GetI32(p, color);
-    mColor = static_cast<uint32_t>(color);
-    p = GetU8(p, mEnterSE);
-    p = GetU8(p, mOncurSE);
-    p = GetI32(p, mJumpRows);
+    CopyName(parts, reinterpret_cast<const char*>(in.Take(sizeof parts)));
+    CopyName(mHitFName, reinterpret_cast<const char*>(in.Take(sizeof mHitFName)));
+    mType = in.I32();
+    mID = in.I32();
+    mHitNo = in.I32();
+    mForcus = in.U8();
+    mShow = in.U8();
+    mEnable = in.U8();
+    mPos.x = in.I32();
+    mPos.y = in.I32();
+    mColor = in.U32();
+    mEnterSE = in.U8();
+    mOncurSE = in.U8();
+    mJumpRows = in.I32();
     for (auto& row : mJumpTbl) {
-        for (int32_t& id : row) p = GetI32(p, id);
+        for (int32_t& id : row) id = in.I32();
     }
-    p = GetU8(p, mClicked);
-    p = GetU8(p, mInputEnable);
-    p = GetU8(p, mCancelSE);
+    mClicked = in.U8();
+    mInputEnable = in.U8();
+    mCancelSE = in.U8();
     CDIBBaseCtrl::Release();
     ReadParts(parts);
-    return p;
+    return in.End();
 }
 
 bool CDIBBaseCtrl::IsHit()

@@ -67,12 +67,13 @@ public:
     virtual bool Initialize(const DIBCTRLINFO* info);
     // Gives the parts sprite back to the image cache.
     virtual void Release();
-    // Writes the control's state, field by field, into dst (which holds the class's kSaveBytes)
-    // and returns the position after it. Load reads
-    // the same fields back (and the parts sprite by its name); null when the bytes hold a state
-    // the control cannot have.
-    virtual uint8_t* Save(uint8_t* dst);
-    virtual const uint8_t* Load(const uint8_t* src);
+    // Writes the control's state, field by field, into dst (room for capacity bytes) and returns
+    // the position after it; null, with nothing written, when the class's kSaveBytes do not fit.
+    // Load reads the same fields back from length bytes (and the parts sprite by its name) and
+    // returns the position after them; null, with nothing changed, when the record is cut short or
+    // holds a state the control cannot have.
+    virtual uint8_t* Save(uint8_t* dst, size_t capacity);
+    virtual const uint8_t* Load(const uint8_t* src, size_t length);
     // The cursor of the last poll lies on the control: its hit map's region there, or -1, equals
     // the hit number. In the base without a hit map the region is -1.
     virtual bool IsHit();
@@ -192,29 +193,6 @@ protected:
     void PlayEnterSE();
     // The left button is held in this poll.
     bool LButtonDown();
-    // Little-endian fields of the Save records.
-    static uint8_t* PutU8(uint8_t* p, uint8_t v)
-    {
-        *p = v;
-        return p + 1;
-    }
-    static uint8_t* PutI32(uint8_t* p, int32_t v)
-    {
-        const auto u = static_cast<uint32_t>(v);
-        for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
-        return p + 4;
-    }
-    static const uint8_t* GetU8(const uint8_t* p, uint8_t& v)
-    {
-        v = *p;
-        return p + 1;
-    }
-    static const uint8_t* GetI32(const uint8_t* p, int32_t& v)
-    {
-        v = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                 static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-        return p + 4;
-    }
     // Shared handler of the arrows and Tab.
     bool JumpFocus(int32_t direction);
 

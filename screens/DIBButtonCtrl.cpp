@@ -1,11 +1,13 @@
 #include "screens/DIBButtonCtrl.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <new>
 
 #include "base/ExecLog.h"
 #include "base/Input.h"
+#include "base/LittleEndian.h"
 #include "graphics/DIBFont.h"
 #include "graphics/DIBImage.h"
 #include "graphics/DIBSprite.h"
@@ -44,25 +46,30 @@ void CDIBButtonCtrl::ReleaseCaption()
     mCaption.Reset();
 }
 
-uint8_t* CDIBButtonCtrl::Save(uint8_t* dst)
+uint8_t* CDIBButtonCtrl::Save(uint8_t* dst, size_t capacity)
 {
     AddExecLog("CDIBButtonCtrl::Save");
-    uint8_t* p = CDIBBaseCtrl::Save(dst);
-    for (int32_t cell : mCells) p = PutI32(p, cell);
-    return PutI32(p, mState);
+    if (capacity < kSaveBytes) return nullptr;
+    CLittleEndianWriter out(CDIBBaseCtrl::Save(dst, capacity), kSaveBytes - kBaseSaveBytes);
+    for (int32_t cell : mCells) out.I32(cell);
+    out.I32(mState);
+    return out.End();
 }
 
-const uint8_t* CDIBButtonCtrl::Load(const uint8_t* src)
+const uint8_t* CDIBButtonCtrl::Load(const uint8_t* src, size_t length)
 {
     AddExecLog("CDIBButtonCtrl::Load");
-    const uint8_t* p = CDIBBaseCtrl::Load(src);
-    for (int32_t& cell : mCells) p = GetI32(p, cell);
-    int32_t state = 0;
-    p = GetI32(p, state);
-    if (state < 0 || state >= kStates) return nullptr;
+    if (src == nullptr || length < kSaveBytes) return nullptr;
+    // The button's own fields are checked before anything is taken over.
+    CLittleEndianReader in(src + kBaseSaveBytes, kSaveBytes - kBaseSaveBytes);
+    int32_t cells[kStates];
+    for (int32_t& cell : cells) cell = in.I32();
+    const int32_t state = in.I32();
+    if (state < 0 || state >= kStates || !CDIBBaseCtrl::Load(src, length)) return nullptr;
+    std::copy(std::begin(cells), std::end(cells), mCells);
     mState = state;
     UpdateVertex();
-    return p;
+    return in.End();
 }
 
 bool CDIBButtonCtrl::IsHit()

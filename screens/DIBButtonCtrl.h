@@ -29,8 +29,8 @@ public:
     bool Initialize(const DIBCTRLINFO* info) override;
     // The base, then the caption sprite back to the image cache.
     void Release() override;
-    uint8_t* Save(uint8_t* dst) override;
-    const uint8_t* Load(const uint8_t* src) override;
+    uint8_t* Save(uint8_t* dst, size_t capacity) override;
+    const uint8_t* Load(const uint8_t* src, size_t length) override;
     // Hit map, else the quad.
     bool IsHit() override;
     // The quad of the state's cell at the position, from the caption sprite when there is one.

@@ -1,8 +1,10 @@
 #include "screens/DIBCheckCtrl.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "base/ExecLog.h"
+#include "base/LittleEndian.h"
 #include "graphics/DIBImage.h"
 #include "graphics/DIBSprite.h"
 
@@ -37,27 +39,33 @@ bool CDIBCheckCtrl::Initialize(const DIBCTRLINFO* info)
     return true;
 }
 
-uint8_t* CDIBCheckCtrl::Save(uint8_t* dst)
+uint8_t* CDIBCheckCtrl::Save(uint8_t* dst, size_t capacity)
 {
     AddExecLog("CDIBCheckCtrl::Save");
-    uint8_t* p = CDIBBaseCtrl::Save(dst);
-    for (int32_t cell : mCells) p = PutI32(p, cell);
-    p = PutI32(p, mState);
-    return PutU8(p, mCheck);
+    if (capacity < kSaveBytes) return nullptr;
+    CLittleEndianWriter out(CDIBBaseCtrl::Save(dst, capacity), kSaveBytes - kBaseSaveBytes);
+    for (int32_t cell : mCells) out.I32(cell);
+    out.I32(mState);
+    out.U8(mCheck);
+    return out.End();
 }
 
-const uint8_t* CDIBCheckCtrl::Load(const uint8_t* src)
+const uint8_t* CDIBCheckCtrl::Load(const uint8_t* src, size_t length)
 {
     AddExecLog("CDIBCheckCtrl::Load");
-    const uint8_t* p = CDIBBaseCtrl::Load(src);
-    for (int32_t& cell : mCells) p = GetI32(p, cell);
-    int32_t state = 0;
-    p = GetI32(p, state);
-    p = GetU8(p, mCheck);
-    if (state < 0 || state >= kCells) return nullptr;
+    if (src == nullptr || length < kSaveBytes) return nullptr;
+    // The check box's own fields are checked before anything is taken over.
+    CLittleEndianReader in(src + kBaseSaveBytes, kSaveBytes - kBaseSaveBytes);
+    int32_t cells[kCells];
+    for (int32_t& cell : cells) cell = in.I32();
+    const int32_t state = in.I32();
+    const uint8_t check = in.U8();
+    if (state < 0 || state >= kCells || !CDIBBaseCtrl::Load(src, length)) return nullptr;
+    std::copy(std::begin(cells), std::end(cells), mCells);
     mState = state;
+    mCheck = check;
     UpdateVertex();
-    return p;
+    return in.End();
 }
 
 bool CDIBCheckCtrl::IsHit()

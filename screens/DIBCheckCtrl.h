@@ -23,8 +23,8 @@ public:
     // state 0 or 3 (by enabled), plus 5 when checked. Every cell must lie inside the parts sprite:
     // otherwise the read-error box and false.
     bool Initialize(const DIBCTRLINFO* info) override;
-    uint8_t* Save(uint8_t* dst) override;
-    const uint8_t* Load(const uint8_t* src) override;
+    uint8_t* Save(uint8_t* dst, size_t capacity) override;
+    const uint8_t* Load(const uint8_t* src, size_t length) override;
     // Hit map, else the quad.
     bool IsHit() override;
     void UpdateVertex() override;

@@ -1,6 +1,10 @@
 #include "screens/DIBImageCtrl.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "base/ExecLog.h"
+#include "base/LittleEndian.h"
 #include "graphics/DIBImage.h"
 #include "graphics/DIBSprite.h"
 
@@ -21,18 +25,25 @@ bool CDIBImageCtrl::Initialize(const DIBCTRLINFO* info)
     return true;
 }
 
-uint8_t* CDIBImageCtrl::Save(uint8_t* dst)
+uint8_t* CDIBImageCtrl::Save(uint8_t* dst, size_t capacity)
 {
     AddExecLog("CDIBImageCtrl::Save");
-    return PutI32(CDIBBaseCtrl::Save(dst), mCell);
+    if (capacity < kSaveBytes) return nullptr;
+    CLittleEndianWriter out(CDIBBaseCtrl::Save(dst, capacity), kSaveBytes - kBaseSaveBytes);
+    out.I32(mCell);
+    return out.End();
 }
 
-const uint8_t* CDIBImageCtrl::Load(const uint8_t* src)
+const uint8_t* CDIBImageCtrl::Load(const uint8_t* src, size_t length)
 {
     AddExecLog("CDIBImageCtrl::Load");
-    const uint8_t* p = GetI32(CDIBBaseCtrl::Load(src), mCell);
+    if (src == nullptr || length < kSaveBytes) return nullptr;
+    CLittleEndianReader in(src + kBaseSaveBytes, kSaveBytes - kBaseSaveBytes);
+    const int32_t cell = in.I32();
+    if (!CDIBBaseCtrl::Load(src, length)) return nullptr;
+    mCell = cell;
     UpdateVertex();
-    return p;
+    return in.End();
 }
 
 void CDIBImageCtrl::UpdateVertex()

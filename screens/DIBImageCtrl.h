@@ -21,8 +21,8 @@ public:
     // The common part; type 100; the cell from the record's image part, which must lie inside
     // the parts sprite (otherwise the read-error box and false).
     bool Initialize(const DIBCTRLINFO* info) override;
-    uint8_t* Save(uint8_t* dst) override;
-    const uint8_t* Load(const uint8_t* src) override;
+    uint8_t* Save(uint8_t* dst, size_t capacity) override;
+    const uint8_t* Load(const uint8_t* src, size_t length) override;
     void UpdateVertex() override;
     void UpdateRGN(CDIBImage* image) override;
     void Draw(CDIBImage* target, bool force) override;

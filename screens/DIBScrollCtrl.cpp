@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "base/ExecLog.h"
 #include "base/Input.h"
+#include "base/LittleEndian.h"
 #include "graphics/DIBImage.h"
 #include "graphics/DIBSprite.h"
 
@@ -51,27 +53,34 @@ bool CDIBScrollCtrl::Initialize(const DIBCTRLINFO* info)
     return true;
 }
 
-uint8_t* CDIBScrollCtrl::Save(uint8_t* dst)
+uint8_t* CDIBScrollCtrl::Save(uint8_t* dst, size_t capacity)
 {
     AddExecLog("CDIBScrollCtrl::Save");
-    uint8_t* p = CDIBBaseCtrl::Save(dst);
-    for (int32_t frame : mFrames) p = PutI32(p, frame);
-    for (int32_t v : {mState, mValue, mOrientation, mMin, mMax, mStartMargin, mEndMargin}) p = PutI32(p, v);
-    return p;
+    if (capacity < kSaveBytes) return nullptr;
+    CLittleEndianWriter out(CDIBBaseCtrl::Save(dst, capacity), kSaveBytes - kBaseSaveBytes);
+    for (int32_t frame : mFrames) out.I32(frame);
+    for (int32_t v : {mState, mValue, mOrientation, mMin, mMax, mStartMargin, mEndMargin}) out.I32(v);
+    return out.End();
 }
 
-const uint8_t* CDIBScrollCtrl::Load(const uint8_t* src)
+const uint8_t* CDIBScrollCtrl::Load(const uint8_t* src, size_t length)
 {
     AddExecLog("CDIBScrollCtrl::Load");
-    const uint8_t* p = CDIBBaseCtrl::Load(src);
-    for (int32_t& frame : mFrames) p = GetI32(p, frame);
-    int32_t state = 0;
-    p = GetI32(p, state);
-    for (int32_t* v : {&mValue, &mOrientation, &mMin, &mMax, &mStartMargin, &mEndMargin}) p = GetI32(p, *v);
-    if (state < 0 || state >= kStates) return nullptr;
+    if (src == nullptr || length < kSaveBytes) return nullptr;
+    // The slider's own fields are checked before anything is taken over.
+    CLittleEndianReader in(src + kBaseSaveBytes, kSaveBytes - kBaseSaveBytes);
+    int32_t frames[kFrames];
+    for (int32_t& frame : frames) frame = in.I32();
+    const int32_t state = in.I32();
+    int32_t values[6];
+    for (int32_t& v : values) v = in.I32();
+    if (state < 0 || state >= kStates || !CDIBBaseCtrl::Load(src, length)) return nullptr;
+    std::copy(std::begin(frames), std::end(frames), mFrames);
     mState = state;
+    int32_t* fields[] = {&mValue, &mOrientation, &mMin, &mMax, &mStartMargin, &mEndMargin};
+    for (int i = 0; i < 6; ++i) *fields[i] = values[i];
     UpdateVertex();
-    return p;
+    return in.End();
 }
 
 bool CDIBScrollCtrl::IsHit()

@@ -28,8 +28,8 @@ public:
     // the record's scroll part; state 0 when enabled, else 3. Every frame cell must lie inside
     // the parts sprite: otherwise the read-error box and false.
     bool Initialize(const DIBCTRLINFO* info) override;
-    uint8_t* Save(uint8_t* dst) override;
-    const uint8_t* Load(const uint8_t* src) override;
+    uint8_t* Save(uint8_t* dst, size_t capacity) override;
+    const uint8_t* Load(const uint8_t* src, size_t length) override;
     // Hit map, else the bar quad.
     bool IsHit() override;
     // The bar quad at the position, the thumb quad centred on the track point of the value.

@@ -4,6 +4,8 @@
 // whose cells do not fit their sprite; captions; drawing modes; the save record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -847,7 +849,10 @@ TEST_F(ControlsTest, SaveWritesTheFieldsInOrderAndLoadRestoresThem)
     mScreen.SetForcusReq(4);
     mScreen.UpdateForcus();
     std::vector<uint8_t> bytes(CDIBButtonCtrl::kSaveBytes + 8, 0xEE);
-    EXPECT_EQ(b->Save(bytes.data()), bytes.data() + CDIBButtonCtrl::kSaveBytes);
+    // Written whole or not at all: a capacity one byte short writes nothing.
+    EXPECT_EQ(b->Save(bytes.data(), CDIBButtonCtrl::kSaveBytes - 1), nullptr);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0xEE), static_cast<std::ptrdiff_t>(bytes.size()));
+    EXPECT_EQ(b->Save(bytes.data(), bytes.size()), bytes.data() + CDIBButtonCtrl::kSaveBytes);
     EXPECT_EQ(bytes[CDIBButtonCtrl::kSaveBytes], 0xEE);
     auto i32 = [&](size_t at) {
         return static_cast<int32_t>(static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
@@ -868,7 +873,9 @@ TEST_F(ControlsTest, SaveWritesTheFieldsInOrderAndLoadRestoresThem)
 
     CDIBBaseCtrl* blank = mScreen.MakeControl(DIBCTRL_BUTTON, nullptr);
     ASSERT_NE(blank, nullptr);
-    EXPECT_EQ(blank->Load(bytes.data()), bytes.data() + CDIBButtonCtrl::kSaveBytes);
+    EXPECT_EQ(blank->Load(bytes.data(), CDIBButtonCtrl::kSaveBytes - 1), nullptr);
+    EXPECT_EQ(blank->GetID(), 0) << "a record cut short changes nothing";
+    EXPECT_EQ(blank->Load(bytes.data(), bytes.size()), bytes.data() + CDIBButtonCtrl::kSaveBytes);
     auto* copy = static_cast<CDIBButtonCtrl*>(blank);
     EXPECT_EQ(copy->GetID(), 4);
     EXPECT_EQ(copy->GetHitNo(), 7);
@@ -877,9 +884,12 @@ TEST_F(ControlsTest, SaveWritesTheFieldsInOrderAndLoadRestoresThem)
     EXPECT_EQ(copy->GetJumpID(0, DIBJUMP_TAB), 3);
     EXPECT_EQ(copy->GetVertex().tex[0].v, 20);
     EXPECT_EQ(RefCount("PARTS"), 2);
-    // A state no button has is refused.
+    // A state no button has is refused, and the control keeps what it had.
     bytes[CDIBBaseCtrl::kBaseSaveBytes + 20] = 9;
-    EXPECT_EQ(blank->Load(bytes.data()), nullptr);
+    bytes[522] = 5;  // another id
+    EXPECT_EQ(blank->Load(bytes.data(), bytes.size()), nullptr);
+    EXPECT_EQ(copy->GetID(), 4);
+    EXPECT_EQ(copy->GetState(), CDIBButtonCtrl::STATE_FOCUS);
 }
 
 TEST_F(ControlsTest, TemplatesHoldTheDefaults)

@@ -297,10 +297,13 @@ TEST_F(SliderTest, SaveRecordRoundTrips)
     CDIBScrollCtrl* s = Make(3, {1, 255, 0, 77, 12, 8, 4});
     ASSERT_NE(s, nullptr);
     std::vector<uint8_t> bytes(CDIBScrollCtrl::kSaveBytes);
-    EXPECT_EQ(s->Save(bytes.data()), bytes.data() + bytes.size());
+    EXPECT_EQ(s->Save(bytes.data(), bytes.size() - 1), nullptr) << "a record that does not fit";
+    EXPECT_EQ(s->Save(bytes.data(), bytes.size()), bytes.data() + bytes.size());
     auto* copy = static_cast<CDIBScrollCtrl*>(mScreen.MakeControl(DIBCTRL_SCROLL, nullptr));
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->Load(bytes.data()), bytes.data() + bytes.size());
+    EXPECT_EQ(copy->Load(bytes.data(), bytes.size() - 1), nullptr) << "a record cut short";
+    EXPECT_EQ(copy->GetID(), 0) << "a refused record changes nothing";
+    EXPECT_EQ(copy->Load(bytes.data(), bytes.size()), bytes.data() + bytes.size());
     EXPECT_EQ(copy->GetScrollPos(), 77);
     EXPECT_EQ(copy->GetID(), 3);
     const DIBVERTEX& a = s->GetThumbVertex();
