@@ -9,15 +9,13 @@
 
 namespace {
 
-constexpr size_t kQvpakHeaderSize = 84;
-constexpr size_t kShortHeaderSize = 32;  // VX2ARC10 and PXCFILE
-constexpr size_t kQvpakEntrySize = 16;
-constexpr size_t kVx2EntrySize = 20;
-constexpr size_t kPxcEntrySize = 32;
-constexpr size_t kVx2NameSize = 12;
-constexpr size_t kPxcNameSize = 20;
-
-uint64_t U64(const uint8_t* p) { return static_cast<uint64_t>(GetU32(p)) | static_cast<uint64_t>(GetU32(p + 4)) << 32; }
+constexpr size_t MaxHeaderSize()
+{
+    size_t most = 0;
+    for (const ArchiveLayoutInfo& l : kArchiveLayouts) most = std::max(most, l.headerSize);
+    return most;
+}
+constexpr size_t kMaxHeaderSize = MaxHeaderSize();
 
 // A member key stays inside its source: no leading separator, no drive, no ".." component.
 // '\' is a separator only outside double-byte characters; '/' is never part of one.
@@ -57,17 +55,8 @@ CFileJoin::~CFileJoin()
 
 const char* CFileJoin::LayoutName(Layout layout)
 {
-    switch (layout) {
-    case Layout::QVPAK:
-        return "QVPAK";
-    case Layout::VX2ARC10:
-        return "VX2ARC10";
-    case Layout::PXCFILE:
-        return "PXCFILE";
-    case Layout::None:
-        break;
-    }
-    return "";
+    const ArchiveLayoutInfo* info = FindArchiveLayout(layout);
+    return info ? info->name.data() : "";
 }
 
 void CFileJoin::FreeAll()
@@ -136,43 +125,29 @@ bool CFileJoin::ReadArchiveHeader()
     if (fileSize < 0) return Fail("cannot be read");
     const uint64_t size = static_cast<uint64_t>(fileSize);
 
-    uint8_t header[kQvpakHeaderSize] = {};
+    uint8_t header[kMaxHeaderSize] = {};
     if (size < 8 || mHandle.ReadAt(header, 8, 0) != 8) return Fail("too short to be an archive");
-    Layout layout;
-    if (memcmp(header, "QVPAK\0", 6) == 0)
-        layout = Layout::QVPAK;
-    else if (memcmp(header, "VX2ARC10", 8) == 0)
-        layout = Layout::VX2ARC10;
-    else if (memcmp(header, "PXCFILE\0", 8) == 0)
-        layout = Layout::PXCFILE;
-    else
-        return Fail("not an archive (unknown magic) and not a folder");
-    const std::string kind = std::string(LayoutName(layout)) + " archive: ";
+    const ArchiveLayoutInfo* info = nullptr;
+    for (const ArchiveLayoutInfo& l : kArchiveLayouts) {
+        if (memcmp(header, l.magic.data(), l.magicMatch) == 0) info = &l;
+    }
+    if (!info) return Fail("not an archive (unknown magic) and not a folder");
+    const Layout layout = info->layout;
+    const std::string kind = std::string(info->name) + " archive: ";
 
-    const size_t headerSize = layout == Layout::QVPAK ? kQvpakHeaderSize : kShortHeaderSize;
+    const size_t headerSize = info->headerSize;
     if (size < headerSize || mHandle.ReadAt(header, headerSize, 0) != static_cast<int64_t>(headerSize))
         return Fail(kind + "header truncated");
 
-    uint32_t count = 0;
+    CLittleEndianReader fields(header, headerSize);
+    fields.Seek(info->countOffset);
+    const uint32_t count = fields.U32();
     uint32_t tableSize = 0;
-    size_t entrySize = 0;
-    switch (layout) {
-    case Layout::QVPAK:
-        tableSize = GetU32(header + 12);
-        count = GetU32(header + 16);
-        entrySize = kQvpakEntrySize;
-        break;
-    case Layout::VX2ARC10:
-        count = GetU32(header + 8);
-        entrySize = kVx2EntrySize;
-        break;
-    case Layout::PXCFILE:
-        count = GetU32(header + 12);
-        entrySize = kPxcEntrySize;
-        break;
-    case Layout::None:
-        break;
+    if (info->tableSizeOffset != 0) {
+        fields.Seek(info->tableSizeOffset);
+        tableSize = fields.U32();
     }
+    const size_t entrySize = info->entrySize;
     if (count < 1) return Fail(kind + "member count is 0");
 
     // Bound the directory by the file before allocating anything for it: a huge count in a small
@@ -180,7 +155,8 @@ bool CFileJoin::ReadArchiveHeader()
     const uint64_t dirBytes = static_cast<uint64_t>(count) * entrySize;
     if (dirBytes > size - headerSize)
         return Fail(kind + "directory of " + std::to_string(count) + " members runs past the end of the file");
-    if (layout == Layout::QVPAK) {
+    const bool named = info->nameField == 0;  // names in the name table
+    if (named) {
         if (tableSize > size - headerSize - dirBytes) return Fail(kind + "name table runs past the end of the file");
         if (tableSize == 0) return Fail(kind + "name table is empty");
     }
@@ -192,40 +168,30 @@ bool CFileJoin::ReadArchiveHeader()
     if (tableSize > 0 &&
         mHandle.ReadAt(table.data(), table.size(), headerSize + dirBytes) != static_cast<int64_t>(table.size()))
         return Fail(kind + "name table cannot be read");
-    if (layout == Layout::QVPAK && table.back() != 0) return Fail(kind + "name table does not end in a terminator");
+    if (named && table.back() != 0) return Fail(kind + "name table does not end in a terminator");
 
     std::vector<Member> members(count);
     for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t* e = dir.data() + static_cast<size_t>(i) * entrySize;
+        CLittleEndianReader entry(dir.data() + static_cast<size_t>(i) * entrySize, entrySize);
         Member& m = members[i];
         const std::string which = kind + "member " + std::to_string(i) + ": ";
-        switch (layout) {
-        case Layout::QVPAK: {
-            uint32_t nameOffset = GetU32(e);
+        if (named) {
+            const uint32_t nameOffset = entry.U32();
             if (nameOffset >= tableSize) return Fail(which + "name offset outside the name table");
             // The table ends in a terminator, so strlen stays inside it.
             m.name = reinterpret_cast<const char*>(table.data() + nameOffset);
-            m.size = GetU32(e + 4);
-            m.offset = U64(e + 8);
-            break;
+        } else {
+            const char* field = reinterpret_cast<const char*>(entry.Take(info->nameField));
+            const size_t len = strnlen(field, info->nameField);
+            if (len == info->nameField && !info->nameFillsField) {
+                return Fail(which + "name has no terminator in its " + std::to_string(info->nameField) + " bytes");
+            }
+            m.name.assign(field, len);
         }
-        case Layout::VX2ARC10:
-            // Zero-padded; a name of all 12 bytes has no terminator.
-            m.name.assign(reinterpret_cast<const char*>(e), strnlen(reinterpret_cast<const char*>(e), kVx2NameSize));
-            m.offset = GetU32(e + 12);
-            m.size = GetU32(e + 16);
-            break;
-        case Layout::PXCFILE: {
-            size_t len = strnlen(reinterpret_cast<const char*>(e), kPxcNameSize);
-            if (len == kPxcNameSize) return Fail(which + "name has no terminator in its 20 bytes");
-            m.name.assign(reinterpret_cast<const char*>(e), len);
-            m.size = GetU32(e + 20);
-            m.offset = U64(e + 24);
-            break;
-        }
-        case Layout::None:
-            break;
-        }
+        entry.Seek(info->sizeAt);
+        m.size = entry.U32();
+        entry.Seek(info->offsetAt);
+        m.offset = info->wideOffset ? entry.U64() : entry.U32();
         if (m.offset > size || m.size > size - m.offset)
             return Fail(which + Quote(m.name) + " lies past the end of the file");
     }

@@ -1,5 +1,6 @@
 #pragma once
-// A data source: a folder, or one joined-file archive ("QVPAK", "VX2ARC10" or "PXCFILE" layout),
+// A data source: a folder, or one joined-file archive ("QVPAK", "VX2ARC10" or "PXCFILE" layout,
+// base/ArchiveLayout.h),
 // from which readers take members by case-insensitive name. A name without a '.' gets the source's
 // default extension. Main thread, except the *Multi calls noted below.
 //
@@ -21,12 +22,13 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ArchiveLayout.h"
 #include "platform/FileSystem.h"
 
 class CFileJoin {
 public:
     enum class Mode { None, Folder, Archive };
-    enum class Layout { None, QVPAK, VX2ARC10, PXCFILE };
+    using Layout = ArchiveLayout;
 
     // The longest install folder + source name + member key the source accepts, in bytes.
     static constexpr size_t kMaxPath = 259;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/DataSourceId.h"
 #include "base/ExecLog.h"
 #include "base/Input.h"
 #include "base/SystemTexts.h"
@@ -22,14 +23,6 @@ namespace {
 
 constexpr char kSectionSystem[] = "System";
 constexpr char kSectionMainWindow[] = "MainWindow";
-
-struct SourceDesc {
-    const char* name;
-    const char* ext;
-};
-constexpr SourceDesc kSources[DS_COUNT] = {
-    {"DATA", ".DAT"}, {"PXF", ".PXF"}, {"PXS", ".PXS"}, {"SE", ".OGG"}, {"BGM", ".OGG"}, {"VOICE", ".OGG"},
-};
 
 // Settings are numbers written with "%d". A text that does not start with one does not parse.
 bool ParseInt(const std::string& text, int& value) { return std::sscanf(text.c_str(), "%d", &value) == 1; }
@@ -130,8 +123,8 @@ bool CMainWindow::Create()
     // 4. The six data sources.
     for (int i = 0; i < DS_COUNT; ++i) {
         mpFileJoin[i] = std::make_unique<CFileJoin>();
-        if (!mpFileJoin[i]->Initialize(GetInstallFolder().c_str(), kSources[i].name, kSources[i].ext)) {
-            ErrorMsg(kFileJoinError, kSources[i].name);
+        if (!mpFileJoin[i]->Initialize(GetInstallFolder().c_str(), kDataSources[i].name, kDataSources[i].ext)) {
+            ErrorMsg(kFileJoinError, kDataSources[i].name);
             return false;
         }
     }

@@ -4,27 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/ArchiveLayout.h"
+#include "base/LittleEndian.h"
 #include "platform/Encoding.h"
 #include "platform/FileSystem.h"
 
 namespace {
-
-void PutU32(std::string& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-void PutU64(std::string& out, uint64_t v)
-{
-    PutU32(out, static_cast<uint32_t>(v));
-    PutU32(out, static_cast<uint32_t>(v >> 32));
-}
-
-void PutName(std::string& out, const std::string& name, size_t field)
-{
-    out += name;
-    out.append(field - name.size(), '\0');
-}
 
 std::string Shown(const std::string& sjis) { return "\"" + platform::SjisToUtf8Lossy(sjis) + "\""; }
 
@@ -32,9 +17,8 @@ std::string Shown(const std::string& sjis) { return "\"" + platform::SjisToUtf8L
 
 CFileJoin::Layout ParseLayoutName(const std::string& name)
 {
-    for (CFileJoin::Layout layout :
-         {CFileJoin::Layout::QVPAK, CFileJoin::Layout::VX2ARC10, CFileJoin::Layout::PXCFILE}) {
-        if (platform::CompareNoCase(name, CFileJoin::LayoutName(layout)) == 0) return layout;
+    for (const ArchiveLayoutInfo& info : kArchiveLayouts) {
+        if (platform::CompareNoCase(name, info.name) == 0) return info.layout;
     }
     return CFileJoin::Layout::None;
 }
@@ -42,25 +26,13 @@ CFileJoin::Layout ParseLayoutName(const std::string& name)
 bool BuildArchive(CFileJoin::Layout layout, std::vector<ArchiveMember> members, std::string& out, std::string& error)
 {
     out.clear();
-    size_t nameLimit = 0;  // 0: no limit of the layout's own
-    size_t headerSize = 32, entrySize = 0;
-    switch (layout) {
-    case CFileJoin::Layout::QVPAK:
-        headerSize = 84;
-        entrySize = 16;
-        break;
-    case CFileJoin::Layout::VX2ARC10:
-        entrySize = 20;
-        nameLimit = 12;
-        break;
-    case CFileJoin::Layout::PXCFILE:
-        entrySize = 32;
-        nameLimit = 19;
-        break;
-    case CFileJoin::Layout::None:
+    const ArchiveLayoutInfo* info = FindArchiveLayout(layout);
+    if (!info) {
         error = "no archive layout given";
         return false;
     }
+    const size_t nameLimit = info->NameLimit();  // 0: no limit of the layout's own
+    const size_t headerSize = info->headerSize, entrySize = info->entrySize;
     if (members.empty()) {
         error = "an archive needs at least one member";
         return false;
@@ -75,8 +47,8 @@ bool BuildArchive(CFileJoin::Layout layout, std::vector<ArchiveMember> members, 
             return false;
         }
         if (nameLimit && m.name.size() > nameLimit) {
-            error = Shown(m.name) + " is " + std::to_string(m.name.size()) + " bytes long; " +
-                    CFileJoin::LayoutName(layout) + " names hold at most " + std::to_string(nameLimit);
+            error = Shown(m.name) + " is " + std::to_string(m.name.size()) + " bytes long; " + std::string(info->name) +
+                    " names hold at most " + std::to_string(nameLimit);
             return false;
         }
         if (m.data.size() > UINT32_MAX) {
@@ -95,9 +67,10 @@ bool BuildArchive(CFileJoin::Layout layout, std::vector<ArchiveMember> members, 
         }
     }
 
+    const bool named = info->nameField == 0;  // names in the name table
     std::string table;
     std::vector<uint32_t> nameOffsets;
-    if (layout == CFileJoin::Layout::QVPAK) {
+    if (named) {
         for (const ArchiveMember& m : members) {
             nameOffsets.push_back(static_cast<uint32_t>(table.size()));
             table += m.name;
@@ -115,50 +88,45 @@ bool BuildArchive(CFileJoin::Layout layout, std::vector<ArchiveMember> members, 
         offsets.push_back(offset);
         offset += m.data.size();
     }
-    if (layout == CFileJoin::Layout::VX2ARC10 && !offsets.empty() && offsets.back() > UINT32_MAX) {
-        error = "VX2ARC10 archives keep offsets in 32 bits; the members are too large";
+    if (!info->wideOffset && offsets.back() > UINT32_MAX) {
+        error = std::string(info->name) + " archives keep offsets in 32 bits; the members are too large";
         return false;
     }
 
-    out.reserve(static_cast<size_t>(offset));
-    switch (layout) {
-    case CFileJoin::Layout::QVPAK:
-        out.append("QVPAK\0\0\0", 8);
-        PutU32(out, 0);
-        PutU32(out, static_cast<uint32_t>(table.size()));
-        PutU32(out, static_cast<uint32_t>(count));
-        out.append(64, '\0');
-        for (size_t i = 0; i < members.size(); ++i) {
-            PutU32(out, nameOffsets[i]);
-            PutU32(out, static_cast<uint32_t>(members[i].data.size()));
-            PutU64(out, offsets[i]);
-        }
-        out += table;
-        break;
-    case CFileJoin::Layout::VX2ARC10:
-        out.append("VX2ARC10", 8);
-        PutU32(out, static_cast<uint32_t>(count));
-        out.append(20, '\0');
-        for (size_t i = 0; i < members.size(); ++i) {
-            PutName(out, members[i].name, 12);
-            PutU32(out, static_cast<uint32_t>(offsets[i]));
-            PutU32(out, static_cast<uint32_t>(members[i].data.size()));
-        }
-        break;
-    case CFileJoin::Layout::PXCFILE:
-        out.append("PXCFILE\0", 8);
-        PutU32(out, 0);
-        PutU32(out, static_cast<uint32_t>(count));
-        out.append(16, '\0');
-        for (size_t i = 0; i < members.size(); ++i) {
-            PutName(out, members[i].name, 20);
-            PutU32(out, static_cast<uint32_t>(members[i].data.size()));
-            PutU64(out, offsets[i]);
-        }
-        break;
-    case CFileJoin::Layout::None:
-        break;
+    out.resize(static_cast<size_t>(offset));
+    CLittleEndianWriter w(reinterpret_cast<uint8_t*>(out.data()), out.size());
+    w.Bytes(info->magic.data(), info->magic.size());
+    w.Zeros(headerSize - info->magic.size());
+    w.Seek(info->countOffset);
+    w.U32(static_cast<uint32_t>(count));
+    if (named) {
+        w.Seek(info->tableSizeOffset);
+        w.U32(static_cast<uint32_t>(table.size()));
     }
-    for (const ArchiveMember& m : members) out += m.data;
+    for (size_t i = 0; i < members.size(); ++i) {
+        const size_t entry = headerSize + i * entrySize;
+        w.Seek(entry);
+        if (named) {
+            w.U32(nameOffsets[i]);
+        } else {
+            w.Bytes(members[i].name.data(), members[i].name.size());
+            w.Zeros(info->nameField - members[i].name.size());
+        }
+        w.Seek(entry + info->sizeAt);
+        w.U32(static_cast<uint32_t>(members[i].data.size()));
+        w.Seek(entry + info->offsetAt);
+        if (info->wideOffset) {
+            w.U64(offsets[i]);
+        } else {
+            w.U32(static_cast<uint32_t>(offsets[i]));
+        }
+    }
+    w.Seek(headerSize + members.size() * entrySize);
+    w.Bytes(table.data(), table.size());
+    for (const ArchiveMember& m : members) w.Bytes(m.data.data(), m.data.size());
+    if (w.Failed()) {
+        error = "the archive does not fit the size worked out for it";
+        return false;
+    }
     return true;
 }

@@ -1,16 +1,12 @@
 #include "tools/SourceOpener.h"
 
+#include "base/DataSourceId.h"
 #include "platform/Encoding.h"
 #include "platform/FileSystem.h"
 
 std::string DefaultExtensionFor(std::string_view sourceName)
 {
-    static const struct {
-        const char* name;
-        const char* ext;
-    } kSources[] = {{"DATA", ".DAT"}, {"PXF", ".PXF"}, {"PXS", ".PXS"},
-                    {"SE", ".OGG"},   {"BGM", ".OGG"}, {"VOICE", ".OGG"}};
-    for (const auto& s : kSources)
+    for (const DataSourceDesc& s : kDataSources)
         if (platform::CompareNoCase(sourceName, s.name) == 0) return s.ext;
     return "";
 }

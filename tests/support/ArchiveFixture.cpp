@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -13,99 +14,51 @@
 namespace archive_fixture {
 namespace {
 
-void AppendU32(std::string& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-void AppendU64(std::string& out, uint64_t v)
-{
-    AppendU32(out, static_cast<uint32_t>(v));
-    AppendU32(out, static_cast<uint32_t>(v >> 32));
-}
-
-// Copies a name into a fixed field; longer names are cut, which the malformed cases rely on.
-void AppendField(std::string& out, const std::string& name, size_t size)
-{
-    std::string field = name.substr(0, size);
-    field.resize(size, '\0');
-    out += field;
-}
-
 int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
 
 }  // namespace
 
 Geometry GeometryOf(Layout layout)
 {
-    switch (layout) {
-    case Layout::QVPAK:
-        return {84, 16, 16};
-    case Layout::VX2ARC10:
-        return {32, 20, 8};
-    case Layout::PXCFILE:
-        return {32, 32, 12};
-    }
-    return {0, 0, 0};
+    const ArchiveLayoutInfo* info = FindArchiveLayout(layout);
+    return info ? Geometry{info->headerSize, info->entrySize, info->countOffset} : Geometry{0, 0, 0};
 }
 
 std::string BuildArchive(Layout layout, const MemberList& members)
 {
-    const Geometry g = GeometryOf(layout);
+    const ArchiveLayoutInfo& info = *FindArchiveLayout(layout);
     const uint32_t n = static_cast<uint32_t>(members.size());
+    const bool named = info.nameField == 0;
     std::string table;
     std::vector<uint32_t> nameOffsets;
-    if (layout == Layout::QVPAK) {
+    if (named) {
         for (const auto& m : members) {
             nameOffsets.push_back(static_cast<uint32_t>(table.size()));
             table += m.first;
             table += '\0';
         }
     }
-    uint64_t pos = g.headerSize + static_cast<uint64_t>(n) * g.entrySize + table.size();
-
-    std::string out;
-    switch (layout) {
-    case Layout::QVPAK:
-        out.append("QVPAK\0\0\0", 8);
-        AppendU32(out, 0);
-        AppendU32(out, static_cast<uint32_t>(table.size()));
-        AppendU32(out, n);
-        out.append(64, '\0');
-        break;
-    case Layout::VX2ARC10:
-        out.append("VX2ARC10", 8);
-        AppendU32(out, n);
-        out.append(20, '\0');
-        break;
-    case Layout::PXCFILE:
-        out.append("PXCFILE\0", 8);
-        AppendU32(out, 0);
-        AppendU32(out, n);
-        out.append(16, '\0');
-        break;
-    }
+    const size_t directoryEnd = info.headerSize + static_cast<size_t>(n) * info.entrySize;
+    std::string out(directoryEnd, '\0');
+    out.replace(0, info.magic.size(), info.magic);
+    PutU32At(out, info.countOffset, n);
+    if (named) PutU32At(out, info.tableSizeOffset, static_cast<uint32_t>(table.size()));
+    uint64_t pos = directoryEnd + table.size();
     for (size_t i = 0; i < members.size(); ++i) {
         const auto& m = members[i];
-        const uint32_t size = static_cast<uint32_t>(m.second.size());
-        switch (layout) {
-        case Layout::QVPAK:
-            AppendU32(out, nameOffsets[i]);
-            AppendU32(out, size);
-            AppendU64(out, pos);
-            break;
-        case Layout::VX2ARC10:
-            AppendField(out, m.first, 12);
-            AppendU32(out, static_cast<uint32_t>(pos));
-            AppendU32(out, size);
-            break;
-        case Layout::PXCFILE:
-            AppendField(out, m.first, 20);
-            AppendU32(out, size);
-            AppendU64(out, pos);
-            break;
+        const size_t entry = info.headerSize + i * info.entrySize;
+        if (named) {
+            PutU32At(out, entry, nameOffsets[i]);
+        } else {
+            out.replace(entry, std::min(m.first.size(), info.nameField), m.first, 0, info.nameField);
         }
-        pos += size;
+        PutU32At(out, entry + info.sizeAt, static_cast<uint32_t>(m.second.size()));
+        if (info.wideOffset) {
+            PutU64At(out, entry + info.offsetAt, pos);
+        } else {
+            PutU32At(out, entry + info.offsetAt, static_cast<uint32_t>(pos));
+        }
+        pos += m.second.size();
     }
     out += table;
     for (const auto& m : members) out += m.second;

@@ -1,15 +1,19 @@
 #pragma once
 // Test support for data sources: temporary folders and a small archive writer of the tests' own,
-// written from the layout tables and independent of tools/ArchiveWriter. It keeps the directory
-// in the order given, so tests can build archives sorted the way other tools sort them.
+// written from the layout descriptions (base/ArchiveLayout.h) and apart from tools/ArchiveWriter:
+// it keeps the directory in the order given, so tests can build archives sorted the way other
+// tools sort them, and cuts names that do not fit, so they can build damaged ones. (The data
+// tool's tests check the layouts themselves against a writer in Python.)
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/ArchiveLayout.h"
+
 namespace archive_fixture {
 
-enum class Layout { QVPAK, VX2ARC10, PXCFILE };
+using Layout = ArchiveLayout;
 
 using MemberList = std::vector<std::pair<std::string, std::string>>;  // (Shift-JIS name, bytes)
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/DataSourceId.h"
 #include "base/GameRandom.h"
 #include "platform/Services.h"
 #include "platform/Window.h"
@@ -10,22 +11,14 @@ namespace fake_services {
 
 namespace {
 
-struct SourceDesc {
-    const char* name;
-    const char* ext;
-};
-constexpr SourceDesc kSources[DS_COUNT] = {
-    {"DATA", ".DAT"}, {"PXF", ".PXF"}, {"PXS", ".PXS"}, {"SE", ".OGG"}, {"BGM", ".OGG"}, {"VOICE", ".OGG"},
-};
-
 }  // namespace
 
 FolderSources::FolderSources(const std::string& installFolder)
 {
     for (int i = 0; i < DS_COUNT; ++i) {
         mSources[i] = std::make_unique<CFileJoin>();
-        EXPECT_TRUE(mSources[i]->Initialize(installFolder.c_str(), kSources[i].name, kSources[i].ext))
-            << kSources[i].name << ": " << mSources[i]->GetLastError();
+        EXPECT_TRUE(mSources[i]->Initialize(installFolder.c_str(), kDataSources[i].name, kDataSources[i].ext))
+            << kDataSources[i].name << ": " << mSources[i]->GetLastError();
     }
 }
 

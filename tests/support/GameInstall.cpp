@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "base/DataSourceId.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
 #include "platform/headless/headless_window.h"
@@ -16,8 +17,7 @@ GameInstall::GameInstall()
     mHadConfig = old != nullptr;
     if (old) mOldConfig = old;
     setenv("XDG_CONFIG_HOME", (mDir.native() + "/config").c_str(), 1);
-    for (const char* s : {"DATA", "PXF", "PXS", "SE", "BGM", "VOICE"})
-        archive_fixture::MakeDir(mDir.native() + "/" + s);
+    for (const DataSourceDesc& s : kDataSources) archive_fixture::MakeDir(mDir.native() + "/" + s.name);
     WriteScenario("START", "END\n");
     platform::RegistrySetString(platform::RegistryRoot::CurrentUser, "SOFTWARE\\pelorus", "InstPath", mDir.engine());
     InstallPlatform();

@@ -5,13 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "base/DataSourceId.h"
 #include "platform/headless/null_audio_device.h"
 #include "support/OggFixture.h"
 
 SoundRig::SoundRig(bool waitForStreamThreads)
 {
-    for (const char* folder : {"SE", "BGM", "VOICE"}) {
-        EXPECT_TRUE(archive_fixture::MakeDir(mDir.native() + "/" + folder));
+    for (DataSourceId id : {DS_SE, DS_BGM, DS_VOICE}) {
+        EXPECT_TRUE(archive_fixture::MakeDir(mDir.native() + "/" + kDataSources[id].name));
     }
     platform::NullAudioOptions options;
     options.waitForNotifyConsumers = waitForStreamThreads;
@@ -19,9 +20,9 @@ SoundRig::SoundRig(bool waitForStreamThreads)
     mDevice = device.get();
     mDevice->SetDumpSink(&mRecorder);
     EXPECT_TRUE(dsound.Initialize(std::move(device), clock, 44100, 2, 16));
-    EXPECT_TRUE(se.Initialize(mDir.engine().c_str(), "SE", ".OGG"));
-    EXPECT_TRUE(bgm.Initialize(mDir.engine().c_str(), "BGM", ".OGG"));
-    EXPECT_TRUE(voice.Initialize(mDir.engine().c_str(), "VOICE", ".OGG"));
+    EXPECT_TRUE(se.Initialize(mDir.engine().c_str(), kDataSources[DS_SE].name, kDataSources[DS_SE].ext));
+    EXPECT_TRUE(bgm.Initialize(mDir.engine().c_str(), kDataSources[DS_BGM].name, kDataSources[DS_BGM].ext));
+    EXPECT_TRUE(voice.Initialize(mDir.engine().c_str(), kDataSources[DS_VOICE].name, kDataSources[DS_VOICE].ext));
 }
 
 SoundRig::~SoundRig()
