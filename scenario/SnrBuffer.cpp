@@ -95,29 +95,20 @@ bool CSnrBuffer::Read(const char* name)
 
     // The label and load-point tables must lie inside the file; counts are summed in 64 bits so that
     // no set of counts can wrap around.
-    CLittleEndianReader header(image.get(), kSnrHeaderSize);
-    header.Seek(kSnrLabelCountOffset);
-    const uint32_t labelCount = header.U32();
-    uint32_t tableSize[kSnrTableCount];
-    uint64_t entries = labelCount;
-    for (uint32_t& n : tableSize) {
-        n = header.U32();
-        entries += n;
-    }
-    const uint64_t codeStart = kSnrHeaderSize + 4 * entries;
-    if (codeStart > size) return false;
+    SnrHeader header;
+    if (!ReadSnrHeader(image.get(), size, header)) return false;
 
     mImage = std::move(image);
     mSize = size;
     mLabels = static_cast<uint32_t>(kSnrHeaderSize);
-    mLabelCount = labelCount;
-    uint32_t table = mLabels + 4 * labelCount;
+    mLabelCount = header.labelCount;
+    uint32_t table = mLabels + 4 * header.labelCount;
     for (int k = 0; k < kSnrTableCount; ++k) {
         mTables[k] = table;
-        mTableSize[k] = tableSize[k];
+        mTableSize[k] = header.tableSize[k];
         table += 4 * mTableSize[k];
     }
-    mCodeStart = mCursor = static_cast<uint32_t>(codeStart);
+    mCodeStart = mCursor = header.codeStart;
     std::memcpy(mName, name, nameLength);
     return true;
 }
@@ -172,44 +163,12 @@ const SnrParam* CSnrBuffer::GetParam() const
     return CurrentRecord().begin;
 }
 
-size_t CSnrBuffer::ParamExtent(const uint8_t* p, const uint8_t* end, bool& whole)
-{
-    whole = false;
-    if (p >= end) return 0;
-    const size_t room = static_cast<size_t>(end - p);
-    switch (static_cast<SnrParamType>(*p)) {
-    case SnrParamType::Int:
-    case SnrParamType::IntVar:
-    case SnrParamType::StrVar:
-        whole = room >= 5;
-        return whole ? 5 : room;
-    case SnrParamType::Text: {
-        const void* zero = std::memchr(p + 1, 0, room - 1);
-        if (!zero) return room;
-        whole = true;
-        return static_cast<size_t>(static_cast<const uint8_t*>(zero) - p) + 1;
-    }
-    case SnrParamType::Expr:
-        for (const uint8_t* q = p + 1; static_cast<size_t>(end - q) >= kSnrExprPairSize; q += kSnrExprPairSize) {
-            if (GetI32(q) == static_cast<int32_t>(SnrExprOp::End)) {
-                whole = true;
-                return static_cast<size_t>(q + kSnrExprPairSize - p);
-            }
-        }
-        return room;
-    default:
-        whole = true;
-        return 1;
-    }
-}
-
 const SnrParam* CSnrBuffer::NextParam(const SnrParam* param) const
 {
     AddExecLog("CSnrBuffer::NextParam");
     const Record record = CurrentRecord();
     if (!InRecord(param, record)) return record.end;
-    bool whole = false;
-    return param + ParamExtent(param, record.end, whole);
+    return param + SnrParamExtent(param, record.end);
 }
 
 int CSnrBuffer::GetNumParam() const
@@ -217,8 +176,7 @@ int CSnrBuffer::GetNumParam() const
     AddExecLog("CSnrBuffer::GetNumParam");
     const Record record = CurrentRecord();
     int count = 0;
-    bool whole = false;
-    for (const uint8_t* p = record.begin; p && p < record.end; p += ParamExtent(p, record.end, whole)) ++count;
+    for (const uint8_t* p = record.begin; p && p < record.end; p += SnrParamExtent(p, record.end)) ++count;
     return count;
 }
 
@@ -230,7 +188,7 @@ int CSnrBuffer::GetBadParam() const
     bool whole = false;
     for (const uint8_t* p = record.begin; p && p < record.end;) {
         ++number;
-        p += ParamExtent(p, record.end, whole);
+        p += SnrParamExtent(p, record.end, &whole);
         if (!whole) return number;
     }
     return 0;
@@ -255,7 +213,7 @@ int32_t CSnrBuffer::GetValueParam(const SnrParam* param) const
     const Record record = CurrentRecord();
     if (!InRecord(param, record)) return 0;
     bool whole = false;
-    ParamExtent(param, record.end, whole);
+    SnrParamExtent(param, record.end, &whole);
     if (!whole) return 0;
     switch (static_cast<SnrParamType>(*param)) {
     case SnrParamType::Int:
@@ -374,7 +332,7 @@ const char* CSnrBuffer::GetStringParam(const SnrParam* param)
     if (kind != static_cast<uint8_t>(SnrParamType::Text) && kind != static_cast<uint8_t>(SnrParamType::StrVar))
         return mText;
     bool whole = false;
-    const size_t size = ParamExtent(param, record.end, whole);
+    const size_t size = SnrParamExtent(param, record.end, &whole);
     mText[0] = '\0';
     if (!whole) return mText;
     if (kind == static_cast<uint8_t>(SnrParamType::Text)) {

@@ -118,9 +118,6 @@ private:
         const uint8_t* begin = nullptr;  // first parameter
         const uint8_t* end = nullptr;    // one past the last parameter byte
     };
-    // Size of the parameter at p, cut at end; whole is false when its body runs past end.
-    static size_t ParamExtent(const uint8_t* p, const uint8_t* end, bool& whole);
-
     // True with paramBytes when a whole command starts at image offset pos.
     bool CommandAt(uint32_t pos, uint16_t& paramBytes) const;
     Record CurrentRecord() const;

@@ -16,6 +16,9 @@
 // (SnrKeyStream.h).
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#include "base/LittleEndian.h"
 
 inline constexpr char kSnrMagic[] = "PSCENARIO FILE  ";
 inline constexpr size_t kSnrMagicSize = 16;
@@ -47,6 +50,8 @@ enum class SnrExprOp : int32_t {
 };
 
 inline constexpr size_t kSnrExprPairSize = 8;
+// Int, IntVar and StrVar parameters: the kind byte and an i32.
+inline constexpr size_t kSnrValueParamSize = 5;
 // Values an expression may hold at once; an expression that needs more reads as 0.
 inline constexpr int kSnrExprStackSize = 50;
 
@@ -61,3 +66,75 @@ inline constexpr uint16_t kSnrTextRefBit = 0x8000;
 inline constexpr size_t kSnrNameSize = 64;
 inline constexpr size_t kSnrSaveBlockFixedSize = kSnrNameSize + 8;
 inline constexpr int kSnrCallStackSize = 256;
+
+// The counts of a file's header and where its command area starts.
+struct SnrHeader {
+    uint32_t labelCount = 0;
+    uint32_t tableSize[kSnrTableCount] = {};
+    uint32_t codeStart = 0;  // kSnrHeaderSize + 4 x (labels + load points)
+};
+
+// Reads the header of a file of size bytes (the magic is the caller's); false when the file is
+// shorter than the header or its label and load-point tables run past its end. The counts are
+// summed in 64 bits, so no set of counts can wrap around.
+inline bool ReadSnrHeader(const uint8_t* image, size_t size, SnrHeader& header)
+{
+    CLittleEndianReader in(image, size < kSnrHeaderSize ? 0 : kSnrHeaderSize);
+    in.Seek(kSnrLabelCountOffset);
+    header.labelCount = in.U32();
+    uint64_t entries = header.labelCount;
+    for (uint32_t& n : header.tableSize) {
+        n = in.U32();
+        entries += n;
+    }
+    const uint64_t codeStart = kSnrHeaderSize + 4 * entries;
+    if (in.Failed() || codeStart > size) return false;
+    header.codeStart = static_cast<uint32_t>(codeStart);
+    return true;
+}
+
+// The bytes of the parameter at p (p < end, end one past the command's last parameter byte): its
+// kind byte and body, or the bytes up to end when the body does not end before it (then whole, if
+// given, is false). A kind byte of no known kind is a parameter of one byte.
+inline size_t SnrParamExtent(const uint8_t* p, const uint8_t* end, bool* whole = nullptr)
+{
+    bool ended = false;
+    size_t size = 0;
+    const size_t room = p < end ? static_cast<size_t>(end - p) : 0;
+    if (room == 0) {
+        // nothing: size 0, not whole
+    } else {
+        switch (static_cast<SnrParamType>(*p)) {
+        case SnrParamType::Int:
+        case SnrParamType::IntVar:
+        case SnrParamType::StrVar:
+            ended = room >= kSnrValueParamSize;
+            size = ended ? kSnrValueParamSize : room;
+            break;
+        case SnrParamType::Text:
+            if (const void* zero = std::memchr(p + 1, 0, room - 1)) {
+                ended = true;
+                size = static_cast<size_t>(static_cast<const uint8_t*>(zero) - p) + 1;
+            } else {
+                size = room;
+            }
+            break;
+        case SnrParamType::Expr:
+            size = room;
+            for (const uint8_t* q = p + 1; static_cast<size_t>(end - q) >= kSnrExprPairSize; q += kSnrExprPairSize) {
+                if (GetI32(q) == static_cast<int32_t>(SnrExprOp::End)) {
+                    ended = true;
+                    size = static_cast<size_t>(q + kSnrExprPairSize - p);
+                    break;
+                }
+            }
+            break;
+        default:
+            ended = true;
+            size = 1;
+            break;
+        }
+    }
+    if (whole) *whole = ended;
+    return size;
+}

@@ -1,9 +1,11 @@
 // The scenario disassembler: a compiled scenario file to the text form of docs/scenario-text.md.
 // Every byte of the file is accounted for, so that the text builds back to the same file; what the
 // game would refuse or read oddly is still printed (as raw bytes or offsets) rather than dropped.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -92,28 +94,6 @@ std::string QuoteText(const uint8_t* b, size_t n)
     return out + "\"";
 }
 
-// The bytes of the parameter at p, cut at end (as the game's reader walks them).
-size_t ParamSize(const uint8_t* p, const uint8_t* end)
-{
-    const size_t room = static_cast<size_t>(end - p);
-    switch (static_cast<SnrParamType>(*p)) {
-    case SnrParamType::Int:
-    case SnrParamType::IntVar:
-    case SnrParamType::StrVar:
-        return room < 5 ? room : 5;
-    case SnrParamType::Text: {
-        const void* zero = std::memchr(p + 1, 0, room - 1);
-        return zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - p) + 1 : room;
-    }
-    case SnrParamType::Expr:
-        for (const uint8_t* q = p + 1; static_cast<size_t>(end - q) >= kSnrExprPairSize; q += kSnrExprPairSize)
-            if (GetI32(q) == static_cast<int32_t>(SnrExprOp::End)) return static_cast<size_t>(q + kSnrExprPairSize - p);
-        return room;
-    default:
-        return 1;
-    }
-}
-
 class Disassembler {
 public:
     Disassembler(const uint8_t* image, size_t size) : mImage(image), mSize(size) {}
@@ -143,14 +123,14 @@ bool Disassembler::Run(bool scrambled, std::string& text, std::string& error)
         error = "not a scenario file (no \"PSCENARIO FILE\" magic)";
         return false;
     }
-    mLabelCount = GetU32(mImage + kSnrLabelCountOffset);
-    uint64_t entries = mLabelCount;
-    for (int t = 0; t < kSnrTableCount; ++t) entries += mTableSize[t] = GetU32(mImage + kSnrTableSizeOffset + 4 * t);
-    if (kSnrHeaderSize + 4 * entries > mSize) {
+    SnrHeader header;
+    if (!ReadSnrHeader(mImage, mSize, header)) {
         error = "the label and load-point tables run past the end of the file";
         return false;
     }
-    mCodeStart = static_cast<uint32_t>(kSnrHeaderSize + 4 * entries);
+    mLabelCount = header.labelCount;
+    std::copy(std::begin(header.tableSize), std::end(header.tableSize), mTableSize);
+    mCodeStart = header.codeStart;
     const uint32_t codeSize = static_cast<uint32_t>(mSize - mCodeStart);
     const uint8_t* code = mImage + mCodeStart;
 
@@ -340,7 +320,7 @@ void Disassembler::Command(uint32_t pos, uint16_t opcode, uint16_t paramBytes)
     const uint8_t* end = begin + paramBytes;
     // The parameter count first: which parameters are labels depends on it (IF).
     int count = 0;
-    for (const uint8_t* p = begin; p < end; ++count) p += ParamSize(p, end);
+    for (const uint8_t* p = begin; p < end; ++count) p += SnrParamExtent(p, end);
     const char* name = opcode == SNR_SETUP ? "SETUP" : SnrOpcodeName(opcode);
     std::string line = "    " + (name ? std::string(name) : "OP" + std::to_string(opcode));
     std::string note;
