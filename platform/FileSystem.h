@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Encoding.h"  // CompareNoCase, by which names are matched
+
 namespace platform {
 
 // Maps an engine path to a native path. Each existing component is matched case-insensitively
@@ -24,10 +26,6 @@ std::optional<std::string> NativePath(std::string_view enginePath);
 
 // Maps a native (UTF-8) path to the engine form. nullopt when it has characters CP932 lacks.
 std::optional<std::string> EnginePath(std::string_view nativePath);
-
-// Case-insensitive compare of two Shift-JIS names, folding ASCII letters only (lead/trail aware).
-// Returns <0, 0, >0.
-int CompareNoCase(std::string_view a, std::string_view b);
 
 // None: missing, or neither a regular file nor a folder (symbolic links are followed).
 enum class EntryKind { None, File, Directory };

@@ -9,6 +9,7 @@
 #include "graphics/DIBImage.h"
 #include "graphics/DIBVertex.h"
 #include "graphics/SpriteCache.h"
+#include "platform/Encoding.h"
 #include "scenario/SnrBuffer.h"
 
 namespace {
@@ -28,16 +29,10 @@ std::string_view KeyOf(const char* name, size_t limit)
     return std::string_view(name, std::min(length, limit));
 }
 
-char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// key equals the zero-terminated text of a field of fieldSize bytes, ASCII letters without case.
+// key equals the zero-terminated text of a field of fieldSize bytes, as names compare.
 bool EqualsNoCase(std::string_view key, const char* field, size_t fieldSize)
 {
-    if (strnlen(field, fieldSize) != key.size()) return false;
-    for (size_t i = 0; i < key.size(); ++i) {
-        if (FoldAscii(key[i]) != FoldAscii(field[i])) return false;
-    }
-    return true;
+    return platform::CompareNoCase(key, std::string_view(field, strnlen(field, fieldSize))) == 0;
 }
 
 // Copies text into a name field of CSaveData::kNameSize bytes, cut to 63 bytes, zero-filled.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/ExecLog.h"
+#include "platform/Encoding.h"
 
 namespace {
 
@@ -82,16 +83,7 @@ constexpr SnrOpcode kOpcodes[] = {
     {SNR_END, "END"},
 };
 
-bool SameNoCase(std::string_view a, const char* b)
-{
-    size_t i = 0;
-    for (; i < a.size() && b[i]; ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return i == a.size() && !b[i];
-}
+bool SameNoCase(std::string_view a, const char* b) { return platform::CompareNoCase(a, b) == 0; }
 
 }  // namespace
 

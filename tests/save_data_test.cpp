@@ -126,6 +126,48 @@ TEST_F(SaveDataTest, ReadMarkKeysIgnoreTheExtensionAndLetterCase)
     EXPECT_EQ(mSave->SearchKidokuBuff((stem + "b").c_str()), mSave->SearchKidokuBuff(stem.c_str()));
 }
 
+// Scenario names are Shift-JIS: ASCII letters fold, trail bytes never do. Lead bytes are 0x81-0x9F
+// and 0xE0-0xFC; the byte after one belongs to its character, whatever it is.
+TEST_F(SaveDataTest, ReadMarkKeysFoldOnlyAsciiLetters)
+{
+    struct Case {
+        const char* marked;
+        const char* asked;
+        bool same;
+    };
+    const Case cases[] = {
+        {"START", "start", true},
+        {"\x83\x41", "\x83\x61", false},   // katakana a and di: 61 is a trail byte here
+        {"\x83\x41X", "\x83\x41x", true},  // a letter after a double-byte character folds
+        {"\x95\x5C"
+         "A",
+         "\x95\x5C"
+         "a",
+         true},                                           // hyo: its 5C trail byte ends the character
+        {"\x82\x60", "\x82\x81", false},                  // full-width A and a are not ASCII letters
+        {"\x81\x41", "\x81\x61", false},                  // 81, the first lead byte
+        {"\x9F\x41", "\x9F\x61", false},                  // 9F, the last of the first range
+        {"\xE0\x41", "\xE0\x61", false},                  // E0, the first of the second range
+        {"\xFC\x41", "\xFC\x61", false},                  // FC, the last lead byte
+        {"\xA0\x41", "\xA0\x61", true},                   // A0 stands alone: the letter after it folds
+        {"\xB1\x41", "\xB1\x61", true},                   // half-width katakana a is one byte
+        {"\xFD\x41", "\xFD\x61", true},                   // FD is no lead byte
+        {"\x83\x41\x83\x41", "\x83\x41\x83\x61", false},  // the second character's trail byte too
+        {"A\x83\x41", "a\x83\x61", false},
+    };
+    int32_t n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.marked)) + " / " +
+                     testing::PrintToString(std::string(c.asked)));
+        ++n;  // a message of its own for every case
+        mSave->SetSnrName(c.marked);
+        mSave->SetKidokuFlag(n);
+        mSave->SetSnrName(c.asked);
+        EXPECT_EQ(mSave->CheckKidokuFlag(n), c.same);
+        EXPECT_EQ(mSave->SearchKidokuBuff(c.asked) == mSave->SearchKidokuBuff(c.marked), c.same);
+    }
+}
+
 TEST_F(SaveDataTest, TheThousandAndFirstScenarioGetsNoReadMarks)
 {
     char name[16];

@@ -47,17 +47,7 @@ int HexDigit(char c)
     return -1;
 }
 
-bool SameNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
-}
+bool SameNoCase(std::string_view a, std::string_view b) { return platform::CompareNoCase(a, b) == 0; }
 
 // One expression step; a step that pushes a name gets its number when names are resolved.
 struct ExprStep {

@@ -111,4 +111,23 @@ std::string SjisToUtf8Lossy(std::string_view sjis)
     return out;
 }
 
+int CompareNoCase(std::string_view a, std::string_view b)
+{
+    // Walks both names in step. A byte is compared as stored when it is the trail byte of a
+    // double-byte character in its own name, else with ASCII letters folded to lower case.
+    bool trailA = false, trailB = false;
+    size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t ca = static_cast<uint8_t>(a[i]);
+        uint8_t cb = static_cast<uint8_t>(b[i]);
+        uint8_t ka = (!trailA && (ca >= 'A' && ca <= 'Z')) ? static_cast<uint8_t>(ca + 32) : ca;
+        uint8_t kb = (!trailB && (cb >= 'A' && cb <= 'Z')) ? static_cast<uint8_t>(cb + 32) : cb;
+        if (ka != kb) return ka < kb ? -1 : 1;
+        trailA = !trailA && IsSjisLeadByte(ca);
+        trailB = !trailB && IsSjisLeadByte(cb);
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
 }  // namespace platform
