@@ -230,9 +230,14 @@ bool CInput::ReadHitMap(const char* name)
     mData->Close();
     if (!ok) return false;
 
-    const int32_t width = GetI32(&file[18]);
-    const int32_t height = GetI32(&file[22]);
-    const uint16_t bits = GetU16(&file[28]);
+    // The bitmap's info header: i32 width at 18, i32 height at 22 (negative: top row first), u16
+    // bits per pixel at 28.
+    CLittleEndianReader header(file.data(), kHitMapPixelOffset);
+    header.Seek(18);
+    const int32_t width = header.I32();
+    const int32_t height = header.I32();
+    header.Seek(28);
+    const uint16_t bits = header.U16();
     if (bits != 8 || width != kHitMapWidth || (height != kHitMapHeight && height != -kHitMapHeight)) return false;
 
     int slot = -1;

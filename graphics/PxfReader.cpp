@@ -4,6 +4,7 @@
 #include <new>
 
 #include "base/ExecLog.h"
+#include "base/LittleEndian.h"
 #include "graphics/CPUFeature.h"
 #include "graphics/PngDecode.h"
 
@@ -43,16 +44,9 @@ CPxfReader::CPxfReader(const void* data, size_t size)
 {
 }
 
-uint16_t CPxfReader::U16(size_t offset) const
-{
-    return static_cast<uint16_t>(mData[offset] | (mData[offset + 1] << 8));
-}
+uint16_t CPxfReader::U16(size_t offset) const { return GetU16(mData + offset); }
 
-uint32_t CPxfReader::U32(size_t offset) const
-{
-    return static_cast<uint32_t>(mData[offset]) | (static_cast<uint32_t>(mData[offset + 1]) << 8) |
-           (static_cast<uint32_t>(mData[offset + 2]) << 16) | (static_cast<uint32_t>(mData[offset + 3]) << 24);
-}
+uint32_t CPxfReader::U32(size_t offset) const { return GetU32(mData + offset); }
 
 bool CPxfReader::Fail(const char* text)
 {
@@ -65,12 +59,18 @@ bool CPxfReader::ReadHeader()
     AddExecLog("CPxfReader::ReadHeader");
     mError = nullptr;
     if (mSize < kPayloadOffset) return Fail(kPxfFormatError);
-    mKind = U16(kKindOffset);
+    CLittleEndianReader header(mData, kPayloadOffset);
+    header.Seek(kKindOffset);
+    mKind = header.U16();
     if (mKind >= 2 && mKind <= 5) return Fail(kPxfFormatError);
-    mWidth = U16(kWidthOffset);
-    mHeight = U16(kHeightOffset);
-    mEncoding = U16(kEncodingOffset);
-    mPayloadSize = U32(kPayloadSizeOffset);
+    header.Seek(kWidthOffset);
+    mWidth = header.U16();
+    header.Seek(kHeightOffset);
+    mHeight = header.U16();
+    header.Seek(kEncodingOffset);
+    mEncoding = header.U16();
+    header.Seek(kPayloadSizeOffset);
+    mPayloadSize = header.U32();
     if (mWidth == 0 || mHeight == 0 || mWidth > kMaxSide || mHeight > kMaxSide) return Fail(kPxfCreateError);
     if (static_cast<int64_t>(mWidth) * mHeight * 4 > INT32_MAX) return Fail(kPxfCreateError);
     return true;

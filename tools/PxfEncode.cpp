@@ -2,11 +2,13 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <memory>
 
 #include "base/ExecLog.h"
+#include "base/LittleEndian.h"
 #include "graphics/PxfReader.h"
 
 namespace {
@@ -100,27 +102,36 @@ bool WriteRows(png_structp png, png_infop info, int width, int height, png_bytep
 std::string PxfAssemble(const PxfFile& file)
 {
     AddExecLog("PxfAssemble");
-    std::string s = "PXF ";
-    PutU16(s, 92);
-    PutU16(s, file.kind);
-    PutU32(s, 0);
-    PutU16(s, file.width);
-    PutU16(s, file.height);
-    PutU32(s, static_cast<uint32_t>(file.width) * file.height * 4);
-    PutU32(s, static_cast<uint32_t>(file.payload.size() + 4));
-    PutU16(s, file.encoding);
-    s.append(66, '\0');
-    PutU32(s, static_cast<uint32_t>(file.payload.size()));
-    s += file.payload;
-    PutU32(s, 0);
-    PutU32(s, static_cast<uint32_t>(4 + file.cells.size() * static_cast<size_t>(file.words) * 2));
-    PutU16(s, static_cast<uint16_t>(file.cells.size()));
-    PutU16(s, static_cast<uint16_t>(file.words));
+    const size_t words = static_cast<size_t>(std::clamp(static_cast<int>(file.words), 0, 6));
+    const size_t cellBytes = file.cells.size() * words * 2;
+    std::string s(CPxfReader::kPayloadOffset + file.payload.size() + 12 + cellBytes + 4, '\0');
+    CLittleEndianWriter out(reinterpret_cast<uint8_t*>(s.data()), s.size());
+    // The header, at the offsets the reader takes its fields from; what lies between is zero.
+    out.Bytes("PXF ", 4);
+    out.U16(92);
+    out.Seek(CPxfReader::kKindOffset);
+    out.U16(file.kind);
+    out.Seek(CPxfReader::kWidthOffset);
+    out.U16(file.width);
+    out.Seek(CPxfReader::kHeightOffset);
+    out.U16(file.height);
+    out.U32(static_cast<uint32_t>(file.width) * file.height * 4);
+    out.U32(static_cast<uint32_t>(file.payload.size() + 4));
+    out.Seek(CPxfReader::kEncodingOffset);
+    out.U16(file.encoding);
+    out.Seek(CPxfReader::kPayloadSizeOffset);
+    out.U32(static_cast<uint32_t>(file.payload.size()));
+    out.Bytes(file.payload.data(), file.payload.size());
+    // The cell table: u32 0, its length, the count, the words per cell and the cells.
+    out.U32(0);
+    out.U32(static_cast<uint32_t>(4 + file.cells.size() * static_cast<size_t>(file.words) * 2));
+    out.U16(static_cast<uint16_t>(file.cells.size()));
+    out.U16(static_cast<uint16_t>(file.words));
     for (const SprtInfo& c : file.cells) {
         const int16_t values[6] = {c.x, c.y, c.w, c.h, c.ox, c.oy};
-        for (int i = 0; i < file.words && i < 6; ++i) PutU16(s, static_cast<uint16_t>(values[i]));
+        for (size_t i = 0; i < words; ++i) out.I16(values[i]);
     }
-    PutU32(s, 0);
+    out.U32(0);
     return s;
 }
 
