@@ -65,57 +65,8 @@ void CDIBOverlap::Start(CDIBImage* from, CDIBImage* to, int32_t type, int32_t du
 void CDIBOverlap::InitEffect(CDIBImage* from, CDIBImage* to, const OverlapParam& param)
 {
     AddExecLog("CDIBOverlap::InitEffect");
-    switch (param.type) {
-    case kOverlapBlt:
-        InitBlt(from, to, param.timed.duration);
-        break;
-    case kOverlapFade:
-        InitFade(from, to, param.timed.duration);
-        break;
-    case kOverlapAlpha:
-        InitAlpha(from, to, param.alpha.duration, param.alpha.mode, param.alpha.rule, param.alpha.vague);
-        break;
-    case kOverlapWipe:
-        InitWipe(from, to, param.wipe.duration, param.wipe.mode, param.wipe.mask);
-        break;
-    case kOverlapRotate:
-        InitRotate(from, to, param.moded.duration, param.moded.mode);
-        break;
-    case kOverlapLensFlare:
-        InitLensFlare(from, to, param.lensFlare.duration, param.lensFlare.sprite, param.lensFlare.start,
-                      param.lensFlare.end, param.lensFlare.mode);
-        break;
-    case kOverlapTwist:
-        InitTwist(from, to, param.moded.duration, param.moded.mode);
-        break;
-    case kOverlapBound:
-        InitBound(from, to, param.bound.duration, param.bound.mode, param.bound.count, param.bound.dx, param.bound.dy);
-        break;
-    case kOverlapKacchin:
-        InitKacchin(from, to, param.moded.duration, param.moded.mode);
-        break;
-    case kOverlapGlass:
-        InitGlass(from, to, param.moded.duration, param.moded.mode);
-        break;
-    case kOverlapFire:
-        InitFire(from, to, param.timed.duration);
-        break;
-    case kOverlapWater:
-        InitWater(from, to, param.timed.duration);
-        break;
-    case kOverlapFilm:
-        InitFilm(from, to, param.film.overlay, param.film.scratch, param.film.fadeIn, param.film.hold,
-                 param.film.fadeOut);
-        break;
-    case kOverlapRotDoor:
-        InitRotDoor(from, to, param.moded.duration, param.moded.mode);
-        break;
-    case kOverlapBlur:
-        InitBlur(from, to, param.moded.duration, param.moded.mode);
-        break;
-    default:
-        break;
-    }
+    if (param.type < kOverlapBlt || param.type > kOverlapBlur) return;
+    kKinds[param.type].init(*this, from, to, param);
 }
 
 // ---- timing ----
@@ -137,28 +88,7 @@ void CDIBOverlap::Move(int32_t ms)
     if (mSkip) {
         mElapsed = mDuration;
     }
-    switch (mType) {
-    case kOverlapGlass:
-        MoveGlass(ms);
-        break;
-    case kOverlapFire:
-        MoveFire(ms);
-        break;
-    case kOverlapWater:
-        MoveWater(ms);
-        break;
-    case kOverlapFilm:
-        MoveFilm(ms);
-        break;
-    case kOverlapRotDoor:
-        MoveRotDoor(ms);
-        break;
-    case kOverlapBlur:
-        MoveBlur(ms);
-        break;
-    default:
-        break;
-    }
+    if (const auto move = kKinds[mEffect.index()].move) (this->*move)(ms);
 }
 
 // ---- drawing ----
@@ -169,55 +99,7 @@ void CDIBOverlap::Draw(CDIBImage* target)
     if (!mActive || target == nullptr || target->GetPixels() == nullptr) {
         return;
     }
-    switch (mType) {
-    case kOverlapBlt:
-        DrawBlt(target);
-        break;
-    case kOverlapFade:
-        DrawFade(target);
-        break;
-    case kOverlapAlpha:
-        DrawAlpha(target);
-        break;
-    case kOverlapWipe:
-        DrawWipe(target);
-        break;
-    case kOverlapRotate:
-        DrawRotate(target);
-        break;
-    case kOverlapLensFlare:
-        DrawLensFlare(target);
-        break;
-    case kOverlapTwist:
-        DrawTwist(target);
-        break;
-    case kOverlapBound:
-        DrawBound(target);
-        break;
-    case kOverlapKacchin:
-        DrawKacchin(target);
-        break;
-    case kOverlapGlass:
-        DrawGlass(target);
-        break;
-    case kOverlapFire:
-        DrawFire(target);
-        break;
-    case kOverlapWater:
-        DrawWater(target);
-        break;
-    case kOverlapFilm:
-        DrawFilm(target);
-        break;
-    case kOverlapRotDoor:
-        DrawRotDoor(target);
-        break;
-    case kOverlapBlur:
-        DrawBlur(target);
-        break;
-    default:
-        break;
-    }
+    if (const auto draw = kKinds[mEffect.index()].draw) (this->*draw)(target);
 }
 
 // ---- release ----
@@ -225,56 +107,75 @@ void CDIBOverlap::Draw(CDIBImage* target)
 void CDIBOverlap::Release()
 {
     AddExecLog("CDIBOverlap::Release");
-    switch (mType) {
-    case kOverlapBlt:
-        ReleaseBlt();
-        break;
-    case kOverlapFade:
-        ReleaseFade();
-        break;
-    case kOverlapAlpha:
-        ReleaseAlpha();
-        break;
-    case kOverlapWipe:
-        ReleaseWipe();
-        break;
-    case kOverlapRotate:
-        ReleaseRotate();
-        break;
-    case kOverlapLensFlare:
-        ReleaseLensFlare();
-        break;
-    case kOverlapTwist:
-        ReleaseTwist();
-        break;
-    case kOverlapBound:
-        ReleaseBound();
-        break;
-    case kOverlapKacchin:
-        ReleaseKacchin();
-        break;
-    case kOverlapGlass:
-        ReleaseGlass();
-        break;
-    case kOverlapFire:
-        ReleaseFire();
-        break;
-    case kOverlapWater:
-        ReleaseWater();
-        break;
-    case kOverlapFilm:
-        ReleaseFilm();
-        break;
-    case kOverlapRotDoor:
-        ReleaseRotDoor();
-        break;
-    case kOverlapBlur:
-        ReleaseBlur();
-        break;
-    default:
-        break;
-    }
+    if (const auto release = kKinds[mEffect.index()].release) (this->*release)();
     mType = 0;
     // Work images held by unique_ptr go with the state.
     mEffect.emplace<std::monostate>();
 }
+
+// ---- the kinds ----
+
+const CDIBOverlap::KindOps CDIBOverlap::kKinds[] = {
+    {nullptr, nullptr, nullptr, nullptr},  // 0: no kind
+    {[](CDIBOverlap& o, CDIBImage* from, CDIBImage* to, const OverlapParam& p) {
+         o.InitBlt(from, to, p.timed.duration);
+     },
+     &CDIBOverlap::DrawBlt, nullptr, &CDIBOverlap::ReleaseBlt},
+    {[](CDIBOverlap& o, CDIBImage* from, CDIBImage* to, const OverlapParam& p) {
+         o.InitFade(from, to, p.timed.duration);
+     },
+     &CDIBOverlap::DrawFade, nullptr, &CDIBOverlap::ReleaseFade},
+    {[](CDIBOverlap& o, CDIBImage* from, CDIBImage* to, const OverlapParam& p) {
+         o.InitAlpha(from, to, p.alpha.duration, p.alpha.mode, p.alpha.rule, p.alpha.vague);
+     },
+     &CDIBOverlap::DrawAlpha, nullptr, &CDIBOverlap::ReleaseAlpha},
+    {[](CDIBOverlap& o, CDIBImage* from, CDIBImage* to, const OverlapParam& p) {
+         o.InitWipe(from, to, p.wipe.duration, p.wipe.mode, p.wipe.mask);
+     },
+     &CDIBOverlap::DrawWipe, nullptr, &CDIBOverlap::ReleaseWipe},
+    {[](CDIBOverlap& o, CDIBImage* from, CDIBImage* to, const OverlapParam& p) {
+         o.InitRotate(from, to, p.moded.duration, p.moded.mode);
+     },
+     &CDIBOverlap::DrawRotate, nullptr, &CDIBOverlap::ReleaseRotate},
+    {[](CDIBOverlap& o, CDIBImage* from, CDIBImage* to, const OverlapParam& p) {
+         o.InitLensFlare(from, to, p.lensFlare.duration, p.lensFlare.sprite, p.lensFlare.start, p.lensFlare.end,
+                         p.lensFlare.mode);
+     },
+     &CDIBOverlap::DrawLensFlare, nullptr, &CDIBOverlap::ReleaseLensFlare},
+    {[](CDIBOverlap& o, CDIBImage* from, CDIBImage* to, const OverlapParam& p) {
+         o.InitTwist(from, to, p.moded.duration, p.moded.mode);
+     },
+     &CDIBOverlap::DrawTwist, nullptr, &CDIBOverlap::ReleaseTwist},
+    {[](CDIBOverlap& o, CDIBImage* from, CDIBImage* to, const OverlapParam& p) {
+         o.InitBound(from, to, p.bound.duration, p.bound.mode, p.bound.count, p.bound.dx, p.bound.dy);
+     },
+     &CDIBOverlap::DrawBound, nullptr, &CDIBOverlap::ReleaseBound},
+    {[](CDIBOverlap& o, CDIBImage* from, CDIBImage* to, const OverlapParam& p) {
+         o.InitKacchin(from, to, p.moded.duration, p.moded.mode);
+     },
+     &CDIBOverlap::DrawKacchin, nullptr, &CDIBOverlap::ReleaseKacchin},
+    {[](CDIBOverlap& o, CDIBImage* from, CDIBImage* to, const OverlapParam& p) {
+         o.InitGlass(from, to, p.moded.duration, p.moded.mode);
+     },
+     &CDIBOverlap::DrawGlass, &CDIBOverlap::MoveGlass, &CDIBOverlap::ReleaseGlass},
+    {[](CDIBOverlap& o, CDIBImage* from, CDIBImage* to, const OverlapParam& p) {
+         o.InitFire(from, to, p.timed.duration);
+     },
+     &CDIBOverlap::DrawFire, &CDIBOverlap::MoveFire, &CDIBOverlap::ReleaseFire},
+    {[](CDIBOverlap& o, CDIBImage* from, CDIBImage* to, const OverlapParam& p) {
+         o.InitWater(from, to, p.timed.duration);
+     },
+     &CDIBOverlap::DrawWater, &CDIBOverlap::MoveWater, &CDIBOverlap::ReleaseWater},
+    {[](CDIBOverlap& o, CDIBImage* from, CDIBImage* to, const OverlapParam& p) {
+         o.InitFilm(from, to, p.film.overlay, p.film.scratch, p.film.fadeIn, p.film.hold, p.film.fadeOut);
+     },
+     &CDIBOverlap::DrawFilm, &CDIBOverlap::MoveFilm, &CDIBOverlap::ReleaseFilm},
+    {[](CDIBOverlap& o, CDIBImage* from, CDIBImage* to, const OverlapParam& p) {
+         o.InitRotDoor(from, to, p.moded.duration, p.moded.mode);
+     },
+     &CDIBOverlap::DrawRotDoor, &CDIBOverlap::MoveRotDoor, &CDIBOverlap::ReleaseRotDoor},
+    {[](CDIBOverlap& o, CDIBImage* from, CDIBImage* to, const OverlapParam& p) {
+         o.InitBlur(from, to, p.moded.duration, p.moded.mode);
+     },
+     &CDIBOverlap::DrawBlur, &CDIBOverlap::MoveBlur, &CDIBOverlap::ReleaseBlur},
+};

@@ -6,6 +6,7 @@
 // and both must outlive the transition (until Release). Main thread only.
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <variant>
 #include "graphics/ImageRef.h"
 #include "graphics/OverlapGeometricState.h"
@@ -186,6 +187,20 @@ private:
     using Effect = std::variant<std::monostate, BltEffect, FadeEffect, AlphaEffect, WipeEffect, RotateEffect,
                                 LensFlareEffect, TwistEffect, BoundEffect, KacchinEffect, GlassEffect, FireEffect,
                                 WaterEffect, FilmEffect, RotDoorEffect, BlurEffect>;
+    static_assert(std::variant_size_v<Effect> == kOverlapBlur + 1);
+    static_assert(std::is_same_v<std::variant_alternative_t<kOverlapAlpha, Effect>, AlphaEffect>);
+    static_assert(std::is_same_v<std::variant_alternative_t<kOverlapWater, Effect>, WaterEffect>);
+    static_assert(std::is_same_v<std::variant_alternative_t<kOverlapBlur, Effect>, BlurEffect>);
+
+    // What each kind does, in one table by type (the index of its state in Effect): its start from
+    // the description, its drawing, its per-frame step (null for none) and its release.
+    struct KindOps {
+        void (*init)(CDIBOverlap& self, CDIBImage* from, CDIBImage* to, const OverlapParam& param);
+        void (CDIBOverlap::*draw)(CDIBImage* target);
+        void (CDIBOverlap::*move)(int32_t ms);
+        void (CDIBOverlap::*release)();
+    };
+    static const KindOps kKinds[std::variant_size_v<Effect>];
 
     // The common part of every start: pictures, type, times, flags.
     void Start(CDIBImage* from, CDIBImage* to, int32_t type, int32_t duration);
