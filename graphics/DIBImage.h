@@ -180,6 +180,16 @@ protected:
     // can have one. In the 32-bit range the results are those of a 32-bit FixMul.
     static int64_t FixMul(int64_t a, int64_t b);
 
+    // The rows of a quad's span table: entry y - top for row y of [top, bottom].
+    struct QuadRows {
+        DIBSPAN* spans;
+        int32_t top;
+        int32_t bottom;
+    };
+    // The quad operations' edge walk, for drawing of a derived image's own: the quad's edges walked
+    // into the span table for the rows of [top, bottom] it spans (no shades). False when none is left.
+    static bool WalkQuadEdges(const DIBVERTEX& quad, int32_t top, int32_t bottom, QuadRows* rows);
+
     // The edge walk and the row fill, defined in DIBImageQuad.cpp.
     struct QuadRaster;
 

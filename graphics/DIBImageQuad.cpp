@@ -74,12 +74,7 @@ const quad::SpanKernels* FastKernels(const CDIBImage* src, const CDIBImage* dst)
 }  // namespace
 
 struct CDIBImage::QuadRaster {
-    // The span table rows [top, bottom], entry y - top for row y.
-    struct Rows {
-        DIBSPAN* spans;
-        int32_t top;
-        int32_t bottom;
-    };
+    using Rows = QuadRows;
 
     // One visible stretch of a row: n pixels from (x, y), the source walk from x on, and the shade
     // multiplier (16.16) with its step.
@@ -583,6 +578,12 @@ DIBVERTEX* CDIBImage::SetStretchVertex(DIBVERTEX* out, int32_t x, int32_t y, int
     out->tex[3] = {0, v1};
     out->color = color;
     return out;
+}
+
+bool CDIBImage::WalkQuadEdges(const DIBVERTEX& quad, int32_t top, int32_t bottom, QuadRows* rows)
+{
+    // Only the rows count: every column is in.
+    return QuadRaster::Build(quad, ClipBox{INT32_MIN, top, INT32_MAX, bottom}, nullptr, rows);
 }
 
 // Chosen here, in a file built for the baseline processor.

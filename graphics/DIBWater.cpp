@@ -427,66 +427,16 @@ void CDIBWater::BltWaterQuad(CDIBImage* target, const DIBVERTEX& quad)
 {
     const int32_t tw = target->GetWidth();
     const int32_t th = target->GetHeight();
-    int32_t minY = quad.pos[0].y;
     int32_t maxY = quad.pos[0].y;
-    for (const auto& c : quad.pos) {
-        minY = std::min<int32_t>(minY, c.y);
-        maxY = std::max<int32_t>(maxY, c.y);
-    }
-    const int32_t top = std::max(minY, 0);
-    const int32_t bottom = std::min(maxY, th - 1);
-    if (top > bottom) {
+    for (const auto& c : quad.pos) maxY = std::max<int32_t>(maxY, c.y);
+    // The edge walk of the quad blits, over the target's rows.
+    QuadRows rows;
+    if (!WalkQuadEdges(quad, 0, th - 1, &rows)) {
         return;
     }
-    DIBSPAN* spans = SpanTable(bottom - top + 1);
-    for (int32_t y = top; y <= bottom; ++y) {
-        spans[y - top] = DIBSPAN{INT32_MAX, INT32_MIN, 0, 0, 0, 0, 0, 0};
-    }
-    const auto candidate = [](DIBSPAN& s, int32_t x, int32_t u, int32_t v) {
-        if (x < s.xmin) {
-            s.xmin = x;
-            s.umin = u;
-            s.vmin = v;
-        }
-        if (x > s.xmax) {
-            s.xmax = x;
-            s.umax = u;
-            s.vmax = v;
-        }
-    };
-    // The edge walk of the quad blits: every row between an edge's endpoints takes the integer
-    // part of x, u, v stepped from the upper endpoint; a horizontal edge gives both endpoints.
-    for (int e = 0; e < 4; ++e) {
-        const int32_t ia = e;
-        const int32_t ib = (e + 1) & 3;
-        const int32_t ya = quad.pos[ia].y;
-        const int32_t yb = quad.pos[ib].y;
-        if ((ya < top && yb < top) || (ya > bottom && yb > bottom)) {
-            continue;
-        }
-        if (ya == yb) {
-            DIBSPAN& s = spans[ya - top];
-            candidate(s, quad.pos[ia].x, quad.tex[ia].u, quad.tex[ia].v);
-            candidate(s, quad.pos[ib].x, quad.tex[ib].u, quad.tex[ib].v);
-            continue;
-        }
-        const int32_t up = ya < yb ? ia : ib;
-        const int32_t lo = ya < yb ? ib : ia;
-        const int64_t dy = quad.pos[lo].y - quad.pos[up].y;
-        const int64_t sx = (int64_t{quad.pos[lo].x - quad.pos[up].x} * 65536) / dy;
-        const int64_t su = (int64_t{quad.tex[lo].u - quad.tex[up].u} * 65536) / dy;
-        const int64_t sv = (int64_t{quad.tex[lo].v - quad.tex[up].v} * 65536) / dy;
-        const int32_t y0 = std::max<int32_t>(quad.pos[up].y, top);
-        const int64_t skip = y0 - quad.pos[up].y;
-        int64_t x = int64_t{quad.pos[up].x} * 65536 + skip * sx;
-        int64_t u = int64_t{quad.tex[up].u} * 65536 + skip * su;
-        int64_t v = int64_t{quad.tex[up].v} * 65536 + skip * sv;
-        const int32_t y1 = std::min<int32_t>(quad.pos[lo].y, bottom);
-        for (int32_t y = y0; y <= y1; ++y, x += sx, u += su, v += sv) {
-            candidate(spans[y - top], static_cast<int32_t>(x >> 16), static_cast<int32_t>(u >> 16),
-                      static_cast<int32_t>(v >> 16));
-        }
-    }
+    const DIBSPAN* spans = rows.spans;
+    const int32_t top = rows.top;
+    const int32_t bottom = rows.bottom;
 
     SpanBatch batch(quad::Texture{mPixels, mWidth, mHeight}, quad::SpanKernelsInUse(), CheckMMX(), quad.color);
     uint32_t* dst = target->GetPixels();
