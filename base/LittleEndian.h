@@ -33,10 +33,49 @@ inline void PutU32(uint8_t* p, uint32_t v)
     p[3] = static_cast<uint8_t>(v >> 24);
 }
 
-class CLittleEndianReader {
+// The position, capacity and failed flag the reader and the writer share; Byte is const uint8_t
+// for the reader and uint8_t for the writer.
+template <class Byte>
+class TByteWalk {
 public:
     // data: capacity bytes (none when data is null).
-    CLittleEndianReader(const uint8_t* data, size_t capacity) : mData(data), mCapacity(data ? capacity : 0) {}
+    TByteWalk(Byte* data, size_t capacity) : mData(data), mCapacity(data ? capacity : 0) {}
+
+    // The next size bytes where they lie, or null when fewer are left.
+    Byte* Take(size_t size)
+    {
+        if (mFailed || size > mCapacity - mPosition) {
+            mFailed = true;
+            return nullptr;
+        }
+        Byte* p = mData + mPosition;
+        mPosition += size;
+        return p;
+    }
+    // Goes on from position, counted from the start; a position past the capacity fails.
+    void Seek(size_t position)
+    {
+        if (position > mCapacity) mFailed = true;
+        if (!mFailed) mPosition = position;
+    }
+
+    size_t Position() const { return mPosition; }
+    size_t Capacity() const { return mCapacity; }
+    size_t Remaining() const { return mCapacity - mPosition; }
+    bool Failed() const { return mFailed; }
+    // Just past the last field; null once a field did not fit.
+    Byte* End() const { return mFailed ? nullptr : mData + mPosition; }
+
+private:
+    Byte* mData;
+    size_t mCapacity;
+    size_t mPosition = 0;
+    bool mFailed = false;
+};
+
+class CLittleEndianReader : public TByteWalk<const uint8_t> {
+public:
+    using TByteWalk::TByteWalk;
 
     uint8_t U8()
     {
@@ -72,43 +111,12 @@ public:
             std::memset(out, 0, size);
         }
     }
-    // The next size bytes where they lie, or null when fewer are left.
-    const uint8_t* Take(size_t size)
-    {
-        if (mFailed || size > mCapacity - mPosition) {
-            mFailed = true;
-            return nullptr;
-        }
-        const uint8_t* p = mData + mPosition;
-        mPosition += size;
-        return p;
-    }
     void Skip(size_t size) { Take(size); }
-    // Goes on from position, counted from the start; a position past the capacity fails.
-    void Seek(size_t position)
-    {
-        if (position > mCapacity) mFailed = true;
-        if (!mFailed) mPosition = position;
-    }
-
-    size_t Position() const { return mPosition; }
-    size_t Capacity() const { return mCapacity; }
-    size_t Remaining() const { return mCapacity - mPosition; }
-    bool Failed() const { return mFailed; }
-    // Just past the last field read; null once a field did not fit.
-    const uint8_t* End() const { return mFailed ? nullptr : mData + mPosition; }
-
-private:
-    const uint8_t* mData;
-    size_t mCapacity;
-    size_t mPosition = 0;
-    bool mFailed = false;
 };
 
-class CLittleEndianWriter {
+class CLittleEndianWriter : public TByteWalk<uint8_t> {
 public:
-    // data: room for capacity bytes (none when data is null).
-    CLittleEndianWriter(uint8_t* data, size_t capacity) : mData(data), mCapacity(data ? capacity : 0) {}
+    using TByteWalk::TByteWalk;
 
     void U8(uint8_t v)
     {
@@ -143,34 +151,4 @@ public:
     {
         if (uint8_t* p = Take(size); p && size) std::memset(p, 0, size);
     }
-    // Room for the next size bytes, for the caller to fill; null when fewer are left.
-    uint8_t* Take(size_t size)
-    {
-        if (mFailed || size > mCapacity - mPosition) {
-            mFailed = true;
-            return nullptr;
-        }
-        uint8_t* p = mData + mPosition;
-        mPosition += size;
-        return p;
-    }
-    // Goes on at position, counted from the start; a position past the capacity fails.
-    void Seek(size_t position)
-    {
-        if (position > mCapacity) mFailed = true;
-        if (!mFailed) mPosition = position;
-    }
-
-    size_t Position() const { return mPosition; }
-    size_t Capacity() const { return mCapacity; }
-    size_t Remaining() const { return mCapacity - mPosition; }
-    bool Failed() const { return mFailed; }
-    // Just past the last field written; null once a field did not fit.
-    uint8_t* End() const { return mFailed ? nullptr : mData + mPosition; }
-
-private:
-    uint8_t* mData;
-    size_t mCapacity;
-    size_t mPosition = 0;
-    bool mFailed = false;
 };

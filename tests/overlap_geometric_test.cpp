@@ -21,8 +21,11 @@
 #include "graphics/Overlap.h"
 #include "graphics/OverlapGeometricState.h"
 #include "support/PixelCheck.h"
+#include "support/TransitionFixture.h"
 
 namespace {
+
+using transition_fixture::PixelPathGuard;
 
 using pixelcheck::Hex;
 
@@ -38,16 +41,6 @@ constexpr uint32_t kBlue = 0xFF0000FFu;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 using PixelFn = std::function<uint32_t(int32_t, int32_t)>;
-
-// Restores the process-wide pixel switches whatever a test did with them.
-class PixelPathGuard {
-public:
-    ~PixelPathGuard()
-    {
-        SetForcePlainPixelPath(false);
-        SetPixelSimdLimit(SimdLevel::kAVX2);
-    }
-};
 
 // Runs fn (plain) under both arithmetic variants, each on the scalar and the widest instruction set.
 void ForEachVariant(const std::function<void(bool)>& fn)

@@ -21,43 +21,20 @@
 #include "graphics/Overlap.h"
 #include "graphics/SpriteCache.h"
 #include "support/PixelCheck.h"
+#include "support/TransitionFixture.h"
 
 namespace {
+
+using transition_fixture::CacheFixture;
+using transition_fixture::FillImage;
+using transition_fixture::ForEachPath;
+using transition_fixture::PixelPathGuard;
 
 using pixelcheck::Hex;
 
 constexpr int32_t kW = 800;
 constexpr int32_t kH = 600;
 constexpr uint32_t kBlack = 0xFF000000u;
-
-// Restores the process-wide pixel switches whatever a test did with them.
-class PixelPathGuard {
-public:
-    ~PixelPathGuard()
-    {
-        SetForcePlainPixelPath(false);
-        SetPixelSimdLimit(SimdLevel::kAVX2);
-    }
-};
-
-std::string PathName(SimdLevel level, bool plain)
-{
-    const char* names[] = {"scalar", "sse2", "avx2"};
-    return std::string(names[static_cast<int>(level)]) + (plain ? ", plain" : ", MMX");
-}
-
-// Runs body once per instruction set and arithmetic variant, with the switches set.
-void ForEachPath(const std::function<void(bool plain, const std::string& path)>& body)
-{
-    PixelPathGuard guard;
-    for (SimdLevel level : {SimdLevel::kScalar, SimdLevel::kSSE2, SimdLevel::kAVX2}) {
-        SetPixelSimdLimit(level);
-        for (bool plain : {false, true}) {
-            SetForcePlainPixelPath(plain);
-            body(plain, PathName(level, plain));
-        }
-    }
-}
 
 // The two arithmetic variants on the best instruction set, for tests whose blends are whole-screen
 // and many (the instruction sets are covered by the others).
@@ -67,15 +44,6 @@ void ForEachVariant(const std::function<void(bool plain, const std::string& path
     for (bool plain : {false, true}) {
         SetForcePlainPixelPath(plain);
         body(plain, plain ? "plain" : "MMX");
-    }
-}
-
-void FillImage(CDIBImage& img, const std::function<uint32_t(int32_t, int32_t)>& pixel)
-{
-    for (int32_t y = 0; y < img.GetHeight(); ++y) {
-        for (int32_t x = 0; x < img.GetWidth(); ++x) {
-            img.GetPixels()[y * img.GetWidth() + x] = pixel(x, y);
-        }
     }
 }
 
@@ -152,36 +120,6 @@ uint32_t RefBlend(uint32_t d, uint32_t s, uint32_t col, bool plain)
     }
     return out;
 }
-
-// ---- images in an image cache ----
-
-// The test keeps one reference to every image it adds.
-class CacheFixture {
-public:
-    CDIBSprite* Add(int32_t w, int32_t h, const std::function<uint32_t(int32_t, int32_t)>& pixel,
-                    const std::vector<SprtInfo>& cells = {})
-    {
-        auto* sprite = new CDIBSprite;
-        EXPECT_TRUE(sprite->Create(w, h));
-        FillImage(*sprite, pixel);
-        if (!cells.empty()) {
-            EXPECT_TRUE(sprite->InitSprtInfo(static_cast<int32_t>(cells.size()), 4));
-            for (size_t i = 0; i < cells.size(); ++i) {
-                *sprite->GetSprtInfo(static_cast<int32_t>(i)) = cells[i];
-            }
-        }
-        sprite->MakeUniqueName();
-        EXPECT_TRUE(cache.AddImage(sprite));
-        return sprite;
-    }
-    int32_t Count(const CDIBImage* image) const
-    {
-        const CSpriteCache::Entry* e = cache.GetDataID(image);
-        return e != nullptr ? e->count : -1;
-    }
-
-    CSpriteCache cache;
-};
 
 // ---- 6 LensFlare ----
 

@@ -15,69 +15,23 @@
 #include "graphics/OverlapRows.h"
 #include "graphics/SpriteCache.h"
 #include "support/PixelCheck.h"
+#include "support/TransitionFixture.h"
 
 namespace {
+
+using transition_fixture::CacheFixture;
+using transition_fixture::FillImage;
+using transition_fixture::kSimdLevels;
+using transition_fixture::PathName;
+using transition_fixture::PixelPathGuard;
+using transition_fixture::Pixels;
 
 using pixelcheck::Hex;
 using pixelcheck::HexRow;
 
 constexpr uint32_t kSentinel = 0x12345678u;
 
-// Restores the process-wide pixel switches whatever a test did with them.
-class PixelPathGuard {
-public:
-    ~PixelPathGuard()
-    {
-        SetForcePlainPixelPath(false);
-        SetPixelSimdLimit(SimdLevel::kAVX2);
-    }
-};
-
-const SimdLevel kLevels[] = {SimdLevel::kScalar, SimdLevel::kSSE2, SimdLevel::kAVX2};
-
-std::string PathName(SimdLevel level, bool plain)
-{
-    const char* names[] = {"scalar", "sse2", "avx2"};
-    return std::string(names[static_cast<int>(level)]) + (plain ? ", plain" : ", MMX");
-}
-
-void FillImage(CDIBImage& img, const std::function<uint32_t(int32_t, int32_t)>& pixel)
-{
-    for (int32_t y = 0; y < img.GetHeight(); ++y) {
-        for (int32_t x = 0; x < img.GetWidth(); ++x) {
-            img.GetPixels()[y * img.GetWidth() + x] = pixel(x, y);
-        }
-    }
-}
-
-std::vector<uint32_t> Pixels(const CDIBImage& img)
-{
-    return std::vector<uint32_t>(img.GetPixels(), img.GetPixels() + img.GetWidth() * img.GetHeight());
-}
-
 uint32_t Grey(uint32_t level) { return 0xFF000000u | level * 0x010101u; }
-
-// An image cache holding pictures made in memory; the test keeps one reference to each, so a
-// count of 1 means that the transition has given back everything it took.
-class CacheFixture {
-public:
-    CDIBSprite* Add(int32_t w, int32_t h, const std::function<uint32_t(int32_t, int32_t)>& pixel)
-    {
-        auto* sprite = new CDIBSprite;
-        EXPECT_TRUE(sprite->Create(w, h));
-        FillImage(*sprite, pixel);
-        sprite->MakeUniqueName();
-        EXPECT_TRUE(cache.AddImage(sprite));
-        return sprite;
-    }
-    int32_t Count(const CDIBImage* image) const
-    {
-        const CSpriteCache::Entry* e = cache.GetDataID(image);
-        return e != nullptr ? e->count : -1;
-    }
-
-    CSpriteCache cache;
-};
 
 void CopyName(char (&field)[256], const char* name) { std::snprintf(field, sizeof field, "%s", name); }
 
@@ -365,7 +319,7 @@ TEST(OverlapFade, PixelsAtEachStepInBothVariants)
     ASSERT_TRUE(target.Create(kN, 2));
     FillImage(from, [](int32_t x, int32_t y) { return kPairs[(x + y) % 4].from; });
     FillImage(to, [](int32_t x, int32_t y) { return kPairs[(x + y) % 4].to; });
-    for (SimdLevel level : kLevels) {
+    for (SimdLevel level : kSimdLevels) {
         SetPixelSimdLimit(level);
         for (bool plain : {false, true}) {
             SetForcePlainPixelPath(plain);
@@ -474,7 +428,7 @@ TEST_F(OverlapAlpha, TwoStagesThroughTheMiddlePictureInBothVariants)
     };
     PixelPathGuard guard;
     const CDIBSprite* rule = Rule({0, 128, 255});
-    for (SimdLevel level : kLevels) {
+    for (SimdLevel level : kSimdLevels) {
         SetPixelSimdLimit(level);
         for (bool plain : {false, true}) {
             SetForcePlainPixelPath(plain);

@@ -23,8 +23,15 @@
 #include "graphics/DIBWater.h"
 #include "graphics/Overlap.h"
 #include "support/PixelCheck.h"
+#include "support/TransitionFixture.h"
 
 namespace {
+
+using transition_fixture::ForEachPath;
+using transition_fixture::kSimdLevels;
+using transition_fixture::PathName;
+using transition_fixture::PixelPathGuard;
+using transition_fixture::Pixels;
 
 using pixelcheck::Hex;
 using pixelcheck::HexRow;
@@ -47,37 +54,6 @@ public:
 private:
     uint32_t mSeed;
 };
-
-// Restores the process-wide pixel switches and reseeds the generator whatever a test did.
-class PixelPathGuard {
-public:
-    ~PixelPathGuard()
-    {
-        SetForcePlainPixelPath(false);
-        SetPixelSimdLimit(SimdLevel::kAVX2);
-    }
-};
-
-const SimdLevel kLevels[] = {SimdLevel::kScalar, SimdLevel::kSSE2, SimdLevel::kAVX2};
-
-std::string PathName(SimdLevel level, bool plain)
-{
-    const char* names[] = {"scalar", "sse2", "avx2"};
-    return std::string(names[static_cast<int>(level)]) + (plain ? ", plain" : ", MMX");
-}
-
-// Runs fn (plain) on every instruction set, in both arithmetic variants.
-void ForEachPath(const std::function<void(bool plain, const std::string& path)>& fn)
-{
-    PixelPathGuard guard;
-    for (SimdLevel level : kLevels) {
-        SetPixelSimdLimit(level);
-        for (bool plain : {false, true}) {
-            SetForcePlainPixelPath(plain);
-            fn(plain, PathName(level, plain));
-        }
-    }
-}
 
 uint32_t Ch(uint32_t p, int shift) { return (p >> shift) & 0xFFu; }
 
@@ -125,11 +101,6 @@ uint32_t RefRectBlend(uint32_t d, uint32_t s, uint32_t col, bool plain)
         out |= ((Ch(d, sh) * (255 - k) + Ch(m, sh) * k) / 255) << sh;
     }
     return out;
-}
-
-std::vector<uint32_t> Pixels(const CDIBImage& img)
-{
-    return std::vector<uint32_t>(img.GetPixels(), img.GetPixels() + img.GetWidth() * img.GetHeight());
 }
 
 // Empty when the pixels agree; else the first one that does not, with both values.
