@@ -1,5 +1,5 @@
-// Shift-JIS <-> UTF-8 through iconv's "CP932" (Windows code page 932: 0x5C stays a backslash and
-// 0x7E a tilde, and the vendor rows Windows uses are known).
+// Shift-JIS <-> UTF-8 through iconv's "CP932" (code page 932: 0x5C stays a backslash and 0x7E a
+// tilde, and the NEC and IBM vendor rows the games' texts use are known).
 #include "platform/Encoding.h"
 
 #include <iconv.h>

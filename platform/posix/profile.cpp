@@ -1,4 +1,4 @@
-// Private-profile (INI) files with the reading and writing rules of the Windows profile functions.
+// Private-profile (INI) files such as the game's Novel.ini, read and written by these rules.
 //
 // A file is a list of lines. A line whose trimmed text starts with '[' and holds a ']' opens a
 // section named by the text between '[' and the last ']'. A line with '=' is a key: the name is
