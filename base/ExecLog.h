@@ -15,36 +15,57 @@ void AddExecLogText(const char* text);
 
 namespace exec_log_detail {
 
+// The unnamed namespace as GCC and clang write it in a signature.
+inline constexpr std::string_view kUnnamedSpaces[] = {"{anonymous}::", "(anonymous namespace)::"};
+
+consteval size_t UnnamedAt(std::string_view text, size_t i)
+{
+    for (std::string_view unnamed : kUnnamedSpaces) {
+        if (text.substr(i).starts_with(unnamed)) return unnamed.size();
+    }
+    return 0;
+}
+
 // The name a trace call must give: from the compiler's signature of the calling function
 // ("const uint8_t* CDIBCamera::Load(const uint8_t*, size_t)"), the qualified name before the
 // parameter list without its return type ("CDIBCamera::Load"); for a lambda, the function that holds
-// it.
+// it. Template arguments are no part of it ("TImageRef<T>::Read" is traced as "TImageRef::Read"),
+// nor is the unnamed namespace.
 consteval bool NamesFunction(std::string_view name, std::string_view signature)
 {
-    const size_t paren = signature.find('(');
-    if (paren == std::string_view::npos) return false;
+    // The parameter list is the first '(' that does not open the unnamed namespace.
+    size_t paren = 0;
+    for (; paren < signature.size(); ++paren) {
+        if (const size_t skip = UnnamedAt(signature, paren)) {
+            paren += skip - 1;
+        } else if (signature[paren] == '(') {
+            break;
+        }
+    }
+    if (paren == signature.size()) return false;
+    // Back to the space before the qualified name, over template arguments and the unnamed
+    // namespace's parentheses.
     size_t start = paren;
     int depth = 0;
     while (start > 0) {
         const char c = signature[start - 1];
-        if (c == '>') ++depth;
-        if (c == '<') --depth;
+        if (c == '>' || c == ')') ++depth;
+        if (c == '<' || c == '(') --depth;
         if (c == ' ' && depth == 0) break;
         --start;
     }
     const std::string_view qualified = signature.substr(start, paren - start);
-    // Compared without template arguments ("TImageRef<T>::Read" is traced as "TImageRef::Read") and
-    // without the unnamed namespace.
-    constexpr std::string_view kUnnamed = "{anonymous}::";
     size_t at = 0;
     depth = 0;
     for (size_t i = 0; i < qualified.size(); ++i) {
         const char c = qualified[i];
-        if (c == '<') ++depth;
-        if (depth == 0 && qualified.substr(i).starts_with(kUnnamed)) {
-            i += kUnnamed.size() - 1;
-            continue;
+        if (depth == 0) {
+            if (const size_t skip = UnnamedAt(qualified, i)) {
+                i += skip - 1;
+                continue;
+            }
         }
+        if (c == '<') ++depth;
         if (depth == 0) {
             if (at >= name.size() || name[at] != c) return false;
             ++at;

@@ -20,6 +20,24 @@ namespace {
 void Helper() { AddExecLog("Helper"); }
 }  // namespace
 
+// The signatures of both compilers' forms.
+using exec_log_detail::NamesFunction;
+static_assert(NamesFunction("CDIBCamera::Load", "const uint8_t* CDIBCamera::Load(const uint8_t*, size_t)"));
+static_assert(NamesFunction("CVector::~CVector", "CVector::~CVector()"));
+static_assert(NamesFunction("Helper", "void {anonymous}::Helper()"));
+static_assert(NamesFunction("Helper", "void (anonymous namespace)::Helper(int)"));
+static_assert(NamesFunction("CKeep::Run", "void (anonymous namespace)::CKeep::Run()"));
+static_assert(NamesFunction(
+    "TImageRef::Read", "static TImageRef<T> TImageRef<T>::Read(CSpriteCache*, const char*) [with T = CDIBSprite]"));
+static_assert(NamesFunction("TBox::Open", "void TBox<int>::Open() [T = int]"));
+static_assert(NamesFunction("CShown::Draw", "CShown::Draw()::<lambda()>"));
+static_assert(NamesFunction("CShown::Draw", "auto CShown::Draw()::(anonymous class)::operator()() const"));
+static_assert(NamesFunction("CPair::Get", "std::pair<int, int> CPair::Get() const"));
+static_assert(!NamesFunction("CShown::Paint", "void CShown::Draw()"));
+static_assert(!NamesFunction("CShown::Draw", "void CHidden::Draw()"));
+static_assert(!NamesFunction("CShown::Dra", "void CShown::Draw()"));
+static_assert(!NamesFunction("Draw", "void CShown::Draw()"));
+
 #if TRACE_CASE == 1
 // The method was renamed and its trace was not.
 void CShown::Draw() { AddExecLog("CShown::Paint"); }
