@@ -2,6 +2,7 @@
 // whose values the fixtures were made with, and ffmpeg's own decode of the same files for exact
 // pixels and samples. Every decoder here runs stepped on a driven clock, so what it shows depends
 // on the clock alone; nothing opens a display or a sound device.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -125,9 +126,12 @@ TEST(MovieDecoder, FirstFrameHasTheFixturesColour)
         const char* name;
         int32_t width, height;
     } cases[] = {
-        {"flat_320x240.mpg", 320, 240},       {"flat_320x240_audio.mpg", 320, 240}, {"flat_800x600.mpg", 800, 600},
-        {"flat_800x600_audio.mpg", 800, 600}, {"flat_330x240.mpg", 330, 240},  // rows of 990 bytes at 24 bits, not a
-                                                                               // multiple of 4
+        {"flat_320x240.mpg", 320, 240},
+        {"flat_320x240_audio.mpg", 320, 240},
+        {"flat_800x600.mpg", 800, 600},
+        {"flat_800x600_audio.mpg", 800, 600},
+        {"flat_330x240.mpg", 330, 240},  // rows of 990 bytes at 24 bits, not a
+                                         // multiple of 4
         {"flat_320x240.m1v", 320, 240},  // the video alone, without the system layer
     };
     for (const auto& c : cases) {
@@ -353,7 +357,7 @@ TEST(MovieDecoder, MatchesFfmpegsOwnDecodeExactly)
         {"flat_800x600.mpg", 0, "flat_800x600.frame0.bgra"},
         {"flat_330x240.mpg", 0, "flat_330x240.frame0.bgra"},
         {"pattern_330x240.mpg", 0, "pattern_330x240.frame0.bgra"},
-        {"pattern_330x240.mpg", 480, "pattern_330x240.frame12.bgra"},  // a P frame after frame 0's I frame
+        {"pattern_330x240.mpg", 560, "pattern_330x240.frame14.bgra"},  // a B frame, decoded after frame 15
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.movie + std::string(" at ") + std::to_string(c.atMs) + " ms");
@@ -474,6 +478,7 @@ TEST(MovieDecoder, DamagedInputEndsCleanly)
     std::string flat = archive_fixture::ReadBytes(MoviePath("flat_800x600.mpg"));
     std::string withSound = archive_fixture::ReadBytes(MoviePath("flat_320x240_audio.mpg"));
     ASSERT_FALSE(flat.empty());
+    std::string elementary = archive_fixture::ReadBytes(MoviePath("flat_320x240.m1v"));
     pixelcheck::SplitMix64 random(17);
     auto noise = [&](size_t n) {
         std::string s(n, '\0');
@@ -487,18 +492,26 @@ TEST(MovieDecoder, DamagedInputEndsCleanly)
         std::string bytes;
         bool sound;
         Expect expect;
+        const char* reason = "";  // in the refusal
     } cases[] = {
-        {"empty", "", false, Expect::Refused},
-        {"text", "this is not a movie\n", false, Expect::Refused},
-        {"a PNG named .mpg", archive_fixture::ReadBytes(MoviePath("not_mpeg.mpg")), false, Expect::Refused},
-        {"zeros", std::string(65536, '\0'), false, Expect::Refused},
-        {"noise", noise(65536), false, Expect::Refused},
+        {"empty", "", false, Expect::Refused, "not an MPEG-1 movie"},
+        {"text", "this is not a movie\n", false, Expect::Refused, "not an MPEG-1 movie"},
+        {"a PNG named .mpg", archive_fixture::ReadBytes(MoviePath("not_mpeg.mpg")), false, Expect::Refused,
+         "not an MPEG-1 movie"},
+        {"MPEG-2 video", archive_fixture::ReadBytes(MoviePath("mpeg2_320x240.mpg")), false, Expect::Refused,
+         "no MPEG-1 video"},
+        {"sound alone", archive_fixture::ReadBytes(MoviePath("sound_only.mpg")), true, Expect::Refused,
+         "no MPEG-1 video"},
+        {"zeros", std::string(65536, '\0'), false, Expect::Refused, "not an MPEG-1 movie"},
+        {"noise", noise(65536), false, Expect::Refused, "not an MPEG-1 movie"},
         {"the first pack only", flat.substr(0, 2048), false, Expect::EndsWithError},
         {"cut inside the first picture", flat.substr(0, 5000), false, Expect::EndsWithError},
         {"cut at 40 % (fixture)", archive_fixture::ReadBytes(MoviePath("flat_320x240_audio_cut.mpg")), true,
          Expect::EndsWithError},
         {"cut at 70 %", flat.substr(0, flat.size() * 7 / 10 + 5), false, Expect::EndsWithError},
-        {"cut one byte short", flat.substr(0, flat.size() - 1 - 2048), false, Expect::EndsWithError},
+        {"cut a pack and a byte short", flat.substr(0, flat.size() - 1 - 2048), false, Expect::EndsWithError},
+        {"headers only", flat.substr(0, 300), false, Expect::EndsWithError},
+        {"a sequence header alone", elementary.substr(0, 16), false, Expect::Refused, "not an MPEG-1 movie"},
         {"noise in the middle", overwrite(flat, flat.size() / 2, 3000), false, Expect::EndsWithError},
         {"noise in the sound", overwrite(withSound, withSound.size() / 2, 3000), true, Expect::EndsWithError},
         {"noise after the first picture", overwrite(flat, 12000, flat.size() - 12000), false, Expect::EndsWithError},
@@ -515,7 +528,7 @@ TEST(MovieDecoder, DamagedInputEndsCleanly)
             auto movie = Open(path, from, clock, c.sound ? &sink : nullptr, &error);
             if (c.expect == Expect::Refused) {
                 EXPECT_FALSE(movie);
-                EXPECT_NE(error, "");
+                EXPECT_NE(error.find(c.reason), std::string::npos) << error;
                 continue;
             }
             ASSERT_TRUE(movie) << error;
@@ -555,4 +568,22 @@ TEST(MovieDecoder, FreeRunningDecoderHandsOverFramesOnItsOwn)
     // A paused decoder is destroyed cleanly.
     movie->SeekToStart();
     movie->SetPaused(true);
+}
+
+TEST(MovieDecoder, FileThatCannotBeReadEndsTheMovieWithAnError)
+{
+    // The file shrinks under the open movie, as when its medium goes away.
+    TempDir dir;
+    std::string path = dir.native() + "/movie.mpg";
+    std::string mpg = archive_fixture::ReadBytes(MoviePath("pattern_330x240.mpg"));
+    ASSERT_TRUE(archive_fixture::WriteBytes(path, mpg));
+    platform::DrivenClock clock;
+    std::string error;
+    auto movie = Open(path, From::File, clock, nullptr, &error);
+    ASSERT_TRUE(movie) << error;
+    ASSERT_EQ(truncate(path.c_str(), 0), 0);
+    uint32_t ms = 0;
+    while (!movie->IsFinished() && ms < 60000) clock.Set(ms += 40);
+    EXPECT_TRUE(movie->IsFinished());
+    EXPECT_EQ(movie->Error(), "the movie cannot be read");
 }

@@ -9,12 +9,14 @@
 #     flat_320x240_audio.mpg, flat_800x600_audio.mpg         with MPEG audio layer II, 44100 Hz
 #                                                             stereo, 440 Hz left and 660 Hz right
 #     flat_320x240.m1v                                       the video alone (elementary stream)
-#     pattern_330x240.mpg      a moving test pattern, where rows and chroma must line up exactly
+#     pattern_330x240.mpg      a moving test pattern, where rows and chroma must line up exactly;
+#                              I, P and B frames, so decoding order is not showing order
 #     flat_320x240_audio_cut.mpg   the first 40 % of flat_320x240_audio.mpg
 #     not_mpeg.mpg             a PNG picture under a movie's name
+#     mpeg2_320x240.mpg, sound_only.mpg   system streams with MPEG-2 video, and with sound alone
 #   and what ffmpeg itself decodes from them, to compare against:
 #     *.frame0.bgra            the first frame as 32-bit BGRA
-#     pattern_330x240.frame12.bgra
+#     pattern_330x240.frame14.bgra   a B frame
 #     flat_320x240_audio.s16   all of the sound as interleaved signed 16-bit samples
 # bench: four seconds of a moving test pattern with noise (every macroblock coded), I, P and B
 #   frames, the way a game's movie is made: bench_320x240.mpg at 1.15 Mbit/s, bench_800x600.mpg at
@@ -53,16 +55,20 @@ if [ "$set_name" = test ]; then
       -c:a mp2 -b:a 192k "${exact[@]}" "flat_${size}_audio.mpg"
   done
   run -filter_complex "$(flat_video 320x240)" -map "[v]" -f mpeg1video "${video[@]}" "${exact[@]}" flat_320x240.m1v
-  run -f lavfi -i "testsrc2=s=330x240:r=25:d=1" -f mpeg -c:v mpeg1video -q:v 2 -g 12 "${exact[@]}" pattern_330x240.mpg
+  run -f lavfi -i "testsrc2=s=330x240:r=25:d=1" -f mpeg -c:v mpeg1video -q:v 2 -g 12 -bf 2 "${exact[@]}" \
+    pattern_330x240.mpg
   size=$(stat -c %s flat_320x240_audio.mpg)
   head -c $((size * 2 / 5)) flat_320x240_audio.mpg >flat_320x240_audio_cut.mpg
   run -f lavfi -i "color=c=0xC03020:s=64x48:d=0.04" -frames:v 1 -c:v png -f image2 -update 1 not_mpeg.mpg
+  run -filter_complex "$(flat_video 320x240)" -map "[v]" -f mpeg -c:v mpeg2video -q:v 1 -g 25 "${exact[@]}" \
+    mpeg2_320x240.mpg
+  run -filter_complex "$tone" -map "[a]" -f mpeg -c:a mp2 -b:a 192k "${exact[@]}" sound_only.mpg
 
   for name in flat_320x240 flat_800x600 flat_330x240 pattern_330x240; do
     run -i "$name.mpg" -frames:v 1 -f rawvideo -pix_fmt bgra "$name.frame0.bgra"
   done
-  run -i pattern_330x240.mpg -vf "select=eq(n\,12)" -fps_mode passthrough -frames:v 1 -f rawvideo -pix_fmt bgra \
-    pattern_330x240.frame12.bgra
+  run -i pattern_330x240.mpg -vf "select=eq(n\,14)" -fps_mode passthrough -frames:v 1 -f rawvideo -pix_fmt bgra \
+    pattern_330x240.frame14.bgra
   run -i flat_320x240_audio.mpg -vn -f s16le -c:a pcm_s16le flat_320x240_audio.s16
 elif [ "$set_name" = bench ]; then
   for case in 320x240:1150k:320k 800x600:4M:1835k; do
