@@ -38,7 +38,8 @@
 
 namespace platform {
 
-// Receives the decoded sound. Called on the decode thread only.
+// Receives the decoded sound. Called on the decode thread only. Write must not wait on the
+// consumer's thread (a stepped consumer waits on the decode thread): a full output queues or drops.
 class MovieAudioSink {
 public:
     virtual ~MovieAudioSink() = default;
@@ -50,10 +51,10 @@ public:
 struct MovieOptions {
     Clock* clock = nullptr;           // required; not owned, outlives the decoder
     MovieAudioSink* audio = nullptr;  // nullptr: the movie is silent; not owned, outlives the decoder
-    // Stepped: every query (CopyNewestFrame, NewestFrame, IsFinished, PositionMs, Error,
-    // WaitForNewFrame) first lets the decode thread catch up with the clock's present reading, so
-    // that on a driven clock what a query sees depends on the clock alone ("at 100 ms the newest
-    // frame is frame 2"). For tests and headless runs; a real-time consumer leaves it off.
+    // Stepped: every query of the playback (CopyNewestFrame, NewestFrame, WaitForNewFrame,
+    // IsFinished, Error, PositionMs, DurationMs) first lets the decode thread catch up with the clock's present
+    // reading, so that on a driven clock what a query sees depends on the clock alone ("at 100 ms the newest frame is
+    // frame 2"). For tests and headless runs; a real-time consumer leaves it off.
     bool stepped = false;
 };
 
