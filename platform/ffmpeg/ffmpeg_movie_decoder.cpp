@@ -106,6 +106,7 @@ FfmpegMovieDecoder::FfmpegMovieDecoder(const MovieOptions& options)
 FfmpegMovieDecoder::~FfmpegMovieDecoder()
 {
     if (mThread.joinable()) {
+        mStopping = true;
         {
             std::lock_guard<std::mutex> lock(mLock);
             mStop = true;
@@ -132,6 +133,11 @@ bool FfmpegMovieDecoder::Setup(std::unique_ptr<MovieSource> source, std::string*
     if (!format) return fail("out of memory");
     format->pb = mAvio->Context();
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // A long scan through damaged data gives up when the decoder is being destroyed.
+    format->interrupt_callback.callback = [](void* opaque) -> int {
+        return static_cast<FfmpegMovieDecoder*>(opaque)->mStopping.load() ? 1 : 0;
+    };
+    format->interrupt_callback.opaque = this;
     // Only the MPEG demuxers may take the bytes: anything else named .mpg is refused, not played.
     format->format_whitelist = av_strdup("mpeg,mpegvideo");
     if (!format->format_whitelist) {
@@ -322,6 +328,7 @@ FfmpegMovieDecoder::Next FfmpegMovieDecoder::DecodeNext(Decoded& out)
 {
     // Each pass reads one packet or ends the input, and the source is finite: the loop ends.
     for (;;) {
+        if (mStopping) return Next::End;
         int result = avcodec_receive_frame(mVideo.get(), out.frame.get());
         if (result == 0) {
             if (out.frame->decode_error_flags || (out.frame->flags & AV_FRAME_FLAG_CORRUPT)) Note(kDamaged);

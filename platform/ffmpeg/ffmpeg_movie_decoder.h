@@ -4,6 +4,7 @@
 // whole pipeline; the consumer and the thread meet under one lock, which guards the pacing state,
 // the completion state and the newest frame. FFmpeg's objects are touched by the opening thread
 // until the decode thread starts, and by the decode thread alone afterwards.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -152,6 +153,7 @@ private:
     std::vector<uint8_t> mBack;
     MovieFrameInfo mFrontInfo;
 
+    std::atomic<bool> mStopping{false};  // the destructor runs: the decode thread leaves what it does
     std::thread mThread;
 };
 
