@@ -292,6 +292,17 @@ TEST(MovieDecoder, RateScalesMovieTimeAndRefusesNonPositiveRates)
     EXPECT_FALSE(movie->IsFinished());
     clock.Set(1700);
     EXPECT_TRUE(movie->IsFinished());
+
+    // A rate far beyond any use runs through the movie at the next reading, nothing worse.
+    platform::DrivenClock other;
+    auto fast = OpenFixture("flat_320x240.mpg", other);
+    ASSERT_TRUE(fast);
+    EXPECT_TRUE(fast->SetRate(1e300));
+    other.Set(1);
+    EXPECT_GE(fast->PositionMs(), 0);
+    EXPECT_EQ(fast->NewestFrame().index, 24);
+    EXPECT_TRUE(fast->IsFinished());
+    EXPECT_EQ(fast->PositionMs(), 1000);
 }
 
 TEST(MovieDecoder, RefusesCopiesItCannotMakeAndStaysInsideTheBuffer)

@@ -623,7 +623,8 @@ int64_t FfmpegMovieDecoder::PositionMs()
     CatchUpLocked(lock);
     double time = MovieTimeLocked(mClock.NowMs());
     if (mEndKnown) time = std::min(time, mEndMs);
-    return std::llround(time);
+    // A huge rate can carry movie time past any count of milliseconds before the end is known.
+    return std::llround(std::min(time, 1e15));
 }
 
 int64_t FfmpegMovieDecoder::DurationMs()
