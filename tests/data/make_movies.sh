@@ -17,6 +17,8 @@
 #   and what ffmpeg itself decodes from them, to compare against:
 #     *.frame0.bgra            the first frame as 32-bit BGRA
 #     pattern_330x240.frame14.bgra   a B frame
+#     pattern_330x240.frame0.800x600.bgra   the first frame stretched to 800x600 by ffmpeg's
+#                              nearest-pixel scaler, from its own decode
 #     flat_320x240_audio.s16   all of the sound as interleaved signed 16-bit samples
 # bench: four seconds of a moving test pattern with noise (every macroblock coded), I, P and B
 #   frames, the way a game's movie is made: bench_320x240.mpg at 1.15 Mbit/s, bench_800x600.mpg at
@@ -69,6 +71,8 @@ if [ "$set_name" = test ]; then
   done
   run -i pattern_330x240.mpg -vf "select=eq(n\,14)" -fps_mode passthrough -frames:v 1 -f rawvideo -pix_fmt bgra \
     pattern_330x240.frame14.bgra
+  run -f rawvideo -pix_fmt bgra -s 330x240 -i pattern_330x240.frame0.bgra -vf scale=800:600:flags=neighbor \
+    -f rawvideo -pix_fmt bgra pattern_330x240.frame0.800x600.bgra
   run -i flat_320x240_audio.mpg -vn -f s16le -c:a pcm_s16le flat_320x240_audio.s16
 elif [ "$set_name" = bench ]; then
   for case in 320x240:1150k:320k 800x600:4M:1835k; do
