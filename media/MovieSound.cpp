@@ -69,9 +69,11 @@ bool CMovieSound::Start(int32_t hundredthsDb, uint64_t startFrame)
 {
     AddExecLog("CMovieSound::Start");
     if (!mBuffer) return false;
-    mOrigin = startFrame;
-    mPlayed = startFrame;
-    mFilled = startFrame;
+    // Movie sample frame startFrame plays in the buffer's first sample frame.
+    mOffset = -static_cast<int64_t>(startFrame);
+    mLag = 0;
+    mPlayed = 0;
+    mFilled = 0;
     mLastCursor = 0;
     SetVolume(hundredthsDb);
     Feed();
@@ -112,31 +114,34 @@ void CMovieSound::Feed()
     // One whole loop ahead of the cursor, less the sample frame under it.
     const uint64_t limit = mPlayed + mLoopFrames - 1;
 
-    uint64_t first = 0;
+    int64_t first = 0;
     uint32_t count = 0;
     {
         std::lock_guard<std::mutex> lock(mLock);
         if (mChannels != 0 && !mQueue.empty()) {
-            uint64_t front = mWritten - mQueue.size() / mChannels;
-            if (front < mFilled) {
-                // Their places have played already.
-                const uint64_t late = std::min<uint64_t>(mFilled - front, mQueue.size() / mChannels);
-                mQueue.erase(mQueue.begin(), mQueue.begin() + static_cast<std::ptrdiff_t>(late * mChannels));
-                mDropped += late;
-                front += late;
+            const int64_t front = static_cast<int64_t>(mWritten - mQueue.size() / mChannels) + mOffset;
+            if (front < static_cast<int64_t>(mFilled)) {
+                // Sound that comes after its time (it lies behind its picture in the file) is not
+                // thrown away: it plays from now on, a little later than its picture, with a
+                // margin so that the next pieces, coming as late, find their places still ahead.
+                const int64_t slip = static_cast<int64_t>(mFilled) - front + int64_t{mRate} * kSlipMarginMs / 1000;
+                mOffset += slip;
+                mLag += slip;
             }
-            if (!mQueue.empty() && front < limit) {
-                first = front;
-                count = static_cast<uint32_t>(std::min<uint64_t>(mQueue.size() / mChannels, limit - front));
+            first = static_cast<int64_t>(mWritten - mQueue.size() / mChannels) + mOffset;
+            if (first < static_cast<int64_t>(limit)) {
+                count = static_cast<uint32_t>(
+                    std::min<uint64_t>(mQueue.size() / mChannels, limit - static_cast<uint64_t>(first)));
                 mTaken.assign(mQueue.begin(), mQueue.begin() + static_cast<std::ptrdiff_t>(count * mChannels));
                 mQueue.erase(mQueue.begin(), mQueue.begin() + static_cast<std::ptrdiff_t>(count * mChannels));
             }
         }
     }
     if (count > 0) {
-        if (first > mFilled) PutFrames(mFilled, nullptr, static_cast<uint32_t>(first - mFilled));
-        PutFrames(first, mTaken.data(), count);
-        mFilled = first + count;
+        const auto at = static_cast<uint64_t>(first);
+        if (at > mFilled) PutFrames(mFilled, nullptr, static_cast<uint32_t>(at - mFilled));
+        PutFrames(at, mTaken.data(), count);
+        mFilled = at + count;
     }
     const uint64_t clearEnd = std::min<uint64_t>(limit, mFilled + uint64_t{mRate} * kClearAheadMs / 1000);
     if (clearEnd > mFilled) PutFrames(mFilled, nullptr, static_cast<uint32_t>(clearEnd - mFilled));
@@ -145,7 +150,7 @@ void CMovieSound::Feed()
 void CMovieSound::PutFrames(uint64_t at, const int16_t* samples, uint32_t frames)
 {
     AddExecLog("CMovieSound::PutFrames");
-    const uint32_t offset = static_cast<uint32_t>((at - mOrigin) % mLoopFrames) * mBlockAlign;
+    const uint32_t offset = static_cast<uint32_t>(at % mLoopFrames) * mBlockAlign;
     platform::LockedSpans spans;
     if (mBuffer->Lock(offset, frames * mBlockAlign, spans) != platform::AudioResult::ok) return;
     const auto* bytes = reinterpret_cast<const uint8_t*>(samples);
@@ -198,4 +203,11 @@ uint64_t CMovieSound::FramesDropped()
     AddExecLog("CMovieSound::FramesDropped");
     std::lock_guard<std::mutex> lock(mLock);
     return mDropped;
+}
+
+int64_t CMovieSound::LagMs()
+{
+    AddExecLog("CMovieSound::LagMs");
+    std::lock_guard<std::mutex> lock(mLock);
+    return mRate == 0 ? 0 : mLag * 1000 / mRate;
 }

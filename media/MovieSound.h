@@ -1,10 +1,12 @@
 #pragma once
 // The full-screen movie's sound on the audio device. The decoder hands its samples over on its own
 // thread (Write); they wait in a queue until the main thread moves them, once a frame (Feed), into
-// a looping buffer of one second that plays from the movie's start. Sample n of the movie goes to
-// sample frame n of the loop's endless run, so the sound keeps to the picture: samples that come
-// too late for their place are dropped, a place no sample reached by its time plays silence, and
-// pausing stops the buffer where it is, as the decoder's movie time stands still.
+// a looping buffer of one second that starts with the movie. Sample n of the movie goes to sample
+// frame n of the loop's endless run, so the sound keeps to the picture, as long as the decoder
+// hands it over before its time. The decoder meets the sound where the file holds it: sound that
+// lies behind its picture in the file comes late, and then plays late (the lag, with a margin)
+// rather than being lost. A place no sample reached in time plays silence, and pausing stops the
+// buffer where it is, as the decoder's movie time stands still.
 //
 // Threads: Write on the decode thread; everything else on the main thread. Write waits only from
 // the open of the movie until the main thread has told the sound's format (SetFormat, right after
@@ -28,6 +30,8 @@ public:
     // How far ahead of the play cursor the buffer is cleared, so that a gap in the sound plays
     // silence and not what the loop held a second before.
     static constexpr uint32_t kClearAheadMs = 200;
+    // The sound that comes late is put this much later again.
+    static constexpr uint32_t kSlipMarginMs = 40;
     // Real milliseconds Write waits for SetFormat before it drops what it got.
     static constexpr uint32_t kFormatWaitMs = 2000;
 
@@ -55,10 +59,11 @@ public:
     void Stop();
     void SetVolume(int32_t hundredthsDb);
 
-    // For tests: sample frames the decoder handed over, and those dropped for being late or for a
-    // full queue.
+    // For tests: sample frames the decoder handed over, those dropped (a full queue, no format),
+    // and how far the sound plays behind its picture.
     uint64_t FramesWritten();
     uint64_t FramesDropped();
+    int64_t LagMs();
 
 private:
     // Writes frames sample frames (zeros when samples is null) at movie sample frame `at`.
@@ -76,15 +81,17 @@ private:
     std::deque<int16_t> mQueue;
     uint64_t mWritten = 0;  // sample frames handed over
     uint64_t mDropped = 0;
+    int64_t mLag = 0;  // sample frames the sound was put back (written by the main thread)
 
     // The main thread's part.
     uint32_t mRate = 0;
     uint32_t mBlockAlign = 0;
     uint32_t mLoopFrames = 0;
-    uint64_t mOrigin = 0;      // the movie sample frame at the buffer's byte 0 in its first run
     uint32_t mLastCursor = 0;  // bytes
-    uint64_t mPlayed = 0;      // movie sample frames the buffer has played
-    uint64_t mFilled = 0;      // movie sample frames written into the buffer (real or silence)
+    // Places: the sample frames of the buffer's endless run, from its start.
+    uint64_t mPlayed = 0;  // places played
+    uint64_t mFilled = 0;  // places written (sound or silence)
+    int64_t mOffset = 0;   // movie sample frame n goes to place n + mOffset
     bool mPaused = false;
     bool mStopped = false;
     std::vector<int16_t> mTaken;  // Feed's scratch

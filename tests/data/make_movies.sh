@@ -8,6 +8,10 @@
 #     flat_320x240.mpg, flat_800x600.mpg, flat_330x240.mpg   system streams without sound
 #     flat_320x240_audio.mpg, flat_800x600_audio.mpg         with MPEG audio layer II, 44100 Hz
 #                                                             stereo, 440 Hz left and 660 Hz right
+#     flat_320x240_audio_tight.mpg   flat_320x240_audio.mpg muxed without preload and delay, so
+#                              that each piece of sound lies next to its picture in the file (the
+#                              default mux puts the tiny flat pictures far ahead of their sound);
+#                              its sound decodes to flat_320x240_audio.s16 as well
 #     flat_320x240.m1v                                       the video alone (elementary stream)
 #     pattern_330x240.mpg      a moving test pattern, where rows and chroma must line up exactly;
 #                              I, P and B frames, so decoding order is not showing order
@@ -56,6 +60,8 @@ if [ "$set_name" = test ]; then
     run -filter_complex "$(flat_video $size);$tone" -map "[v]" -map "[a]" -f mpeg "${video[@]}" \
       -c:a mp2 -b:a 192k "${exact[@]}" "flat_${size}_audio.mpg"
   done
+  run -filter_complex "$(flat_video 320x240);$tone" -map "[v]" -map "[a]" -f mpeg "${video[@]}" -c:a mp2 -b:a 192k \
+    -muxpreload 0 -muxdelay 0 "${exact[@]}" flat_320x240_audio_tight.mpg
   run -filter_complex "$(flat_video 320x240)" -map "[v]" -f mpeg1video "${video[@]}" "${exact[@]}" flat_320x240.m1v
   run -f lavfi -i "testsrc2=s=330x240:r=25:d=1" -f mpeg -c:v mpeg1video -q:v 2 -g 12 -bf 2 "${exact[@]}" \
     pattern_330x240.mpg
