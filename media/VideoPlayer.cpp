@@ -78,6 +78,8 @@ bool CVideoPlayer::Play(const char* name, bool toImage)
     AddExecLog("CVideoPlayer::Play");
     if (IsSetUp()) Cleanup();
     mToImage = toImage;
+    // A movie that cannot play is not the end of the one before.
+    mFinished = false;
     if (name == nullptr || *name == '\0' || !mStill || !mPicture) return false;
 
     std::unique_ptr<platform::File> file;

@@ -100,9 +100,11 @@ public:
     bool IsImageMode() const { return mToImage; }
     bool IsSetUp() const { return mDecoder != nullptr; }
     int32_t GetVolume() const { return mVolume; }
-    // True while Draw paces the frame loop (image mode, playing): the loop then runs its next
-    // frame without waiting for its period. In window mode, and without a movie, it keeps it.
-    bool DrawsAtMovieRate() const { return IsSetUp() && mPlaying && mToImage; }
+    // True while Draw paces the frame loop: in image mode, while the movie plays on (not paused,
+    // not at its end), each Draw waits for the next frame, and the loop then runs its next frame
+    // without waiting for its period. Otherwise (window mode, a paused or finished movie, none)
+    // the loop keeps its period.
+    bool DrawsAtMovieRate() const { return IsSetUp() && mPlaying && mToImage && !mPaused && !mFinished; }
     // The 800x600 frame kept at a pause or a stop (black from Play until then; alpha 255).
     CDIBImage* GetStillImage() { return mStill.get(); }
     // What the last Draw showed (the still image while paused in image mode), for repainting

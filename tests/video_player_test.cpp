@@ -193,9 +193,11 @@ TEST_F(VideoPlayerTest, ImageModeShowsEveryFrameOnceAtTheMoviesRate)
         EXPECT_EQ(output_.times[i] - start, 40 * i);
         EXPECT_EQ(output_.Colour(i), static_cast<int>(i / 5));
     }
-    // At the end the movie is finished but plays on, resting on its last frame, until stopped.
+    // At the end the movie is finished but plays on, resting on its last frame, until stopped;
+    // the frame loop keeps its own period again.
     EXPECT_TRUE(player_->IsFinished());
     EXPECT_TRUE(player_->IsPlay());
+    EXPECT_FALSE(player_->DrawsAtMovieRate());
     player_->Stop();
     EXPECT_FALSE(player_->IsPlay());
     EXPECT_FALSE(player_->DrawsAtMovieRate());
@@ -204,6 +206,33 @@ TEST_F(VideoPlayerTest, ImageModeShowsEveryFrameOnceAtTheMoviesRate)
     const size_t shown = output_.shown.size();
     Frame();
     EXPECT_EQ(output_.shown.size(), shown);  // a stopped movie shows nothing
+}
+
+TEST_F(VideoPlayerTest, FreeRunningDecoderPacesImageModeByItsFrames)
+{
+    // Not stepped, as in a game with a display: Draw waits in real time for the decode thread.
+    // The clock moves a frame time before each Draw, so each wait ends with the frame due then
+    // (the waits are bounded, and never reached here).
+    services_.stepped = false;
+    player_ = std::make_unique<CVideoPlayer>(services_);
+    ASSERT_TRUE(player_->Initialize(&output_));
+    ASSERT_TRUE(player_->Play("flat_320x240.mpg", true));
+    int frames = 0;
+    while (!player_->IsFinished() && frames < 200) {
+        player_->Move(40);
+        player_->Draw();
+        clock_.Advance(40);
+        ++frames;
+    }
+    EXPECT_TRUE(player_->IsFinished());
+    ASSERT_GE(output_.shown.size(), 25u);
+    int last = 0;
+    for (size_t i = 0; i < output_.shown.size(); ++i) {
+        const int colour = output_.Colour(i);
+        EXPECT_GE(colour, last) << "picture " << i;
+        last = colour;
+    }
+    EXPECT_EQ(last, 4);
 }
 
 TEST_F(VideoPlayerTest, WindowModeKeepsTheFramePeriod)
@@ -245,6 +274,7 @@ TEST_F(VideoPlayerTest, PauseShowsTheStillFrameAndResumes)
     player_->SetPause(false);
     EXPECT_TRUE(player_->IsPause());
     EXPECT_FALSE(player_->IsFinished());
+    EXPECT_FALSE(player_->DrawsAtMovieRate());  // the paused game's loop waits
     EXPECT_LE(movie_fixture::Deviation(player_->GetStillImage()->GetPixels(), kPicturePixels, kColours[2]), kTolerance);
     const size_t shown = output_.shown.size();
     clock_.Advance(5000);
@@ -256,6 +286,7 @@ TEST_F(VideoPlayerTest, PauseShowsTheStillFrameAndResumes)
     EXPECT_EQ(player_->GetShownImage(), player_->GetStillImage());
     player_->SetPause(false);
     EXPECT_FALSE(player_->IsPause());
+    EXPECT_TRUE(player_->DrawsAtMovieRate());
     // Plays on from where it paused: 600 ms of movie to go.
     const uint32_t resumed = clock_.NowMs();
     EXPECT_LE(PlayToTheEnd(), 20);
