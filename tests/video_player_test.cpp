@@ -523,6 +523,24 @@ TEST_F(VideoPlayerTest, SoundBehindItsPicturesInTheFilePlaysLateButWhole)
         std::equal(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(heard.size()), heard.begin()));
 }
 
+TEST_F(VideoPlayerTest, SoundGoesOnAfterTheDeviceTookItsBuffer)
+{
+    UseData(DataSource::Kind::Folder, {{"OP.MPG", MovieBytes("flat_320x240_audio_tight.mpg")}});
+    ASSERT_TRUE(player_->Play("op.mpg", false));
+    for (int frame = 0; frame < 10; ++frame) Frame();
+    device_->SimulateBufferLoss();
+    const size_t lost = mix_.Samples().size();
+    EXPECT_LE(PlayToTheEnd(), 40);
+    const std::vector<int16_t> mixed = mix_.Samples();
+    // The sound is heard again within two frames of the loss.
+    const size_t from = lost + 60 * 441 / 10 * 2;  // samples of two frames (60 ms) on
+    ASSERT_GT(mixed.size(), from + 2 * 4410);
+    EXPECT_TRUE(std::any_of(mixed.begin() + static_cast<std::ptrdiff_t>(from),
+                            mixed.begin() + static_cast<std::ptrdiff_t>(from + 2 * 4410),
+                            [](int16_t s) { return s != 0; }));
+    EXPECT_TRUE(player_->IsFinished());
+}
+
 TEST_F(VideoPlayerTest, VolumeIndexZeroPlaysTheMovieSilent)
 {
     struct {
