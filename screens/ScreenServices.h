@@ -10,6 +10,7 @@ class CScreenFactory;
 class CScreenSurface;
 class CSpriteCache;
 class CInput;
+class CVideoPlayer;
 class ICursorSelect;
 class IDataSources;
 class IErrorReport;
@@ -32,4 +33,5 @@ struct ScreenServices {
     CScreenFactory* factory = nullptr;
     CSaveData* game = nullptr;
     ScreenSetups* setups = nullptr;
+    CVideoPlayer* video = nullptr;  // the full-screen movie player
 };
