@@ -71,6 +71,7 @@ bool DialogScript::Parse(std::string_view text)
 
         auto fail = [&](const std::string& why) {
             mError = "line " + std::to_string(lineNo) + ": " + why;
+            mSteps.clear();
             return false;
         };
         std::string_view rest = line;
