@@ -125,11 +125,12 @@ std::unique_ptr<platform::ScriptedDialogToolkit> SetupFixture::Toolkit(const std
     return toolkit;
 }
 
-std::unique_ptr<SetupContext> SetupFixture::Context(platform::DialogToolkit& toolkit) const
+std::unique_ptr<SetupContext> SetupFixture::Context(platform::DialogToolkit& toolkit, bool readSettings) const
 {
     auto context = std::make_unique<SetupContext>();
     context->toolkit = &toolkit;
     if (!LocateSetupProgram(Src() + "/installer", *context)) throw std::runtime_error("locate");
+    if (!readSettings) return context;
     std::string why;
     if (!ReadSetupSettings(context->IniPath(), context->programFile, context->iniFile, context->settings) ||
         !CheckSetupSettings(context->settings, why))

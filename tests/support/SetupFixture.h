@@ -42,9 +42,10 @@ public:
     std::map<std::string, std::string> Snapshot() const;
 
     // A scripted toolkit on the script text (quiet unless echo), and a context on it whose
-    // location is src/ and whose settings, read from src/installer.ini, must be usable.
+    // location is src/ and, with readSettings, whose settings, read from src/installer.ini, must be
+    // usable (without, RunSetup reads them).
     std::unique_ptr<platform::ScriptedDialogToolkit> Toolkit(const std::string& script, bool echo = false) const;
-    std::unique_ptr<SetupContext> Context(platform::DialogToolkit& toolkit) const;
+    std::unique_ptr<SetupContext> Context(platform::DialogToolkit& toolkit, bool readSettings = true) const;
 
 private:
     std::string mRoot;
