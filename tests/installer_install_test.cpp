@@ -72,8 +72,8 @@ protected:
     void SetUp() override
     {
         fx.WriteIni(TestIni());
-        fx.WriteSrc("A.DAT", "0123456789");        // 3 packets of 4 bytes
-        fx.WriteSrc("SUB/B.DAT", "abcdefgh");      // 2 packets
+        fx.WriteSrc("A.DAT", "0123456789");    // 3 packets of 4 bytes
+        fx.WriteSrc("SUB/B.DAT", "abcdefgh");  // 2 packets
         fx.WriteRecordingProgram("game");
         fx.WriteRecordingProgram("installer");
         // The store already holds another game's key, as a player's store would.
@@ -198,8 +198,9 @@ TEST_F(InstallTest, TheFoldersAnInstallationMakesAreRecordedOutermostFirst)
               "0");
 
     // Only the install folder to make: NumDir 1 and MakeDir000 the folder without its '\'.
-    fx.WriteIni("[Shortcut]\nAppKeyName=pelorus-test\nGameFName=game\n[InstInfo]\nNumFile=2\nFile00=A.DAT\n"
-                "File01=game\nPacketSize=4\n");
+    fx.WriteIni(
+        "[Shortcut]\nAppKeyName=pelorus-test\nGameFName=game\n[InstInfo]\nNumFile=2\nFile00=A.DAT\n"
+        "File01=game\nPacketSize=4\n");
     fs::create_directories(fx.Root() + "/third");
     ASSERT_EQ(Install("options click 1007\nfolder pick " + fx.Root() + "/third\noptions click 1009\n"), 1);
     const std::string third = SetupFixture::Engine(fx.Root() + "/third", true) + "tovaleno";
@@ -207,7 +208,6 @@ TEST_F(InstallTest, TheFoldersAnInstallationMakesAreRecordedOutermostFirst)
     EXPECT_EQ(platform::RegistryGetString(platform::RegistryRoot::CurrentUser, "SOFTWARE\\pelorus-test", "MakeDir000"),
               third);
 }
-
 
 struct RollbackCase {
     const char* what;
@@ -222,7 +222,10 @@ void PrintTo(const RollbackCase& c, std::ostream* os) { *os << c.what; }
 
 void NoPreparation(SetupFixture&) {}
 void RemoveSecondSource(SetupFixture& f) { fs::remove(f.Src() + "/SUB/B.DAT"); }
-void FolderInTheWayOfTheFirstFile(SetupFixture& f) { fs::create_directories(f.Home() + "/.local/share/tovaleno/A.DAT"); }
+void FolderInTheWayOfTheFirstFile(SetupFixture& f)
+{
+    fs::create_directories(f.Home() + "/.local/share/tovaleno/A.DAT");
+}
 void FileInTheWayOfTheSecondFolder(SetupFixture& f)
 {
     fs::create_directories(f.Home() + "/.local/share/tovaleno");
@@ -294,9 +297,8 @@ TEST_F(InstallTest, ADiskThatFillsUpRollsBack)
     const auto before = fx.Snapshot();
     fx.WriteSrc("script.txt", "menu tap 100 320\noptions click 1009\nbox ok\nmenu tap 300 320\nbox yes\n");
     test_process::Command cmd;
-    cmd.args = {"/bin/sh", "-c",
-                "trap '' XFSZ; ulimit -f 2; exec \"$0\" --headless --script \"$1\"", PELORUS_INSTALLER_BIN,
-                fx.Src() + "/script.txt"};
+    cmd.args = {"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 2; exec \"$0\" --headless --script \"$1\"",
+                PELORUS_INSTALLER_BIN, fx.Src() + "/script.txt"};
     // The program under test runs from src/: a copy of the installer lies there.
     fs::copy_file(PELORUS_INSTALLER_BIN, fx.Src() + "/installer", fs::copy_options::overwrite_existing);
     cmd.args[3] = fx.Src() + "/installer";
@@ -319,11 +321,14 @@ TEST_F(OptionsTest, BrowsingAppendsTheDefaultNameOnce)
     const std::string g = SetupFixture::Engine(fx.Root() + "/g", true) + "tovaleno\\";
     const std::string h = SetupFixture::Engine(fx.Root() + "/h", true) + "tovaleno\\";
     const std::string def = SetupFixture::Engine(InstallFolder(), true);
-    ASSERT_EQ(Install("options click 1007\nfolder pick " + fx.Root() + "/g\n"   // G
-                      "options click 1007\nfolder pick " + fx.Root() + "/h/\n"  // replaces the whole path
-                      "options click 1007\nfolder cancel\n"                     // changes nothing
-                      "options click 1016\n"                                    // the default again
-                      "options click 1015\n",
+    ASSERT_EQ(Install("options click 1007\nfolder pick " + fx.Root() +
+                          "/g\n"  // G
+                          "options click 1007\nfolder pick " +
+                          fx.Root() +
+                          "/h/\n"                                // replaces the whole path
+                          "options click 1007\nfolder cancel\n"  // changes nothing
+                          "options click 1016\n"                 // the default again
+                          "options click 1015\n",
                       nullptr, observe),
               0);
     EXPECT_EQ(seen, (std::vector<std::string>{def, g, h, h, def}));
@@ -331,9 +336,10 @@ TEST_F(OptionsTest, BrowsingAppendsTheDefaultNameOnce)
 
 TEST_F(OptionsTest, TheLayoutComesFromTheSettings)
 {
-    fx.WriteIni(TestIni("[InstTypeDlg]\nWndSize=420,310\nWndTitle=選ぶ\nCtrl07Check=1\nCtrl03Enable=0\n"
-                        "Ctrl02Show=0\nCtrl04Pos=5,6\nCtrl04Size=200,22\nCtrl09Text=どうぞ\nCtrl13Text=%s%n\n"
-                        "Ctrl14Text=要る %d MB\n"));
+    fx.WriteIni(
+        TestIni("[InstTypeDlg]\nWndSize=420,310\nWndTitle=選ぶ\nCtrl07Check=1\nCtrl03Enable=0\n"
+                "Ctrl02Show=0\nCtrl04Pos=5,6\nCtrl04Size=200,22\nCtrl09Text=どうぞ\nCtrl13Text=%s%n\n"
+                "Ctrl14Text=要る %d MB\n"));
     const ScriptedDialogWindow* window = nullptr;
     std::vector<int> stacking;
     bool desktopChecked = false;
@@ -367,8 +373,8 @@ TEST_F(OptionsTest, TheLayoutComesFromTheSettings)
     EXPECT_EQ(need, Sjis("要る 1 MB"));
     // By ZPos, 0 on top: message, total, free, need, the group frames, then the buttons, the
     // folder field and the check boxes.
-    EXPECT_EQ(stacking, (std::vector<int>{1022, 1025, 1026, 1027, 1024, 1023, 1009, 1015, 1016, 1007, 1008, 1018,
-                                          1020, 1021, 1028}));
+    EXPECT_EQ(stacking, (std::vector<int>{1022, 1025, 1026, 1027, 1024, 1023, 1009, 1015, 1016, 1007, 1008, 1018, 1020,
+                                          1021, 1028}));
 }
 
 TEST_F(OptionsTest, TheSizesAreThoseOfTheFoldersFileSystem)
@@ -393,9 +399,11 @@ TEST(SizeFormat, OnlyOneDecimalConversion)
         bool format;
         const char* shown;  // for 42
     } cases[] = {
-        {"%d MB", true, "42 MB"},  {"free %d", true, "free 42"}, {"%d%d", false, "%d%d"}, {"%s", false, "%s"},
-        {"%%d", false, "%%d"},     {"none", false, "none"},      {"%dMB %n", false, "%dMB %n"},
-        {"%x", false, "%x"},       {"100%", false, "100%"},      {"", false, ""},
+        {"%d MB", true, "42 MB"},      {"free %d", true, "free 42"},
+        {"%d%d", false, "%d%d"},       {"%s", false, "%s"},
+        {"%%d", false, "%%d"},         {"none", false, "none"},
+        {"%dMB %n", false, "%dMB %n"}, {"%x", false, "%x"},
+        {"100%", false, "100%"},       {"", false, ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CInstTypeDlg::IsSizeFormat(c.text), c.format) << c.text;

@@ -66,10 +66,10 @@ TEST_F(MenuTest, ButtonFramesFollowThePointer)
     std::vector<std::vector<int>> seen;
     Run("menu mouse 100 320\n"  // over Install
         "menu down\n"
-        "menu mouse 10 10\n"  // pressed, the pointer elsewhere
+        "menu mouse 10 10\n"    // pressed, the pointer elsewhere
         "menu mouse 100 320\n"  // back over it
         "menu mouse 10 10\n"
-        "menu up\n"  // released outside: nothing is posted
+        "menu up\n"             // released outside: nothing is posted
         "menu mouse 300 320\n"  // over Exit
         "menu mouse 10 10\n" +
             std::string(kExit),
@@ -77,15 +77,14 @@ TEST_F(MenuTest, ButtonFramesFollowThePointer)
             seen.push_back({m.GetState(0), m.GetState(2), m.GetState(3)});
         });
     const std::vector<std::vector<int>> expected = {
-        {0, 0, 0},  // before the first move
-        {1, 0, 0},  // over Install
-        {2, 0, 0},  // pressed
-        {1, 0, 0},  // pressed, elsewhere
-        {2, 0, 0},  // back: pressed again
-        {1, 0, 0},
-        {0, 0, 0},  // released
-        {0, 0, 1},  // over Exit
-        {0, 0, 0},  // tap on Exit: before it
+        {0, 0, 0},             // before the first move
+        {1, 0, 0},             // over Install
+        {2, 0, 0},             // pressed
+        {1, 0, 0},             // pressed, elsewhere
+        {2, 0, 0},             // back: pressed again
+        {1, 0, 0}, {0, 0, 0},  // released
+        {0, 0, 1},             // over Exit
+        {0, 0, 0},             // tap on Exit: before it
     };
     EXPECT_EQ(seen, expected);
 }

@@ -127,7 +127,8 @@ TEST_F(UninstallTest, WithoutARecordedFolderTheListIsNotTouched)
     for (const char* inst : {"", "\\", "relative\\", "\\home\\..\\"}) {
         SCOPED_TRACE(inst);
         platform::RegistryDeleteKey(RegistryRoot::CurrentUser, "SOFTWARE\\pelorus-test");
-        if (inst[0] != '\0') platform::RegistrySetString(RegistryRoot::CurrentUser, "SOFTWARE\\pelorus-test", "InstPath", inst);
+        if (inst[0] != '\0')
+            platform::RegistrySetString(RegistryRoot::CurrentUser, "SOFTWARE\\pelorus-test", "InstPath", inst);
         const auto before = fx.Snapshot();
         Run("box ok\n", SetupCommandLine::Mode::Uninstall);
         EXPECT_TRUE(fs::exists(fx.Src() + "/A.DAT"));
