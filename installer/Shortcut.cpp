@@ -197,10 +197,10 @@ bool CShortcut::CreateUninstallEntry(const std::string& keyName, const std::stri
     const std::string key = UninstallKey(keyName);
     // Quoted, so that a folder with spaces stays one program; whoever runs it splits it into an
     // argument vector, never through a shell.
-    std::string command_line = "\"" + command + "\"";
-    if (argument != nullptr) command_line += std::string(" ") + argument;
+    std::string commandLine = "\"" + command + "\"";
+    if (argument != nullptr) commandLine += std::string(" ") + argument;
     bool ok = platform::RegistrySetString(RegistryRoot::LocalMachine, key, "DisplayName", displayName);
-    ok = platform::RegistrySetString(RegistryRoot::LocalMachine, key, "UninstallString", command_line) && ok;
+    ok = platform::RegistrySetString(RegistryRoot::LocalMachine, key, "UninstallString", commandLine) && ok;
     std::string programs;
     if (ProgramsFolder(programs)) {
         MakeFolders(programs);

@@ -439,3 +439,42 @@ TEST_F(OptionsTest, FoldersTooLongForTheGameAreRefused)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OptionsTest, ADefaultNameThatLeavesTheProgramsFolderIsRefused)
+{
+    for (const char* name : {"..\\..\\..\\outside", "a\\..\\..\\..\\b", "\\etc"}) {
+        SCOPED_TRACE(name);
+        fx.WriteIni(TestIni(std::string("[InstTypeDlg]\nCtrl04Text=") + name + "\n"));
+        const auto before = fx.Snapshot();
+        EXPECT_EQ(Install("options click 1009\nbox ok\noptions click 1015\n"), 0);
+        EXPECT_FALSE(toolkit->Failed()) << toolkit->FailureText();
+        ASSERT_EQ(toolkit->Boxes().size(), 1u);
+        EXPECT_EQ(toolkit->Boxes()[0].text, Sjis("インストール先のフォルダを選択してください"));
+        EXPECT_EQ(fx.Snapshot(), before);
+        EXPECT_FALSE(fs::exists(fx.Root() + "/outside"));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InstallTest, InstallingOntoTheSourcesLosesNothing)
+{
+    // The install folder chosen is the installer's own folder: opening a source for writing would
+    // empty it. The copy stops with the failure message instead, and every source is intact.
+    fx.WriteIni(TestIni("[InstTypeDlg]\nCtrl04Text=src\n"));
+    const std::string a = Read(fx.Src() + "/A.DAT");
+    const std::string ini = Read(fx.Src() + "/installer.ini");
+    EXPECT_EQ(Install("options click 1007\nfolder pick " + fx.Root() + "\noptions click 1009\nbox ok\n"), 0);
+    EXPECT_FALSE(toolkit->Failed()) << toolkit->FailureText();
+    ASSERT_EQ(toolkit->Boxes().size(), 1u);
+    EXPECT_EQ(toolkit->Boxes()[0].text, Sjis("インストールを中止します。"));
+    EXPECT_EQ(Read(fx.Src() + "/A.DAT"), a);
+    EXPECT_EQ(Read(fx.Src() + "/SUB/B.DAT"), "abcdefgh");
+    EXPECT_EQ(Read(fx.Src() + "/installer.ini"), ini);
+}
+
+}  // namespace
