@@ -137,6 +137,8 @@ TEST_F(InstallerProgramTest, TheDemoInstallsPlaysAndUninstallsWithGtkDialogs)
                     phase,
                     InstallFolder()};
         cmd.cwd = fx.Home();
+        cmd.env = {
+            {"LSAN_OPTIONS", std::string("suppressions=") + PELORUS_SOURCE_DIR + "/tests/support/lsan-gtk.supp"}};
         return test_process::Run(cmd);
     };
     test_process::Result r = drive("install");
