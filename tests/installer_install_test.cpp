@@ -290,21 +290,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(InstallTest, ADiskThatFillsUpRollsBack)
 {
-    // A real failing write: the child may not write files larger than 1 KiB (the signal for that
-    // is ignored, so the write fails with EFBIG as on a full disk); the largest file is the
-    // installer, a copy of the test's own program... here a 4 KiB file of data.
+    // A real failing write: the installer runs as a child that may not write files beyond 1 KiB
+    // (ulimit -f 2, 512-byte blocks; the signal for it is ignored, so the write fails with EFBIG as
+    // on a full disk). The first file to install is 4 KiB.
     fx.WriteSrc("A.DAT", std::string(4096, 'z'));
-    const auto before = fx.Snapshot();
+    fs::copy_file(PELORUS_INSTALLER_BIN, fx.Src() + "/installer", fs::copy_options::overwrite_existing);
     fx.WriteSrc("script.txt", "menu tap 100 320\noptions click 1009\nbox ok\nmenu tap 300 320\nbox yes\n");
+    const auto before = fx.Snapshot();
     test_process::Command cmd;
     cmd.args = {"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 2; exec \"$0\" --headless --script \"$1\"",
-                PELORUS_INSTALLER_BIN, fx.Src() + "/script.txt"};
-    // The program under test runs from src/: a copy of the installer lies there.
-    fs::copy_file(PELORUS_INSTALLER_BIN, fx.Src() + "/installer", fs::copy_options::overwrite_existing);
-    cmd.args[3] = fx.Src() + "/installer";
+                fx.Src() + "/installer", fx.Src() + "/script.txt"};
     test_process::Result r = test_process::Run(cmd);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find("インストールを中止します。"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("message box [エラー] インストールを中止します。"), std::string::npos) << r.err;
     EXPECT_EQ(fx.Snapshot(), before);
 }
 
