@@ -404,7 +404,7 @@ bool CSnrBuffer::JumpToLabel(int32_t n)
     AddExecLog("CSnrBuffer::JumpToLabel");
     if (!mImage || n < 0 || static_cast<uint32_t>(n) >= mLabelCount) return false;
     const uint32_t offset = GetU32(mImage.get() + mLabels + 4 * static_cast<uint32_t>(n));
-    if (offset >= mSize - mCodeStart) return false;
+    if (offset > mSize - mCodeStart) return false;
     mCursor = mCodeStart + offset;
     return true;
 }
@@ -416,7 +416,7 @@ bool CSnrBuffer::JumpToLoadPoint(int32_t table, int32_t index)
         static_cast<uint32_t>(index) >= mTableSize[table])
         return false;
     const uint32_t offset = GetU32(mImage.get() + mTables[table] + 4 * static_cast<uint32_t>(index));
-    if (offset >= mSize - mCodeStart) return false;
+    if (offset > mSize - mCodeStart) return false;
     mCursor = mCodeStart + offset;
     return true;
 }

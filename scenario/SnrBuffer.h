@@ -17,7 +17,8 @@
 //   - string variables outside 0..255 (in texts and StrVar parameters) read as empty texts, integer
 //     variables outside 0..1999 as 0;
 //   - texts are cut at 511 bytes, never inside a double-byte character;
-//   - a label, load point or saved position outside the command area is refused (false / nullptr).
+//   - a label, load point or saved position beyond the end of the command area is refused (false /
+//     nullptr); one at the very end is the end of the scenario.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -84,10 +85,12 @@ public:
     // True when no whole command starts at the cursor.
     bool IsFinish() const;
     // Cursor = command area + label[n]. False (cursor unchanged) when n is not below the label count
-    // or the label lies outside the command area.
+    // or the label lies beyond the end of the command area; a label at the very end is a jump to
+    // the end of the scenario (IsFinish is then true).
     bool JumpToLabel(int32_t n);
     // Cursor = command area + entry `index` of load-point table `table` (0..255). False (cursor
-    // unchanged) for an index outside the table or an entry outside the command area.
+    // unchanged) for an index outside the table or an entry beyond the end of the command area; an
+    // entry at the very end resumes at the end of the scenario.
     bool JumpToLoadPoint(int32_t table, int32_t index);
     // Cursor = command area + offset. False (cursor unchanged) beyond the end of the command area.
     bool SeekBegin(uint32_t offset);
