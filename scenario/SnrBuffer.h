@@ -31,6 +31,19 @@ class CFileJoin;
 // A parameter: a kind byte and its body, inside the current command's record.
 using SnrParam = uint8_t;
 
+// Why the last CSnrBuffer::Read failed.
+enum class SnrReadError {
+    None,
+    BadName,      // empty, or 64 bytes or more
+    NotFound,     // the source has no such member (or no source was given)
+    Unreadable,   // the member could not be read whole, or no memory for it
+    TooShort,     // shorter than the header
+    NotScenario,  // neither a plain scenario file nor one scrambled with this game's key
+    Damaged,      // the header's label and load-point tables run past the end of the file
+};
+// The reason in a few English words, for messages ("not found", ...).
+const char* DescribeSnrReadError(SnrReadError error);
+
 class CSnrBuffer {
 public:
     static constexpr size_t kTextSize = 512;  // the result buffer of GetStringParam, with terminator
@@ -52,6 +65,8 @@ public:
     // could not name it again), the member is missing or cannot be read whole, the file is neither
     // plain nor unscrambles to the magic with the game key, or its header and tables do not fit in it.
     bool Read(const char* name);
+    // Why the last Read failed (None after a successful one).
+    SnrReadError GetReadError() const { return mReadError; }
 
     // Binds the variables that IntVar, StrVar, expressions and text references read (the game state;
     // nullptr: every variable reads as 0 or empty). Stands for binding the integer table and each
@@ -148,5 +163,6 @@ private:
     uint32_t mCursor = 0;
     uint32_t mStack[kSnrCallStackSize] = {};
     uint32_t mDepth = 0;
+    SnrReadError mReadError = SnrReadError::None;
     char mText[kTextSize] = {};
 };
