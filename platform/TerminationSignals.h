@@ -20,4 +20,8 @@ bool WatchTerminationSignals(EventLoop& events);
 // Does nothing when not watching.
 void StopWatchingTerminationSignals();
 
+// A request has come since watching began. Any thread; for loops of their own that keep the event
+// loop waiting (a message box), so that they can give way.
+bool TerminationRequested();
+
 }  // namespace platform

@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/ArchiveFixture.h"
 #include "support/Process.h"
@@ -99,6 +101,35 @@ protected:
         return ini;
     }
 
+    // The game's windows on the display (the game window and any box it shows), by xwininfo.
+    struct Shown {
+        int x, y, width, height;
+    };
+    std::vector<Shown> GameWindows()
+    {
+        test_process::Command cmd;
+        cmd.args = {"xwininfo", "-root", "-tree"};
+        cmd.env = {{"DISPLAY", display_->name()}};
+        const test_process::Result r = test_process::Run(cmd);
+        std::vector<Shown> shown;
+        // 0x600410 "ミラヴェル": ("game" "game")  300x109+362+329  +362+329
+        static const std::regex line("\"ミラヴェル\".*\\s(\\d+)x(\\d+)[+-]-?\\d+[+-]-?\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)");
+        for (std::sregex_iterator i(r.out.begin(), r.out.end(), line), end; i != end; ++i) {
+            shown.push_back({std::stoi((*i)[3]), std::stoi((*i)[4]), std::stoi((*i)[1]), std::stoi((*i)[2])});
+        }
+        return shown;
+    }
+
+    // Moves the pointer into the box at (x, y) and presses a key there (the display has no window
+    // manager: keys go to the window under the pointer).
+    void PressIn(int x, int y, const char* key)
+    {
+        test_process::Command cmd;
+        cmd.args = {"xdotool", "mousemove", std::to_string(x), std::to_string(y), "key", key};
+        cmd.env = {{"DISPLAY", display_->name()}};
+        EXPECT_EQ(test_process::Run(cmd).exitCode, 0) << key;
+    }
+
     TempDir dir_;
     std::unique_ptr<XvfbDisplay> display_;
 };
@@ -147,6 +178,50 @@ TEST_F(GameWindowTest, SavedPlaceOffTheDisplayIsBroughtOnIt)
         ASSERT_TRUE(WaitFor([&] { return Locks() == 1; })) << game.ReadErr();
         const std::string ini = EndBySignal(game, folder);
         EXPECT_NE(ini.find(std::string("Pos=") + c.kept), std::string::npos) << ini;
+    }
+}
+
+// --frames asks the close question in a real window too: the box is centred on the game window,
+// Escape answers no (the game plays on) and Enter yes (the game ends in its usual order). A signal
+// while the box is up takes it away and ends the game all the same.
+TEST_F(GameWindowTest, CloseQuestionIsCentredOnTheGameWindowAndAnswered)
+{
+    for (const char* tool : {"/usr/bin/xwininfo", "/usr/bin/xdotool"}) {
+        if (access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed";
+    }
+    const std::string folder = Install("game");
+    for (const char* key : {"Escape", "Return", "(signal)"}) {
+        SCOPED_TRACE(key);
+        test_process::Command cmd = Game(folder);
+        cmd.args.insert(cmd.args.end(), {"--frames", "5"});
+        test_process::Background game(cmd);
+        std::vector<Shown> shown;
+        ASSERT_TRUE(WaitFor([&] { return (shown = GameWindows()).size() == 2; })) << game.ReadErr();
+        const Shown& box = shown[0].width == 800 ? shown[1] : shown[0];
+        const Shown& window = shown[0].width == 800 ? shown[0] : shown[1];
+        ASSERT_EQ(window.width, 800);
+        ASSERT_EQ(window.height, 600);
+        EXPECT_LT(box.width, 800);
+        // Centred: the halves that do not divide evenly may differ by one pixel.
+        EXPECT_NEAR(box.x + box.width / 2.0, window.x + 400, 1.0);
+        EXPECT_NEAR(box.y + box.height / 2.0, window.y + 300, 1.0);
+
+        if (std::string(key) == "(signal)") {
+            EndBySignal(game, folder);
+            continue;
+        }
+        PressIn(box.x + box.width / 2, box.y + box.height / 2, key);
+        ASSERT_TRUE(WaitFor([&] { return GameWindows().size() != 2; }));
+        if (std::string(key) == "Escape") {
+            EXPECT_TRUE(game.Running());
+            EndBySignal(game, folder);
+        } else {
+            ASSERT_TRUE(WaitFor([&] { return !game.Running(); }));
+            const test_process::Result r = game.Stop();
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_NE(archive_fixture::ReadBytes(folder + "/Novel.ini").find("Pos=112,84"), std::string::npos)
+                << "the centred window's place is written";
+        }
     }
 }
 

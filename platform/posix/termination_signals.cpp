@@ -63,6 +63,8 @@ void ClosePipe()
 
 }  // namespace
 
+bool TerminationRequested() { return gReceived.load() > 0; }
+
 bool WatchTerminationSignals(EventLoop& events)
 {
     if (gWatching) return false;
