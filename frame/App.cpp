@@ -9,6 +9,7 @@
 #include "base/RegCtrl.h"
 #include "base/SystemTexts.h"
 #include "frame/MainWindow.h"
+#include "graphics/CPUFeature.h"
 #include "platform/CrashGuard.h"
 #include "platform/Encoding.h"
 #include "platform/FileSystem.h"
@@ -81,6 +82,9 @@ bool InitApp()
     gIniPath = gInstallFolder + "Novel.ini";
 
     GameSrand(GameSeedOf(platform::Get().clock->Local()));
+    // The pixel paths are chosen now, so that a PELORUS_DISABLE_SIMD word it does not know is
+    // reported at start rather than at the first picture.
+    PixelSimdLevel();
 
     gApp = std::make_unique<CMainWindow>();
     return gApp->Create();
