@@ -9,6 +9,7 @@
 //                write every presented frame to DIR as PNG (once the game presents frames); DIR is
 //                made when it does not exist.
 // --input FILE   with --headless: what the player does, frame by frame (see frame/InputScript.h).
+// SIGTERM and SIGINT end the game without the close question, in its usual shut-down order.
 // The test-only variable PELORUS_TEST_FAULT=N:KIND makes frame N fail with KIND (segv, fpe, throw).
 #include <cstdio>
 #include <cstdlib>
