@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -113,9 +113,16 @@ protected:
         const test_process::Result r = test_process::Run(cmd);
         std::vector<Shown> shown;
         // 0x600410 "ミラヴェル": ("game" "game")  300x109+362+329  +362+329
-        static const std::regex line("\"ミラヴェル\".*\\s(\\d+)x(\\d+)[+-]-?\\d+[+-]-?\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)");
-        for (std::sregex_iterator i(r.out.begin(), r.out.end(), line), end; i != end; ++i) {
-            shown.push_back({std::stoi((*i)[3]), std::stoi((*i)[4]), std::stoi((*i)[1]), std::stoi((*i)[2])});
+        std::istringstream lines(r.out);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.find("\"ミラヴェル\"") == std::string::npos) continue;
+            std::istringstream words(line.substr(line.rfind(')') + 1));
+            std::string size, at;
+            Shown s{};
+            if (words >> size >> at && std::sscanf(size.c_str(), "%dx%d", &s.width, &s.height) == 2 &&
+                std::sscanf(at.c_str(), "+%d+%d", &s.x, &s.y) == 2)
+                shown.push_back(s);
         }
         return shown;
     }
