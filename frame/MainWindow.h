@@ -85,10 +85,15 @@ public:
     intptr_t OnActivate(uintptr_t wParam, intptr_t lParam) override;
     intptr_t OnActivateApp(uintptr_t wParam, intptr_t lParam) override;
     intptr_t OnMouseWheel(uintptr_t wParam, intptr_t lParam) override;
+    // The process was asked to end (wParam: the signal, 0 for the window system).
+    intptr_t OnTerminate(uintptr_t signal);
 
     int GetFrameTick() const override { return mFrameTick; }
     bool IsFullScreen() const { return mFullScreen; }
     bool IsForcedClose() const { return mForcedClose; }
+    // The screen manager or the first screen could not be made: the game closes at once and ends
+    // with the failed start's exit code.
+    bool IsStartFailed() const { return mStartFailed; }
     bool IsPaused() const { return mPaused; }
     bool IsRunning() const { return mRunning; }
     bool GetNoneEffect() const override { return mNoneEffect; }
@@ -118,6 +123,7 @@ public:
 
 private:
     bool ProbeDisplay();
+    void FailStart();
     // Runs the screens' setup readers and makes the first screen; null when it cannot be made.
     std::unique_ptr<CDIBBaseScreen> GetStartGameScreen();
     // Deletes the game state and the services in their fixed order (what exists of them).
@@ -152,6 +158,7 @@ private:
     bool mRunning = false;
     platform::Rect mWindowRect{};
     bool mForcedClose = false;
+    bool mStartFailed = false;
     int mFrameTick = 30;
     std::array<std::unique_ptr<CFileJoin>, DS_COUNT> mpFileJoin;
     std::unique_ptr<CRootFlow> mpRootFlow;

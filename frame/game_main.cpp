@@ -6,8 +6,10 @@
 //                (yes/no questions answer yes).
 // --frames N     after N frames, close the window as the player would.
 // --dump-frames DIR
-//                write every presented frame to DIR as PNG (once the game presents frames).
+//                write every presented frame to DIR as PNG (once the game presents frames); DIR is
+//                made when it does not exist.
 // --input FILE   with --headless: what the player does, frame by frame (see frame/InputScript.h).
+// SIGTERM and SIGINT end the game without the close question, in its usual shut-down order.
 // The test-only variable PELORUS_TEST_FAULT=N:KIND makes frame N fail with KIND (segv, fpe, throw).
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include "frame/App.h"
 #include "frame/InputScript.h"
 #include "platform/Services.h"
+#include "platform/TerminationSignals.h"
 #include "platform/headless/headless_window.h"
 #include "platform/headless/scripted_input.h"
 
@@ -79,7 +82,11 @@ int main(int argc, char** argv)
     platform::Services services;
     if (headless) {
         services = platform::MakeHeadlessServices(true);
-        if (!dumpDir.empty()) static_cast<platform::HeadlessWindow&>(*services.window).SetDumpFolder(dumpDir);
+        std::string error;
+        if (!static_cast<platform::HeadlessWindow&>(*services.window).SetDumpFolder(dumpDir, &error)) {
+            std::fprintf(stderr, "game: --dump-frames %s: %s\n", dumpDir.c_str(), error.c_str());
+            return 2;
+        }
         static_cast<platform::ScriptedInput&>(*services.input).Load(script.GetEvents());
     } else {
         std::string error;
@@ -89,7 +96,10 @@ int main(int argc, char** argv)
         }
     }
     platform::Install(std::move(services));
+    // From here on SIGTERM and SIGINT end the game in its shut-down order.
+    platform::WatchTerminationSignals(*platform::Get().events);
     int code = WinMain(options);
+    platform::StopWatchingTerminationSignals();
     platform::Uninstall();
     return code;
 }

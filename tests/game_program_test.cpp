@@ -2,21 +2,62 @@
 // store and runtime folder.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <thread>
 
+#include "scenario/SnrFormat.h"
+#include "scenario/SnrKeyStream.h"
 #include "support/ArchiveFixture.h"
 #include "support/Process.h"
+#include "support/XvfbDisplay.h"
 #include "tools/SnrAssembler.h"
 
 namespace {
 
 using archive_fixture::TempDir;
+
+// Polls until the condition holds; the bound only keeps a broken test from hanging.
+bool WaitFor(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 1000; ++i) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// The names in a folder that start with `prefix`.
+int CountFiles(const std::string& dir, const std::string& prefix)
+{
+    int count = 0;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) count += std::string(e->d_name).rfind(prefix, 0) == 0 ? 1 : 0;
+        closedir(d);
+    }
+    return count;
+}
+
+std::string Assembled(const std::string& text)
+{
+    SnrAssembly assembly;
+    std::string error;
+    EXPECT_TRUE(AssembleScenario(text, assembly, error)) << error;
+    return assembly.image;
+}
 
 class GameProgramTest : public ::testing::Test {
 protected:
@@ -55,9 +96,19 @@ TEST_F(GameProgramTest, RunsFramesAsksAndWritesNovelIni)
     EXPECT_NE(r.err.find("message box [ミラヴェル] 終了しますか？"), std::string::npos) << r.err;
     std::string ini = archive_fixture::ReadBytes(install_ + "/Novel.ini");
     for (const char* line : {"[System]", "NoneEffect=0", "FrameSpeed=1", "AltAndEnter=0", "SystemSE=1", "NonePause=0",
-                             "BGMSmallVolume=0", "AlphaFlip=0", "[MainWindow]", "Pos=560,240"}) {
+                             "BGMSmallVolume=0", "AlphaFlip=0"}) {
         EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
     }
+    // The headless window's place on its imaginary desktop would misplace the next real window.
+    EXPECT_EQ(ini.find("Pos="), std::string::npos) << ini;
+
+    // A place a real run saved is left as it was.
+    ASSERT_TRUE(archive_fixture::WriteBytes(install_ + "/Novel.ini", "[MainWindow]\nPos=12,34\n"));
+    r = test_process::Run(Game({"--frames", "5"}));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    ini = archive_fixture::ReadBytes(install_ + "/Novel.ini");
+    EXPECT_NE(ini.find("Pos=12,34"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("AlphaFlip=0"), std::string::npos) << ini;
 }
 
 TEST_F(GameProgramTest, DumpsEveryPresentedFrame)
@@ -121,26 +172,125 @@ TEST_F(GameProgramTest, FaultInsideAFrameWritesTheCrashLog)
     }
 }
 
-TEST_F(GameProgramTest, SecondInstanceRaisesTheFirstAndExits)
+// Headless runs have no window to raise: they take no single-instance lock, so a test or a script
+// runs beside another run of the same game.
+TEST_F(GameProgramTest, HeadlessRunsTakeNoLock)
 {
-    test_process::Background first(Game({}));
-    // Wait for the first to hold the instance lock.
-    std::string lock = dir_.native() + "/run/MIRAVERU.sock";
-    struct stat st;
-    for (int i = 0; i < 500 && stat(lock.c_str(), &st) != 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(stat(lock.c_str(), &st), 0) << first.ReadErr();
+    const std::string frames = dir_.native() + "/frames";
+    test_process::Background first(Game({"--dump-frames", frames}));
+    ASSERT_TRUE(WaitFor([&] { return Exists(frames + "/frame-000002.png"); })) << first.ReadErr();
     test_process::Result second = test_process::Run(Game({"--frames", "5"}));
-    EXPECT_EQ(second.exitCode, 0);
-    EXPECT_EQ(second.err.find("message box"), std::string::npos) << "the second instance makes no window";
-    std::string err;
-    for (int i = 0; i < 500; ++i) {
-        err = first.ReadErr();
-        if (err.find("window raised") != std::string::npos) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_NE(err.find("window raised"), std::string::npos) << err;
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_NE(second.err.find("終了しますか"), std::string::npos) << "the second run played its frames\n" << second.err;
+    EXPECT_EQ(second.err.find("already running"), std::string::npos) << second.err;
     EXPECT_TRUE(first.Running());
+    EXPECT_EQ(CountFiles(dir_.native() + "/run", "MIRAVERU"), 0);
+}
+
+// A signal is the forced close: no question, the usual shut-down order, the settings written, exit 0.
+TEST_F(GameProgramTest, SignalEndsTheGameInItsShutDownOrder)
+{
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        const std::string frames = dir_.native() + "/frames-" + std::to_string(sig);
+        unlink((install_ + "/Novel.ini").c_str());
+        test_process::Background game(Game({"--dump-frames", frames}));
+        ASSERT_TRUE(WaitFor([&] { return Exists(frames + "/frame-000002.png"); })) << game.ReadErr();
+        test_process::Result r = game.Stop(sig);
+        EXPECT_EQ(r.signal, 0) << r.err;
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.err.find("game: signal " + std::to_string(sig) + " received"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("message box"), std::string::npos) << "no question\n" << r.err;
+        const std::string ini = archive_fixture::ReadBytes(install_ + "/Novel.ini");
+        for (const char* line : {"[System]", "NoneEffect=0", "FrameSpeed=1", "AlphaFlip=0"})
+            EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
+    }
+}
+
+// A folder for the frames that does not exist is made; one that cannot be made or is no folder
+// ends the run at once with one message.
+TEST_F(GameProgramTest, DumpFolderIsMadeOrRefusedAtStart)
+{
+    const std::string made = dir_.native() + "/new-frames";
+    test_process::Result r = test_process::Run(Game({"--frames", "3", "--dump-frames", made}));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Exists(made + "/frame-000003.png"));
+    ASSERT_EQ(unlink((install_ + "/Novel.ini").c_str()), 0);
+
+    ASSERT_TRUE(archive_fixture::WriteBytes(dir_.native() + "/a-file", "x"));
+    struct Case {
+        std::string dir;
+        const char* why;
+    };
+    const Case cases[] = {
+        {dir_.native() + "/no/such/parent", "No such file or directory"},
+        {dir_.native() + "/a-file", "not a folder"},
+    };
+    for (const Case& c : cases) {
+        r = test_process::Run(Game({"--frames", "3", "--dump-frames", c.dir}));
+        EXPECT_EQ(r.exitCode, 2) << c.dir;
+        EXPECT_EQ(r.err, "game: --dump-frames " + c.dir + ": " + c.why + "\n");
+        EXPECT_FALSE(Exists(install_ + "/Novel.ini")) << "the game did not start";
+    }
+}
+
+// A first scenario that cannot be read: the player's box stays, the run fails, and standard error
+// names the file and why.
+TEST_F(GameProgramTest, FailedStartNamesTheFileAndWhy)
+{
+    std::string scrambled = Assembled("END\n");
+    SnrScramble(reinterpret_cast<uint8_t*>(scrambled.data()), scrambled.size(), "another game");
+    std::string damaged = Assembled("END\n");
+    damaged[kSnrLabelCountOffset + 3] = '\x7F';  // 2^30 labels and more in a file of a few bytes
+    struct Case {
+        const char* what;
+        std::string bytes;  // empty: no START at all
+        const char* why;
+    };
+    const Case cases[] = {
+        {"missing", "", "not found"},
+        {"short", std::string(kSnrHeaderSize - 1, 'P'), "damaged: shorter than a scenario file's header"},
+        {"another key", scrambled, "not a scenario file, or scrambled with another game's key"},
+        {"tables past the end", damaged, "damaged: its label and load-point tables run past the end of the file"},
+    };
+    const std::string start = install_ + "/PXS/START.PXS";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink(start.c_str());
+        if (!c.bytes.empty()) {
+            ASSERT_TRUE(archive_fixture::WriteBytes(start, c.bytes));
+        }
+        test_process::Result r = test_process::Run(Game({"--frames", "5"}));
+        EXPECT_EQ(r.exitCode, 255) << r.err;
+        EXPECT_NE(r.err.find("message box [ミラヴェル] データを読み込めませんでした。"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(std::string("game: cannot start: the first scenario START.PXS in ") + install_ +
+                             "/PXS: " + c.why + "\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.err.find("終了しますか"), std::string::npos) << "no question on a failed start";
+    }
+}
+
+// Without a display a window cannot be had, and a driver that shows nothing is no display: the
+// game says so at once instead of running unseen.
+TEST_F(GameProgramTest, WithoutADisplayTheWindowBackendRefusesToStart)
+{
+    for (const char* driver : {"", "offscreen", "dummy"}) {
+        SCOPED_TRACE(driver);
+        test_process::Command cmd = Game({});
+        cmd.args = {PELORUS_GAME_BIN};
+        cmd.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+        if (*driver) {
+            cmd.env.push_back({"SDL_VIDEODRIVER", driver});
+        } else {
+            cmd.unset.push_back("SDL_VIDEODRIVER");
+        }
+        test_process::Result r = test_process::Run(cmd);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_EQ(r.err.rfind("game: cannot open a display", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("use --headless"), std::string::npos) << r.err;
+        EXPECT_FALSE(Exists(install_ + "/Novel.ini"));
+    }
 }
 
 TEST_F(GameProgramTest, LoadsTheDebuggerPlugInFromTheInstallFolder)

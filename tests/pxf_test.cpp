@@ -909,10 +909,12 @@ TEST(PelorusDataPxf, RefusesMalformedFilesWithTheTracedText)
     std::string colour = rlx;
     colour.resize(rlx.size() - 4 - 8 - 8 - 10);  // inside the colour section
     const Bad bad[] = {
-        {"kind 4", kind, "フォーマットエラー"},
-        {"5 words a cell", words, "スプライト要素数エラー"},
-        {"colour runs cut", colour, "デコード失敗"},
-        {"header only", rlx.substr(0, 40), "フォーマットエラー"},
+        {"kind 4", kind,
+         "not a PXF picture, or a damaged one (its header, encoding or payload size is wrong) (フォーマットエラー)"},
+        {"5 words a cell", words, "the cell table is damaged (スプライト要素数エラー)"},
+        {"colour runs cut", colour, "the picture's data cannot be decoded (damaged) (デコード失敗)"},
+        {"header only", rlx.substr(0, 40),
+         "not a PXF picture, or a damaged one (its header, encoding or payload size is wrong) (フォーマットエラー)"},
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.title);

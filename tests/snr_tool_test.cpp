@@ -319,6 +319,14 @@ TEST_F(SnrTool, BuildErrorsNameTheLine)
         {"MSG \"\xF0\x9F\x98\x80\"\n", "without a Shift-JIS form", 1},  // an emoji
         {"MSG \"a\\x00\"\n", "cannot hold the byte 00", 1},
         {"MOV 1, 4294967296\n", "number out of range", 1},
+        // The whole number is quoted, not the digits read when it overflowed.
+        {"MOV 1, 99999999999\n", "number out of range (at most 32 bits): 99999999999\n", 1},
+        {"MOV 1, -0x1234567890\n", "number out of range (at most 32 bits): -0x1234567890\n", 1},
+        // Texts are UTF-8: Shift-JIS "あ", an overlong "/", a surrogate, a lone continuation byte.
+        {"END\nMSG \"\x82\xA0\"\n", "the line is not UTF-8 text", 2},
+        {"MSG \"\xC0\xAF\"\n", "the line is not UTF-8 text", 1},
+        {"MSG \"\xED\xA0\x80\"\n", "the line is not UTF-8 text", 1},
+        {"\n; \x80\n", "the line is not UTF-8 text", 2},
         {"MOV 1, -2147483649\n", "out of range", 1},
         {"MSG \"" + std::string(70000, 'x') + "\"\n", "at most 65535 fit", 1},
         {deep + "\n", "at most 50 fit", 1},
@@ -360,9 +368,15 @@ TEST_F(SnrTool, DumpRefusesWhatTheGameRefusesAndNotesUnusedFields)
     file[1100] = 0;
     EXPECT_EQ(rebuilt, file);
 
-    WriteBytes(Path("short.pxs"), file.substr(0, 1111));
-    test_process::Result r = Data({"snr-dump", Path("short.pxs")});
-    EXPECT_EQ(r.exitCode, 1);
+    // Too short for the header, the magic there or not: said so, with the sizes.
+    test_process::Result r;
+    for (size_t size : {size_t{1111}, size_t{20}, size_t{3}}) {
+        WriteBytes(Path("short.pxs"), file.substr(0, size));
+        r = Data({"snr-dump", Path("short.pxs")});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "pelorus-data snr-dump: " + Path("short.pxs") + ": the file is " + std::to_string(size) +
+                             " bytes long, shorter than a scenario file's header (1112 bytes)\n");
+    }
     WriteBytes(Path("tables.pxs"), file.substr(0, 20) + std::string("\x02\0\0\0", 4) + file.substr(24));
     r = Data({"snr-dump", Path("tables.pxs")});
     EXPECT_EQ(r.exitCode, 1);

@@ -178,7 +178,31 @@ const char* EncodingName(uint16_t encoding)
     }
 }
 
-// Reads IN.pxf as the game would. On failure the message is the trace text, in UTF-8.
+// What a failed read means, in words for the picture's author, with the game's own text after it.
+std::string DescribePxfFailure(const char* failure)
+{
+    static const struct {
+        const char* text;
+        const char* meaning;
+    } kMeanings[] = {
+        {kPxfOpenError, "cannot be opened"},
+        {kPxfMemoryError, "not enough memory for the picture"},
+        {kPxfFormatError, "not a PXF picture, or a damaged one (its header, encoding or payload size is wrong)"},
+        {kPxfCreateError, "the picture's size is not one a picture can have"},
+        {kPxfDecodeError, "the picture's data cannot be decoded (damaged)"},
+        {kPxfCellError, "the cell table is damaged"},
+        {kPxfCellOutside, "a cell reaches outside the picture"},
+    };
+    if (failure == nullptr) return "cannot be read as a PXF picture";
+    for (const auto& m : kMeanings) {
+        if (std::strcmp(failure, m.text) != 0) continue;
+        if (m.text == kPxfCellOutside) return m.meaning;
+        return std::string(m.meaning) + " (" + platform::SjisToUtf8Lossy(failure) + ")";
+    }
+    return "cannot be read as a PXF picture (" + platform::SjisToUtf8Lossy(failure) + ")";
+}
+
+// Reads IN.pxf as the game would. On failure the message says why, the game's text after it.
 bool LoadPxf(const char* command, const std::string& path, CDIBSprite& sprite, std::string& bytes, int& code)
 {
     std::optional<std::string> data = platform::ReadWholeFile(path);
@@ -189,7 +213,7 @@ bool LoadPxf(const char* command, const std::string& path, CDIBSprite& sprite, s
     bytes = std::move(*data);
     const char* failure = nullptr;
     if (!sprite.ReadMemory(bytes.data(), bytes.size(), &failure)) {
-        code = DataCommandError(command, path + ": " + platform::SjisToUtf8Lossy(failure != nullptr ? failure : "?"));
+        code = DataCommandError(command, path + ": " + DescribePxfFailure(failure));
         return false;
     }
     return true;

@@ -47,6 +47,41 @@ int HexDigit(char c)
     return -1;
 }
 
+// Well-formed UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsUtf8(std::string_view text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        size_t n = 0;
+        uint32_t cp = 0;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            n = 1;
+            cp = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            n = 2;
+            cp = b & 0x0F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            n = 3;
+            cp = b & 0x07;
+        } else {
+            return false;
+        }
+        if (text.size() - i <= n) return false;
+        for (size_t k = 1; k <= n; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            if ((c & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if ((n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += n + 1;
+    }
+    return true;
+}
+
 bool SameNoCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
@@ -165,8 +200,12 @@ bool Assembler::ReadNumber(int64_t& value)
         const int d = HexDigit(mLine[mPos]);
         if (d < 0 || d >= base) break;
         v = v * base + d;
-        if (v > 0xFFFFFFFFull)
-            return Fail("number out of range: " + std::string(mLine.substr(start, mPos + 1 - start)));
+        if (v > 0xFFFFFFFFull) {
+            // Quote the whole number, not the digits read so far.
+            size_t end = mPos;
+            while (end < mLine.size() && HexDigit(mLine[end]) >= 0 && HexDigit(mLine[end]) < base) ++end;
+            return Fail("number out of range (at most 32 bits): " + std::string(mLine.substr(start, end - start)));
+        }
     }
     if (digits == 0 || IsNameChar(Peek())) {
         mPos = start;
@@ -196,6 +235,11 @@ bool Assembler::Run(std::string_view text, SnrAssembly& result, std::string& err
         mLine = text.substr(start, end - start);
         mPos = 0;
         ++mLineNo;
+        if (!IsUtf8(mLine)) {
+            Fail("the line is not UTF-8 text (scenario texts are written in UTF-8; Shift-JIS is made from it)");
+            error = mError;
+            return false;
+        }
         if (!Statement()) {
             error = mError;
             return false;
