@@ -13,9 +13,11 @@ class CInput;
 class ICursorSelect;
 class IDataSources;
 class IErrorReport;
+class IForcedClose;
 class IFrameClock;
 class IGameOptions;
 class ISystemSound;
+class IVoicePlayer;
 struct ScreenSetups;
 
 struct ScreenServices {
@@ -32,4 +34,6 @@ struct ScreenServices {
     CScreenFactory* factory = nullptr;
     CSaveData* game = nullptr;
     ScreenSetups* setups = nullptr;
+    IVoicePlayer* voice = nullptr;  // none: no voice is played
+    IForcedClose* quit = nullptr;   // none: a screen that cannot go on stays where it is
 };
