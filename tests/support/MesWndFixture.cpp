@@ -135,7 +135,7 @@ bool MesWndTest::RunThrough(ProbeWnd& wnd, int limit)
     return !wnd.IsBusy();
 }
 
-void MesWndTest::Click(ProbeWnd& wnd, int x, int y)
+void MesWndTest::Click(ProbeWnd& wnd, int x, int y, bool leave)
 {
     Keys at;
     at.x = x;
@@ -144,10 +144,10 @@ void MesWndTest::Click(ProbeWnd& wnd, int x, int y)
     down.lbutton = true;
     Frame(wnd, at);
     Frame(wnd, down);
-    Frame(wnd, at);  // released: decided
-    Frame(wnd, at);  // the clicked flag is set
-    Frame(wnd, at);  // the window runs the handler
-    Frame(wnd);      // the pointer leaves the control
+    Frame(wnd, at);         // released: decided
+    Frame(wnd, at);         // the clicked flag is set
+    Frame(wnd, at);         // the window runs the handler
+    if (leave) Frame(wnd);  // the pointer leaves the control
 }
 
 int MesWndTest::OpaqueCount(CDIBImage* image)

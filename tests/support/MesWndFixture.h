@@ -134,8 +134,8 @@ protected:
     // Runs frames (Ctrl held) until the window is no longer busy; false when it never ends.
     bool RunThrough(ProbeWnd& wnd, int limit = 100);
     // A left click at (x, y) on a control: hover, press, release, and the two frames until its
-    // handler has run.
-    void Click(ProbeWnd& wnd, int x, int y);
+    // handler has run; then, unless told, a frame with the pointer away.
+    void Click(ProbeWnd& wnd, int x, int y, bool leave = true);
 
     // Pixels of the image whose alpha is not 0.
     static int OpaqueCount(CDIBImage* image);
