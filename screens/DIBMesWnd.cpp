@@ -219,8 +219,15 @@ bool CDIBMesWnd::Initialize()
     mTarget = mProgress = 0;
     mRecordIndex = 0;
     mPageState = kPageWaiting;
+    mScrollElapsed = mScrollOffset = 0;
+    mTyped = 0;
+    mWaitIconOn = 0;
+    mWaitPhase = 0;
     mCapture = 0;
     mReady = 0;
+    mBackFromSave = 0;
+    mFlyElapsed = 0;
+    mChoiceCount = 0;
     mSlideOffset = setup.slide;
     mSlideAlpha = 0;
     mMesNo = -1;
