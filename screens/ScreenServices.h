@@ -14,9 +14,11 @@ class CVideoPlayer;
 class ICursorSelect;
 class IDataSources;
 class IErrorReport;
+class IForcedClose;
 class IFrameClock;
 class IGameOptions;
 class ISystemSound;
+class IVoicePlayer;
 struct ScreenSetups;
 
 struct ScreenServices {
@@ -34,4 +36,6 @@ struct ScreenServices {
     CSaveData* game = nullptr;
     ScreenSetups* setups = nullptr;
     CVideoPlayer* video = nullptr;  // the full-screen movie player
+    IVoicePlayer* voice = nullptr;  // none: no voice is played
+    IForcedClose* quit = nullptr;   // none: a screen that cannot go on stays where it is
 };
