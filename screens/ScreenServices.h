@@ -4,6 +4,7 @@
 // stack and the screens it makes; a screen keeps it, and its controls and windows reach it through
 // their owner. Tests fill one with fakes (tests/support/). Every pointer is set before the first
 // screen is made and stays valid while any screen lives; none is owned.
+class CDebugPlugin;
 class CRootFlow;
 class CSaveData;
 class CScreenFactory;
@@ -14,6 +15,7 @@ class ICursorSelect;
 class IDataSources;
 class IErrorReport;
 class IFrameClock;
+class IGameClose;
 class IGameOptions;
 class ISystemSound;
 struct ScreenSetups;
@@ -32,4 +34,6 @@ struct ScreenServices {
     CScreenFactory* factory = nullptr;
     CSaveData* game = nullptr;
     ScreenSetups* setups = nullptr;
+    CDebugPlugin* debug = nullptr;  // the debugger plug-in, loaded or not
+    IGameClose* close = nullptr;
 };

@@ -27,7 +27,8 @@ protected:
         for (const char* s : {"DATA", "PXF", "PXS", "SE", "BGM", "VOICE"}) archive_fixture::MakeDir(install_ + "/" + s);
         SnrAssembly start;
         std::string error;
-        ASSERT_TRUE(AssembleScenario("END\n", start, error)) << error;
+        // The first scenario waits for ever, so the game runs until it is closed.
+        ASSERT_TRUE(AssembleScenario("ATIMES -1\nAWAIT 0, 1995, 1996, 1997, 1998, 1999\n", start, error)) << error;
         ASSERT_TRUE(archive_fixture::WriteBytes(install_ + "/PXS/START.PXS", start.image));
         archive_fixture::MakeDir(dir_.native() + "/run");
     }

@@ -47,8 +47,8 @@ FakeScreenServices::FakeScreenServices() : sources(install.engine()), game(sourc
     game.SetImageCache(&images);
 
     // In the order of the fields; each field has a type of its own, so a slip does not compile.
-    services = ScreenServices{&errors, &clock,  &sources, &images,  &input, &backBuffer, &flow,
-                              &sound,  &cursor, &options, &factory, &game,  &setups};
+    services = ScreenServices{&errors, &clock,   &sources, &images, &input,  &backBuffer, &flow, &sound,
+                              &cursor, &options, &factory, &game,   &setups, &debug,      &close};
 }
 
 FakeScreenServices::~FakeScreenServices()
