@@ -8,7 +8,10 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "support/ArchiveFixture.h"
 #include "support/Process.h"
@@ -154,7 +157,52 @@ TEST_F(GameProgramTest, LoadsTheDebuggerPlugInFromTheInstallFolder)
     cmd.env.push_back({"PELORUS_TEST_PLUGIN_LOG", log});
     test_process::Result r = test_process::Run(cmd);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(archive_fixture::ReadBytes(log), "PLDInitialize none\nPLDRelease\n");
+    // Between the two the first scenario reports its commands.
+    const std::string calls = archive_fixture::ReadBytes(log);
+    EXPECT_EQ(calls.rfind("PLDInitialize none\n", 0), 0u) << calls;
+    ASSERT_GE(calls.size(), 11u);
+    EXPECT_EQ(calls.substr(calls.size() - 11), "PLDRelease\n") << calls;
+}
+
+// START loops, branches and sets variables; the debugger plug-in of the install folder hears of
+// every change with the value the arithmetic gives (worked out by hand: the Fibonacci numbers up
+// to 144, then 144 * 100 / 7 truncated), the wait's keys, and the end closes the game without the
+// question.
+TEST_F(GameProgramTest, TheFirstScenarioReportsEveryVariableChangeToTheDebuggerPlugIn)
+{
+    SnrAssembly start;
+    std::string error;
+    ASSERT_TRUE(
+        AssembleScenario("MOV 0, 0\nMOV 1, 1\nMOV 2, 1\n"
+                         "loop:\n"
+                         "MOV 3, ($1 + $2)\nMOV 1, $2\nMOV 2, $3\nMOV 0, ($0 + 1)\n"
+                         "IF $0, \"<\", 10, loop\n"
+                         "MOV 4, ($2 * 100 / 7)\n"
+                         "ATIMES 60\nAWAIT 0, 10, 11, 12, 13, 14\n"
+                         "END\n",
+                         start, error))
+        << error;
+    ASSERT_TRUE(archive_fixture::WriteBytes(install_ + "/PXS/START.PXS", start.image));
+    ASSERT_TRUE(
+        archive_fixture::WriteBytes(install_ + "/PLDebug.so", archive_fixture::ReadBytes(PELORUS_TEST_DEBUG_PLUGIN)));
+    test_process::Command cmd = Game({"--frames", "100"});
+    std::string log = dir_.native() + "/plugin.log";
+    cmd.env.push_back({"PELORUS_TEST_PLUGIN_LOG", log});
+    test_process::Result r = test_process::Run(cmd);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("message box"), std::string::npos) << "END closes without the question\n" << r.err;
+
+    std::vector<std::string> values;
+    std::istringstream in(archive_fixture::ReadBytes(log));
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("PLDOnUpdateValue ", 0) == 0) values.push_back(line.substr(17));
+    }
+    const std::vector<std::string> expected = {
+        "0 0",   "1 1",  "2 1",   "3 2",  "1 1",    "2 2",  "0 1",  "3 3",  "1 2",  "2 3",  "0 2",  "3 5",  "1 3",
+        "2 5",   "0 3",  "3 8",   "1 5",  "2 8",    "0 4",  "3 13", "1 8",  "2 13", "0 5",  "3 21", "1 13", "2 21",
+        "0 6",   "3 34", "1 21",  "2 34", "0 7",    "3 55", "1 34", "2 55", "0 8",  "3 89", "1 55", "2 89", "0 9",
+        "3 144", "1 89", "2 144", "0 10", "4 2057", "10 0", "11 0", "12 0", "13 0", "14 0"};
+    EXPECT_EQ(values, expected);
 }
 
 }  // namespace
