@@ -16,6 +16,7 @@
 #include "platform/Services.h"
 #include "scenario/SaveData.h"
 #include "scenario/SnrBuffer.h"
+#include "scenario/SnrFormat.h"
 #include "scenario/SnrOpcodes.h"
 #include "screens/GameClose.h"
 #include "screens/GameOptions.h"
@@ -217,7 +218,14 @@ void CDIBSnrBaseScreen::Move()
     }
     mContinue = 0;
     while (!mHalted) {
-        RunCommand();
+        if (!mpBuffer || mpBuffer->IsFinish()) {
+            // No command left: the file ran out without END, a jump or LS. Nothing beyond it is read.
+            ErrorMsg(kSnrUnknownCommandTitle, kSnrUnknownCommandText, false);
+            EndScenario();
+            break;
+        }
+        mParams.Walk(*mpBuffer);
+        (this->*HandlerOf(mpBuffer->GetCmdID()))();
         if (services.debug && services.debug->IsLoaded() && mpBuffer) {
             services.debug->OnSnrCmdChange(static_cast<int32_t>(mpBuffer->GetPos()));
         }
@@ -225,19 +233,6 @@ void CDIBSnrBaseScreen::Move()
         // Unsigned: the clock wraps every 2^32 ms.
         if (clock.NowMs() - start >= kFrameBudgetMs) break;
     }
-}
-
-void CDIBSnrBaseScreen::RunCommand()
-{
-    AddExecLog("CDIBSnrBaseScreen::RunCommand");
-    if (!mpBuffer || mpBuffer->IsFinish()) {
-        // No command left: the file ran out without END, a jump or LS. Nothing beyond it is read.
-        ErrorMsg(kSnrUnknownCommandTitle, kSnrUnknownCommandText, false);
-        EndScenario();
-        return;
-    }
-    mParams.Walk(*mpBuffer);
-    (this->*HandlerOf(mpBuffer->GetCmdID()))();
 }
 
 void CDIBSnrBaseScreen::EndScenario()
@@ -364,7 +359,10 @@ bool CDIBSnrBaseScreen::ValueParam(const char* command, int number, int32_t& val
         ErrorTypeParam(command, number);
         return false;
     }
-    if (!CSnrParamList::VariablesInRange(p, mParams.EndOf(*mpBuffer, number))) {
+    // Only variables and expressions read the variable table.
+    const bool readsVariables = *p == static_cast<uint8_t>(SnrParamType::IntVar) ||
+                                *p == static_cast<uint8_t>(SnrParamType::Expr);
+    if (readsVariables && !CSnrParamList::VariablesInRange(p, mParams.EndOf(*mpBuffer, number))) {
         ErrorParam(command, number);
         return false;
     }
@@ -386,7 +384,12 @@ bool CDIBSnrBaseScreen::IndexParam(const char* command, int number, int32_t lo, 
 bool CDIBSnrBaseScreen::VarParam(const char* command, int number, int32_t& index)
 {
     AddExecLog("CDIBSnrBaseScreen::VarParam");
-    return IndexParam(command, number, 0, CSaveData::kValCount - 1, index);
+    if (!ValueParam(command, number, index)) return false;
+    if (index < 0 || index >= CSaveData::kValCount) {
+        ErrorParam(command, number);
+        return false;
+    }
+    return true;
 }
 
 bool CDIBSnrBaseScreen::StringParam(const char* command, int number, char* out, size_t size, bool& fits)

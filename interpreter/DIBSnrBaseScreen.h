@@ -184,8 +184,6 @@ public:
     void SetSkipFlag(bool skip) { mSkip = skip ? 1 : 0; }
 
 protected:
-    // Runs the command at the cursor through its handler.
-    void RunCommand();
     // The scenario has no command left to run (the end of the command area, or a file that could
     // not be read): the interpreter stops and the scenario ends as END ends it.
     void EndScenario();

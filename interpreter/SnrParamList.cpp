@@ -50,21 +50,12 @@ void CSnrParamList::Walk(const CSnrBuffer& buffer)
     if (last && IsCutOff(last, mEnd)) mBad = mCount;
 }
 
-const SnrParam* CSnrParamList::Get(const CSnrBuffer& buffer, int number) const
+const SnrParam* CSnrParamList::StepTo(const CSnrBuffer& buffer, int number) const
 {
-    AddExecLog("CSnrParamList::Get");
-    if (number < 1 || number > mCount) return nullptr;
-    if (number <= kHeld) return mAt[number - 1];
+    AddExecLog("CSnrParamList::StepTo");
     const SnrParam* p = mAt[kHeld - 1];
     for (int n = kHeld; n < number; ++n) p = buffer.NextParam(p);
     return p;
-}
-
-const uint8_t* CSnrParamList::EndOf(const CSnrBuffer& buffer, int number) const
-{
-    AddExecLog("CSnrParamList::EndOf");
-    if (number >= mCount) return mEnd;
-    return Get(buffer, number + 1);
 }
 
 bool CSnrParamList::VariablesInRange(const SnrParam* param, const uint8_t* end)

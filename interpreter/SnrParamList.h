@@ -22,15 +22,25 @@ public:
     // parameter is whole. Only the last parameter can be cut off.
     int Bad() const { return mBad; }
     // Parameter number (from 1); nullptr outside 1..Count.
-    const SnrParam* Get(const CSnrBuffer& buffer, int number) const;
+    const SnrParam* Get(const CSnrBuffer& buffer, int number) const
+    {
+        if (number < 1 || number > mCount) return nullptr;
+        return number <= kHeld ? mAt[number - 1] : StepTo(buffer, number);
+    }
     // One past the last byte of parameter number (its successor's start or the record's end).
-    const uint8_t* EndOf(const CSnrBuffer& buffer, int number) const;
+    const uint8_t* EndOf(const CSnrBuffer& buffer, int number) const
+    {
+        return number >= mCount ? mEnd : Get(buffer, number + 1);
+    }
 
     // False when the value parameter (an integer variable or an expression) from param to end reads
     // an integer variable outside the table; the reader would read it as 0.
     static bool VariablesInRange(const SnrParam* param, const uint8_t* end);
 
 private:
+    // Parameter number beyond the kept ones, stepped to from the last kept one.
+    const SnrParam* StepTo(const CSnrBuffer& buffer, int number) const;
+
     const SnrParam* mAt[kHeld] = {};
     const uint8_t* mEnd = nullptr;
     int mCount = 0;
