@@ -24,13 +24,13 @@
 #include <string>
 
 #include "base/LittleEndian.h"
+#include "graphics/DIBImage.h"
 #include "graphics/DIBVertex.h"
 #include "graphics/ImageRef.h"
 #include "scenario/ActionDrawInfo.h"
 #include "scenario/ActionParam.h"
 
 class CDIBFireEx;
-class CDIBImage;
 struct VVramServices;
 
 class CDIBSnrAction {
@@ -164,6 +164,9 @@ protected:
     // The blend of one raster cell that touches each page pixel at most once per draw (the map
     // remembers what was blended); its right and bottom edges are left to the neighbours.
     virtual void BltRaster(const ActionDrawInfo& info, const DIBVERTEX& quad);
+    // BltRaster's unscaled rectangle cell: the rectangle blend, keeping what the map says was
+    // blended in this draw already.
+    void BlendRect(const ActionDrawInfo& info, const DIBVERTEX& quad, const CDIBImage::ClipBox& clip);
 
 private:
     struct RasterState;

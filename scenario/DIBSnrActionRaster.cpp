@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "base/ExecLog.h"
 #include "graphics/BlendPixel.h"
@@ -270,20 +272,20 @@ void CDIBSnrAction::BltRaster(const ActionDrawInfo& info, const DIBVERTEX& quad)
     }
     const auto& p = quad.pos;
     const auto& t = quad.tex;
-    // 1. A cell that is an unscaled rectangle is a rectangle blend, right and bottom exclusive.
-    if (p[1].x - p[0].x == t[1].u - t[0].u && p[2].x - p[3].x == t[2].u - t[3].u &&
-        p[3].y - p[0].y == t[3].v - t[0].v && p[2].y - p[1].y == t[2].v - t[1].v && p[0].x == p[3].x &&
-        p[1].x == p[2].x && p[0].y == p[1].y && p[2].y == p[3].y && t[0].u == t[3].u && t[1].u == t[2].u &&
-        t[0].v == t[1].v && t[2].v == t[3].v) {
-        info.image->BltBlend(info.target, p[0].x, p[0].y, t[0].u, t[0].v, t[1].u - t[0].u, t[3].v - t[0].v, quad.color);
-        return;
-    }
-    // 2. The edges walked against the target's clip, clamped to the target.
     CDIBImage::ClipBox clip = info.target->GetClip();
     clip.left = std::max(clip.left, 0);
     clip.top = std::max(clip.top, 0);
     clip.right = std::min(clip.right, info.target->GetWidth() - 1);
     clip.bottom = std::min(clip.bottom, info.target->GetHeight() - 1);
+    // 1. A cell that is an unscaled rectangle is a rectangle blend, right and bottom exclusive.
+    if (p[1].x - p[0].x == t[1].u - t[0].u && p[2].x - p[3].x == t[2].u - t[3].u &&
+        p[3].y - p[0].y == t[3].v - t[0].v && p[2].y - p[1].y == t[2].v - t[1].v && p[0].x == p[3].x &&
+        p[1].x == p[2].x && p[0].y == p[1].y && p[2].y == p[3].y && t[0].u == t[3].u && t[1].u == t[2].u &&
+        t[0].v == t[1].v && t[2].v == t[3].v) {
+        BlendRect(info, quad, clip);
+        return;
+    }
+    // 2. The edges walked against the target's clip.
     CDIBImage::SpanRows rows;
     if (!CDIBImage::WalkSpans(quad, clip, &rows)) return;
     // 3, 4. The rows, each pixel blended at most once per draw.
@@ -292,6 +294,45 @@ void CDIBSnrAction::BltRaster(const ActionDrawInfo& info, const DIBVERTEX& quad)
     } else {
         BlendCellRows<false>(rows, clip, *info.image, *info.target, quad.color, mRaster->map.get());
     }
+}
+
+void CDIBSnrAction::BlendRect(const ActionDrawInfo& info, const DIBVERTEX& quad, const CDIBImage::ClipBox& clip)
+{
+    AddExecLog("CDIBSnrAction::BlendRect");
+    const int32_t x0 = quad.pos[0].x;
+    const int32_t y0 = quad.pos[0].y;
+    const int32_t u0 = quad.tex[0].u;
+    const int32_t v0 = quad.tex[0].v;
+    const int32_t w = quad.tex[1].u - quad.tex[0].u;
+    const int32_t h = quad.tex[3].v - quad.tex[0].v;
+    // The rectangle blend keeps its own pixel rule, but a neighbouring cell that waves over the
+    // rectangle may have blended some of its pixels already: those are put back after it, and
+    // every pixel it can reach counts as blended for the cells after it.
+    uint8_t* map = mRaster->map.get();
+    uint32_t* pixels = info.target->GetPixels();
+    std::vector<std::pair<size_t, uint32_t>>& kept = mRaster->kept;
+    kept.clear();
+    const int32_t iw = info.image->GetWidth();
+    const int32_t ih = info.image->GetHeight();
+    const auto reach = [&](const auto& visit) {
+        for (int32_t dy = 0; dy < h; ++dy) {
+            const int32_t y = y0 + dy;
+            const int32_t v = v0 + dy;
+            if (y < clip.top || y > clip.bottom || v < 0 || v >= ih) continue;
+            for (int32_t dx = 0; dx < w; ++dx) {
+                const int32_t x = x0 + dx;
+                const int32_t u = u0 + dx;
+                if (x < clip.left || x > clip.right || u < 0 || u >= iw) continue;
+                visit(static_cast<size_t>(y) * kMapWidth + static_cast<size_t>(x));
+            }
+        }
+    };
+    reach([&](size_t i) {
+        if (map[i] != 0) kept.emplace_back(i, pixels[i]);
+    });
+    info.image->BltBlend(info.target, x0, y0, u0, v0, w, h, quad.color);
+    for (const auto& k : kept) pixels[k.first] = k.second;
+    reach([&](size_t i) { map[i] = 1; });
 }
 
 const int32_t* CDIBSnrAction::GetRasterPhase() const

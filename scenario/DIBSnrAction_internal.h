@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "graphics/DIBVertex.h"
 #include "graphics/ImageRef.h"
@@ -16,6 +18,8 @@ struct CDIBSnrAction::RasterState {
     RasterPoint grid[kRasterPoints * kRasterPoints] = {};
     // kMapWidth x kMapHeight bytes, 1 where this draw has blended; null when it could not be had.
     std::unique_ptr<uint8_t[]> map;
+    // Scratch of the rectangle cells: page pixels that were blended before the rectangle.
+    std::vector<std::pair<size_t, uint32_t>> kept;
 };
 
 struct CDIBSnrAction::RainState {
