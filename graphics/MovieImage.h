@@ -27,5 +27,8 @@ public:
     virtual float GetRate() const = 0;
     // Nested pause: pausing twice takes two resumes.
     virtual void SetPause(bool pause) = 0;
+    // Plays from the start, then loops more times (negative: without end); the scenario's
+    // MOVIELOOP.
+    virtual void Play(int32_t loops) = 0;
     virtual bool IsPause() const = 0;
 };

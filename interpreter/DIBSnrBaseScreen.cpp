@@ -14,6 +14,7 @@
 #include "platform/Encoding.h"
 #include "platform/KeyCodes.h"
 #include "platform/Services.h"
+#include "scenario/DIBSnrVVram.h"
 #include "scenario/SaveData.h"
 #include "scenario/SnrBuffer.h"
 #include "scenario/SnrFormat.h"
@@ -175,6 +176,20 @@ bool CDIBSnrBaseScreen::Initialize(const SnrScreenParam* param)
         for (int32_t i = 0; i < CSaveData::kGameValCount; ++i) services.debug->OnUpdateValue(i, game->valList[i]);
     }
 
+    mVVramServices.images = services.images;
+    mVVramServices.clock = services.clock;
+    mVVramServices.errors = services.errors;
+    mVVramServices.input = services.input;
+    mVVramServices.backBuffer = services.backBuffer;
+    mVVramServices.plugin = services.debug;
+    const IGameOptions* options = services.options;
+    mVVramServices.noneEffect = [options] { return options && options->GetNoneEffect(); };
+    mpVVram.reset(new (std::nothrow) CDIBSnrVVram(mVVramServices));
+    if (!mpVVram || !mpVVram->Initialize()) {
+        services.errors->ErrorETC("CDIBSnrBaseScreen", "mpVVram");
+        return false;
+    }
+
     CFileJoin* source = services.sources ? services.sources->GetFileJoin(DS_PXS) : nullptr;
     mpBuffer.reset(new (std::nothrow) CSnrBuffer(source));
     if (!mpBuffer || !mpBuffer->Initialize()) {
@@ -188,6 +203,7 @@ bool CDIBSnrBaseScreen::Initialize(const SnrScreenParam* param)
 void CDIBSnrBaseScreen::Release()
 {
     AddExecLog("CDIBSnrBaseScreen::Release");
+    mpVVram.reset();
     mpBuffer.reset();
     CDIBBaseScreen::Release();
 }
@@ -233,6 +249,7 @@ void CDIBSnrBaseScreen::Move()
         // Unsigned: the clock wraps every 2^32 ms.
         if (clock.NowMs() - start >= kFrameBudgetMs) break;
     }
+    if (mpVVram) mpVVram->Move(mSkip != 0);
 }
 
 void CDIBSnrBaseScreen::EndScenario()
@@ -242,9 +259,17 @@ void CDIBSnrBaseScreen::EndScenario()
     MoveCmdEND();
 }
 
-void CDIBSnrBaseScreen::Draw(CDIBImage*) { AddExecLog("CDIBSnrBaseScreen::Draw"); }
+void CDIBSnrBaseScreen::Draw(CDIBImage* target)
+{
+    AddExecLog("CDIBSnrBaseScreen::Draw");
+    if (mpVVram) mpVVram->Draw(target);
+}
 
-void CDIBSnrBaseScreen::CopyImage(CDIBImage*) { AddExecLog("CDIBSnrBaseScreen::CopyImage"); }
+void CDIBSnrBaseScreen::CopyImage(CDIBImage* target)
+{
+    AddExecLog("CDIBSnrBaseScreen::CopyImage");
+    if (mpVVram) mpVVram->Blt(target);
+}
 
 void CDIBSnrBaseScreen::Update() { AddExecLog("CDIBSnrBaseScreen::Update"); }
 

@@ -27,9 +27,12 @@
 #include <span>
 
 #include "interpreter/SnrParamList.h"
+#include "scenario/VVramServices.h"
 #include "screens/DIBBaseScreen.h"
 #include "screens/SnrScreenParam.h"
 
+class CDIBSnrLayer;
+class CDIBSnrVVram;
 class CSnrBuffer;
 
 class CDIBSnrBaseScreen : public CDIBBaseScreen {
@@ -62,6 +65,7 @@ public:
     void Release() override;
     // The frame: see the top of this file.
     void Move() override;
+    // The picture into the back buffer's image (through its dirty region), and whole.
     void Draw(CDIBImage* target) override;
     void CopyImage(CDIBImage* target) override;
     // Nothing: the picture keeps itself up to date in Move.
@@ -173,6 +177,7 @@ public:
 
     const SnrScreenParam& GetParam() const { return mParam; }
     CSnrBuffer* GetBuffer() const { return mpBuffer.get(); }
+    CDIBSnrVVram* GetVVram() const { return mpVVram.get(); }
     bool IsContinue() const { return mContinue != 0; }
     // A fatal report or the end of the scenario's commands stopped the interpreter for good.
     bool IsHalted() const { return mHalted; }
@@ -218,8 +223,16 @@ protected:
     // BLOGSAVEBEGIN, BLOGSAVEEND, FACE and, in the base screen, the message and choice commands:
     // any parameters; phase 0, the next command, and the frame's run ends.
     void SkipCommand();
+    // The back-page layer of parameter 1 (0..15); null after the invalid-parameter error.
+    CDIBSnrLayer* BackLayerParam(const char* command, int32_t& layer);
+    // Tells the debugger plug-in of the back-page layer's image.
+    void ReportLayerImage(int32_t layer, const CDIBSnrLayer& target);
+    // The action of a script's action number (0..255): the compositor's number + 1.
+    bool ActionNumberParam(const char* command, int number, int32_t& action);
 
     SnrScreenParam mParam;
+    VVramServices mVVramServices;
+    std::unique_ptr<CDIBSnrVVram> mpVVram;
     std::unique_ptr<CSnrBuffer> mpBuffer;
     CSnrParamList mParams;  // of the command being run
     uint8_t mContinue = 0;

@@ -1,32 +1,136 @@
-// The layer, transition, camera, action and movie-image commands of the interpreter.
-#include <cstdint>
+// The layer, transition, camera, action and movie-image commands of the interpreter. The layer
+// commands change the back page of the compositor, the one being prepared, and tell the debugger
+// plug-in of each change for page 1; OVERLAP shows the back page through a transition.
+#include <strings.h>
 
+#include <cstdint>
+#include <cstring>
+
+#include "base/DebugPlugin.h"
 #include "base/ExecLog.h"
+#include "graphics/DIBCamera.h"
+#include "graphics/ImageRef.h"
+#include "graphics/MovieImage.h"
+#include "graphics/Overlap.h"
+#include "graphics/SpriteCache.h"
 #include "interpreter/DIBSnrBaseScreen.h"
+#include "scenario/ActionParam.h"
+#include "scenario/DIBSnrAction.h"
+#include "scenario/DIBSnrLayer.h"
+#include "scenario/DIBSnrVVram.h"
 #include "scenario/SaveData.h"
 #include "scenario/SnrBuffer.h"
+#include "screens/ScreenServices.h"
 
 namespace {
 
-constexpr int32_t kLastLayer = 15;
+constexpr int32_t kLastLayer = CDIBSnrVVram::kLayers - 1;
 constexpr int32_t kLastSlot = CSaveData::kListCount - 1;
-constexpr int32_t kLastAction = 255;
+constexpr int32_t kLastAction = CDIBSnrVVram::kActions - 1;
+// The page the layer commands report: the back page.
+constexpr int32_t kBackPage = 1;
+constexpr int32_t kMaxCameraPoints = 16;
+constexpr size_t kOverlapNameSize = sizeof(OverlapAlphaParam::rule);
+
+CDebugPlugin* LoadedPlugin(const ScreenServices& services)
+{
+    return services.debug && services.debug->IsLoaded() ? services.debug : nullptr;
+}
+
+// What OVERLAP's kind (the first parameter) takes after it, and which of its parameters are
+// texts (by number, 0 for none).
+struct OverlapForm {
+    int minCount;
+    int maxCount;  // -1: any
+    int textNumber;
+};
+
+OverlapForm OverlapFormOf(int32_t k)
+{
+    switch (k) {
+    case 0:
+    case 1:
+    case 10:
+    case 11:
+        return {2, 2, 0};
+    case 2:
+        return {4, 5, 4};
+    case 3:
+        return {4, 4, 4};
+    case 4:
+    case 6:
+    case 8:
+    case 9:
+    case 13:
+    case 14:
+        return {3, 3, 0};
+    case 5:
+        return {6, 6, 3};
+    case 7:
+        return {6, 6, 0};
+    default:
+        return {1, -1, 0};  // Film and the kinds that do not exist: any count, nothing read
+    }
+}
 
 }  // namespace
+
+// ---- Helpers of the layer commands ----
+
+CDIBSnrLayer* CDIBSnrBaseScreen::BackLayerParam(const char* command, int32_t& layer)
+{
+    AddExecLog("CDIBSnrBaseScreen::BackLayerParam");
+    if (!IndexParam(command, 1, 0, kLastLayer, layer)) return nullptr;
+    return mpVVram->GetBackLayer(layer);
+}
+
+void CDIBSnrBaseScreen::ReportLayerImage(int32_t layer, const CDIBSnrLayer& target)
+{
+    AddExecLog("CDIBSnrBaseScreen::ReportLayerImage");
+    CDebugPlugin* plugin = LoadedPlugin(Services());
+    if (!plugin) return;
+    CDIBImage* image = target.GetProp().image.Get();
+    if (image) {
+        plugin->OnUpdateLayImage(kBackPage, layer, target.GetImageName(), image->GetWidth(), image->GetHeight(),
+                                 image->GetPixels());
+    } else {
+        plugin->OnUpdateLayImage(kBackPage, layer, "", 0, 0, nullptr);
+    }
+}
+
+bool CDIBSnrBaseScreen::ActionNumberParam(const char* command, int number, int32_t& action)
+{
+    AddExecLog("CDIBSnrBaseScreen::ActionParam");
+    return IndexParam(command, number, 0, kLastAction, action);
+}
+
+// ---- Layers ----
 
 void CDIBSnrBaseScreen::MoveCmdLYIMAGE()
 {
     AddExecLog("CDIBSnrBaseScreen::MoveCmdLYIMAGE");
     if (!CheckCount("LYIMAGE", mParams.Count() == 2)) return;
-    int32_t layer = 0, slot = 0;
-    if (!IndexParam("LYIMAGE", 1, 0, kLastLayer, layer)) return;
+    int32_t index = 0;
+    CDIBSnrLayer* layer = BackLayerParam("LYIMAGE", index);
+    if (!layer) return;
+    char name[CDIBSnrLayer::kNameSize] = {};
+    bool readError = false;
     if (IsStringParam(2)) {
-        char name[CSaveData::kNameSize];
-        bool readError = false;
+        // A name too long for the layer has been reported; the layer is left empty as for a name
+        // that cannot be read.
         if (!NameParam("LYIMAGE", 2, name, sizeof name, readError) && !readError) return;
-    } else if (!IndexParam("LYIMAGE", 2, 0, kLastSlot, slot)) {
-        return;
+        if (readError) name[0] = '\0';
+    } else {
+        int32_t slot = 0;
+        if (!IndexParam("LYIMAGE", 2, 0, kLastSlot, slot)) return;
+        const CSaveData* game = Services().game;
+        const CDIBImage* image = game ? game->imageSlot[slot].Get() : nullptr;
+        const CSpriteCache::Entry* entry = image && Services().images ? Services().images->GetDataID(image) : nullptr;
+        if (entry) std::snprintf(name, sizeof name, "%s", entry->GetName());
     }
+    // An empty name (an empty slot) leaves the layer without an image.
+    if (!layer->SetImage(name[0] ? name : nullptr)) ErrorRead("LYIMAGE", name, false);
+    ReportLayerImage(index, *layer);
     Next(true);
 }
 
@@ -34,11 +138,11 @@ void CDIBSnrBaseScreen::MoveCmdLYPOS()
 {
     AddExecLog("CDIBSnrBaseScreen::MoveCmdLYPOS");
     if (!CheckCount("LYPOS", mParams.Count() == 4)) return;
-    int32_t layer = 0, x = 0, y = 0, z = 0;
-    if (!IndexParam("LYPOS", 1, 0, kLastLayer, layer) || !ValueParam("LYPOS", 2, x) || !ValueParam("LYPOS", 3, y) ||
-        !ValueParam("LYPOS", 4, z)) {
-        return;
-    }
+    int32_t index = 0, x = 0, y = 0, z = 0;
+    CDIBSnrLayer* layer = BackLayerParam("LYPOS", index);
+    if (!layer || !ValueParam("LYPOS", 2, x) || !ValueParam("LYPOS", 3, y) || !ValueParam("LYPOS", 4, z)) return;
+    layer->SetPos(x, y, z);
+    if (CDebugPlugin* plugin = LoadedPlugin(Services())) plugin->OnUpdateLayDrawPos(kBackPage, index, x, y, z);
     Next(true);
 }
 
@@ -46,9 +150,11 @@ void CDIBSnrBaseScreen::MoveCmdLYSIZE()
 {
     AddExecLog("CDIBSnrBaseScreen::MoveCmdLYSIZE");
     if (!CheckCount("LYSIZE", mParams.Count() == 3)) return;
-    int32_t layer = 0, w = 0, h = 0;
-    if (!IndexParam("LYSIZE", 1, 0, kLastLayer, layer) || !ValueParam("LYSIZE", 2, w) || !ValueParam("LYSIZE", 3, h))
-        return;
+    int32_t index = 0, w = 0, h = 0;
+    CDIBSnrLayer* layer = BackLayerParam("LYSIZE", index);
+    if (!layer || !ValueParam("LYSIZE", 2, w) || !ValueParam("LYSIZE", 3, h)) return;
+    layer->SetBaseSize(w, h);
+    if (CDebugPlugin* plugin = LoadedPlugin(Services())) plugin->OnUpdateLayDrawSize(kBackPage, index, w, h);
     Next(true);
 }
 
@@ -56,10 +162,18 @@ void CDIBSnrBaseScreen::MoveCmdLYCOLOR()
 {
     AddExecLog("CDIBSnrBaseScreen::MoveCmdLYCOLOR");
     if (!CheckCount("LYCOLOR", mParams.Count() == 5)) return;
-    int32_t layer = 0, v = 0;
-    if (!IndexParam("LYCOLOR", 1, 0, kLastLayer, layer)) return;
-    for (int number = 2; number <= 5; ++number) {
-        if (!ValueParam("LYCOLOR", number, v)) return;
+    int32_t index = 0, argb[4] = {};
+    CDIBSnrLayer* layer = BackLayerParam("LYCOLOR", index);
+    if (!layer) return;
+    for (int i = 0; i < 4; ++i) {
+        if (!ValueParam("LYCOLOR", 2 + i, argb[i])) return;
+    }
+    layer->SetColor(argb[0], argb[1], argb[2], argb[3]);
+    if (CDebugPlugin* plugin = LoadedPlugin(Services())) {
+        // The values as the script gave them, before the layer clamps them.
+        const uint32_t color = static_cast<uint32_t>(argb[0]) << 24 | static_cast<uint32_t>(argb[1]) << 16 |
+                               static_cast<uint32_t>(argb[2]) << 8 | static_cast<uint32_t>(argb[3]);
+        plugin->OnUpdateLayColor(kBackPage, index, static_cast<int32_t>(color));
     }
     Next(true);
 }
@@ -68,8 +182,11 @@ void CDIBSnrBaseScreen::MoveCmdLYBLEND()
 {
     AddExecLog("CDIBSnrBaseScreen::MoveCmdLYBLEND");
     if (!CheckCount("LYBLEND", mParams.Count() == 2)) return;
-    int32_t layer = 0, flag = 0;
-    if (!IndexParam("LYBLEND", 1, 0, kLastLayer, layer) || !ValueParam("LYBLEND", 2, flag)) return;
+    int32_t index = 0, flag = 0;
+    CDIBSnrLayer* layer = BackLayerParam("LYBLEND", index);
+    if (!layer || !ValueParam("LYBLEND", 2, flag)) return;
+    layer->SetBlend(flag != 0);
+    if (CDebugPlugin* plugin = LoadedPlugin(Services())) plugin->OnUpdateLayBlend(kBackPage, index, flag != 0);
     Next(true);
 }
 
@@ -77,8 +194,11 @@ void CDIBSnrBaseScreen::MoveCmdLYANTI()
 {
     AddExecLog("CDIBSnrBaseScreen::MoveCmdLYANTI");
     if (!CheckCount("LYANTI", mParams.Count() == 2)) return;
-    int32_t layer = 0, flag = 0;
-    if (!IndexParam("LYANTI", 1, 0, kLastLayer, layer) || !ValueParam("LYANTI", 2, flag)) return;
+    int32_t index = 0, flag = 0;
+    CDIBSnrLayer* layer = BackLayerParam("LYANTI", index);
+    if (!layer || !ValueParam("LYANTI", 2, flag)) return;
+    layer->SetAnti(flag != 0);
+    if (CDebugPlugin* plugin = LoadedPlugin(Services())) plugin->OnUpdateLayAnti(kBackPage, index, flag != 0);
     Next(true);
 }
 
@@ -86,8 +206,12 @@ void CDIBSnrBaseScreen::MoveCmdLYACTION()
 {
     AddExecLog("CDIBSnrBaseScreen::MoveCmdLYACTION");
     if (!CheckCount("LYACTION", mParams.Count() == 2)) return;
-    int32_t layer = 0, action = 0;
-    if (!IndexParam("LYACTION", 1, 0, kLastLayer, layer) || !IndexParam("LYACTION", 2, -1, kLastAction, action)) return;
+    int32_t index = 0, action = 0;
+    CDIBSnrLayer* layer = BackLayerParam("LYACTION", index);
+    // -1 removes the layer's action.
+    if (!layer || !IndexParam("LYACTION", 2, -1, kLastAction, action)) return;
+    layer->SetAction(action + 1);
+    if (CDebugPlugin* plugin = LoadedPlugin(Services())) plugin->OnUpdateLayActListNo(kBackPage, index, action);
     Next(true);
 }
 
@@ -95,18 +219,123 @@ void CDIBSnrBaseScreen::MoveCmdLYCAMSTATE()
 {
     AddExecLog("CDIBSnrBaseScreen::MoveCmdLYCAMSTATE");
     if (!CheckCount("LYCAMSTATE", mParams.Count() == 5)) return;
-    int32_t layer = 0, v = 0;
-    if (!IndexParam("LYCAMSTATE", 1, 0, kLastLayer, layer)) return;
-    for (int number = 2; number <= 5; ++number) {
-        if (!ValueParam("LYCAMSTATE", number, v)) return;
+    int32_t index = 0, camera = 0, billboard = 0, xy = 0, w = 0;
+    CDIBSnrLayer* layer = BackLayerParam("LYCAMSTATE", index);
+    if (!layer || !ValueParam("LYCAMSTATE", 2, camera) || !ValueParam("LYCAMSTATE", 3, billboard) ||
+        !ValueParam("LYCAMSTATE", 4, xy) || !ValueParam("LYCAMSTATE", 5, w)) {
+        return;
+    }
+    // The rates come in hundredths.
+    const float xyRate = static_cast<float>(xy) * 0.01f;
+    const float wRate = static_cast<float>(w) * 0.01f;
+    layer->SetCameraState(camera != 0, billboard != 0, xyRate, wRate);
+    if (CDebugPlugin* plugin = LoadedPlugin(Services())) {
+        plugin->OnUpdateLayCamera(kBackPage, index, camera != 0);
+        plugin->OnUpdateLayCamBill(kBackPage, index, billboard != 0);
+        plugin->OnUpdateLayCamXYRate(kBackPage, index, xyRate);
+        plugin->OnUpdateLayCamWRate(kBackPage, index, wRate);
     }
     Next(true);
 }
 
+// ---- The page transition and the camera ----
+
 void CDIBSnrBaseScreen::MoveCmdOVERLAP()
 {
     AddExecLog("CDIBSnrBaseScreen::MoveCmdOVERLAP");
-    if (!CheckCount("OVERLAP", mParams.Count() >= 1)) return;
+    const int count = mParams.Count();
+    if (!CheckCount("OVERLAP", count >= 1)) return;
+    int32_t k = 0;
+    if (!ValueParam("OVERLAP", 1, k)) return;
+    const OverlapForm form = OverlapFormOf(k);
+    if (!CheckCount("OVERLAP", count >= form.minCount && (form.maxCount < 0 || count <= form.maxCount))) return;
+    const int used = form.maxCount < 0 ? 1 : count;
+    int32_t values[6] = {};
+    char text[kOverlapNameSize] = {};
+    for (int number = 2; number <= used; ++number) {
+        if (number == form.textNumber) {
+            bool readError = false;
+            if (!NameParam("OVERLAP", number, text, sizeof text, readError)) {
+                // A name too long for the description is refused as one that cannot be read: no
+                // transition, and the scenario goes on.
+                if (readError) Next(false);
+                return;
+            }
+        } else if (!ValueParam("OVERLAP", number, values[number - 1])) {
+            return;
+        }
+    }
+    CDIBOverlap* overlap = mpVVram->GetOverlap();
+    if (mStep == 0) {
+        // One frame first, so that the compositor redraws the changed back page.
+        mStep = 1;
+        mContinue = 0;
+        return;
+    }
+    if (mStep == 1) {
+        OverlapParam param;
+        param.type = k + 1;
+        const int32_t duration = values[1];
+        switch (k) {
+        case 0:
+        case 1:
+            param.timed.duration = duration + 1;
+            break;
+        case 2:
+            param.alpha.duration = duration;
+            param.alpha.mode = values[2];
+            std::memcpy(param.alpha.rule, text, sizeof text);
+            param.alpha.vague = count == 5 ? values[4] : 255;
+            break;
+        case 3:
+            param.wipe.duration = duration;
+            param.wipe.mode = values[2];
+            std::memcpy(param.wipe.mask, text, sizeof text);
+            break;
+        case 4:
+        case 6:
+        case 8:
+        case 9:
+        case 13:
+        case 14:
+            param.moded.duration = duration;
+            param.moded.mode = values[2];
+            break;
+        case 5:
+            param.lensFlare.duration = duration;
+            std::memcpy(param.lensFlare.sprite, text, sizeof text);
+            param.lensFlare.start = values[3];
+            param.lensFlare.end = values[4];
+            param.lensFlare.mode = values[5];
+            break;
+        case 7:
+            param.bound.duration = duration;
+            param.bound.mode = values[2];
+            param.bound.count = values[3];
+            param.bound.dx = values[4];
+            param.bound.dy = values[5];
+            break;
+        case 10:
+        case 11:
+            param.timed.duration = duration;
+            break;
+        default:
+            // Film, whose names and times the command cannot give, and the kinds that do not
+            // exist: the back page is shown at once.
+            param = OverlapParam{};
+            param.type = kOverlapBlt;
+            param.timed.duration = 1;
+            break;
+        }
+        overlap->InitEffect(mpVVram->GetImage(), mpVVram->GetBackImage(), param);
+        mStep = 2;
+        mContinue = 0;
+        return;
+    }
+    if (overlap->IsActive()) {
+        mContinue = 0;
+        return;
+    }
     Next(false);
 }
 
@@ -114,20 +343,123 @@ void CDIBSnrBaseScreen::MoveCmdCAMMOVE()
 {
     AddExecLog("CDIBSnrBaseScreen::MoveCmdCAMMOVE");
     const int count = mParams.Count();
-    if (!CheckCount("CAMMOVE", count >= 6 && (count - 2) / 4 <= 16)) return;
-    int32_t v = 0;
-    for (int number = 1; number <= count; ++number) {
-        if (!ValueParam("CAMMOVE", number, v)) return;
+    const int points = (count - 2) / 4;
+    // More points than the camera's path holds are refused.
+    if (!CheckCount("CAMMOVE", count >= 6 && points <= kMaxCameraPoints)) return;
+    int32_t values[2 + 4 * kMaxCameraPoints] = {};
+    const int used = 2 + 4 * points;
+    for (int number = 1; number <= used; ++number) {
+        if (!ValueParam("CAMMOVE", number, values[number - 1])) return;
+    }
+    CDIBCamera* camera = values[0] != 0 ? mpVVram->GetBackCamera() : mpVVram->GetCamera();
+    if (mStep == 0) {
+        camera->ResetMove();
+        for (int i = 0; i < points; ++i) {
+            const int32_t* point = values + 2 + 4 * i;
+            camera->AddMove(static_cast<float>(point[0]), static_cast<float>(point[1]), static_cast<float>(point[2]),
+                            static_cast<float>(point[3]));
+        }
+        // A negative time would be a wait of 49 days: it is a move that ends at once.
+        camera->StartMove(values[1] > 0 ? static_cast<uint32_t>(values[1]) : 0);
+        mStep = 1;
+        mContinue = 1;
+        return;
+    }
+    if (camera->IsMoving()) {
+        mContinue = 0;
+        return;
     }
     Next(true);
 }
 
+// ---- Actions ----
+
 void CDIBSnrBaseScreen::MoveCmdACTMAKE()
 {
     AddExecLog("CDIBSnrBaseScreen::MoveCmdACTMAKE");
-    if (!CheckCount("ACTMAKE", mParams.Count() >= 2)) return;
-    int32_t action = 0;
-    if (!IndexParam("ACTMAKE", 1, 0, kLastAction, action)) return;
+    const int count = mParams.Count();
+    if (!CheckCount("ACTMAKE", count >= 2)) return;
+    int32_t action = 0, kind = 0;
+    if (!ActionNumberParam("ACTMAKE", 1, action) || !ValueParam("ACTMAKE", 2, kind)) return;
+    bool countOk = true;
+    switch (kind) {
+    case 0:
+        countOk = count == 5;
+        break;
+    case 1:
+        // Five parameters, then whole triples x, y, z: one to sixteen points.
+        countOk = count >= 8 && (count - 5) / 3 <= ActionParam::kMaxScrollPoints;
+        break;
+    case 2:
+    case 3:
+        countOk = count == 7;
+        break;
+    case 4:
+        countOk = count == 2 || count == 6;
+        break;
+    default:
+        // A kind that does not exist makes nothing.
+        Next(true);
+        return;
+    }
+    if (!CheckCount("ACTMAKE", countOk)) return;
+    const int points = kind == 1 ? (count - 5) / 3 : 0;
+    const int used = kind == 1 ? 5 + 3 * points : count;
+    int32_t values[5 + 3 * ActionParam::kMaxScrollPoints] = {};
+    char sprite[ActionParam::kRainSpriteSize] = {};
+    for (int number = 3; number <= used; ++number) {
+        if (kind == 3 && number == 7) {
+            bool readError = false;
+            if (!NameParam("ACTMAKE", number, sprite, sizeof sprite, readError)) {
+                // A drop image's name too long for its field: refused as one that cannot be read.
+                if (readError) Next(true);
+                return;
+            }
+        } else if (!ValueParam("ACTMAKE", number, values[number - 1])) {
+            return;
+        }
+    }
+    ActionParam param;
+    param.SetType(kind + 1);
+    switch (kind) {
+    case 0:
+        param.SetI32(ActionParam::kRotPeriod, values[2]);
+        param.SetI32(ActionParam::kRotLoops, values[3]);
+        param.SetI32(ActionParam::kRotDirection, values[4]);
+        break;
+    case 1:
+        param.SetI32(ActionParam::kScrollDuration, values[2]);
+        param.SetU8(ActionParam::kScrollLoop, values[3] != 0);
+        param.SetU8(ActionParam::kScrollSpline, values[4] != 0);
+        param.SetI32(ActionParam::kScrollCount, points);
+        for (int i = 0; i < points; ++i) {
+            const int32_t* p = values + 5 + 3 * i;
+            param.SetScrollPoint(i, p[0], p[1], p[2]);
+        }
+        break;
+    case 2:
+        // In the order of the parameters: period, fadeIn, fadeOut, amplitude, mode.
+        param.SetI32(ActionParam::kRasterPeriod, values[2]);
+        param.SetI32(ActionParam::kRasterFadeIn, values[3]);
+        param.SetI32(ActionParam::kRasterFadeOut, values[4]);
+        param.SetI32(ActionParam::kRasterAmplitude, values[5]);
+        param.SetI32(ActionParam::kRasterMode, values[6]);
+        break;
+    case 3:
+        param.SetI32(ActionParam::kRainFallTime, values[2]);
+        param.SetI32(ActionParam::kRainCount, values[3]);
+        param.SetI32(ActionParam::kRainSway, values[4]);
+        param.SetI32(ActionParam::kRainWind, values[5]);
+        param.SetRainSprite(sprite);
+        break;
+    default:
+        param.SetI32(ActionParam::kFireSeedBase, count == 6 ? values[2] : 10000);
+        param.SetI32(ActionParam::kFireSeedCentre, count == 6 ? values[3] : 400);
+        param.SetI32(ActionParam::kFireSeedSpread, count == 6 ? values[4] : 800);
+        param.SetI32(ActionParam::kFireFront, count == 6 ? values[5] != 0 : 1);
+        break;
+    }
+    mpVVram->GetAction(action + 1)->Setup(param);
     Next(true);
 }
 
@@ -136,7 +468,17 @@ void CDIBSnrBaseScreen::MoveCmdACTFREE()
     AddExecLog("CDIBSnrBaseScreen::MoveCmdACTFREE");
     if (!CheckCount("ACTFREE", mParams.Count() == 1)) return;
     int32_t action = 0;
-    if (!IndexParam("ACTFREE", 1, 0, kLastAction, action)) return;
+    if (!ActionNumberParam("ACTFREE", 1, action)) return;
+    const int32_t number = action + 1;
+    CDIBSnrAction* target = mpVVram->GetAction(number);
+    if (target->IsSetup()) {
+        target->Release();
+        for (int i = 0; i < CDIBSnrVVram::kLayers; ++i) {
+            CDIBSnrLayer* layer = mpVVram->GetLayer(i);
+            if (layer->GetProp().action == number) layer->SetAction(0);
+        }
+        if (mpVVram->GetScreenAction() == static_cast<uint32_t>(number)) mpVVram->SetScreenAction(0);
+    }
     Next(false);
 }
 
@@ -145,9 +487,13 @@ void CDIBSnrBaseScreen::MoveCmdACTPLAY()
     AddExecLog("CDIBSnrBaseScreen::MoveCmdACTPLAY");
     const int count = mParams.Count();
     if (!CheckCount("ACTPLAY", count >= 1 && count <= 10)) return;
-    int32_t action = 0;
+    int32_t actions[10] = {};
     for (int number = 1; number <= count; ++number) {
-        if (!IndexParam("ACTPLAY", number, 0, kLastAction, action)) return;
+        if (!ActionNumberParam("ACTPLAY", number, actions[number - 1])) return;
+    }
+    for (int i = 0; i < count; ++i) {
+        CDIBSnrAction* target = mpVVram->GetAction(actions[i] + 1);
+        if (target->IsSetup()) target->Play();
     }
     Next(false);
 }
@@ -157,9 +503,13 @@ void CDIBSnrBaseScreen::MoveCmdACTSTOP()
     AddExecLog("CDIBSnrBaseScreen::MoveCmdACTSTOP");
     const int count = mParams.Count();
     if (!CheckCount("ACTSTOP", count >= 1 && count <= 10)) return;
-    int32_t action = 0;
+    int32_t actions[10] = {};
     for (int number = 1; number <= count; ++number) {
-        if (!IndexParam("ACTSTOP", number, 0, kLastAction, action)) return;
+        if (!ActionNumberParam("ACTSTOP", number, actions[number - 1])) return;
+    }
+    for (int i = 0; i < count; ++i) {
+        CDIBSnrAction* target = mpVVram->GetAction(actions[i] + 1);
+        if (target->IsSetup()) target->Stop();
     }
     Next(false);
 }
@@ -174,13 +524,41 @@ void CDIBSnrBaseScreen::MoveCmdSCREENACT()
         ErrorParam("SCREENACT", 1);
         return;
     }
+    // A negative action is none.
+    mpVVram->SetScreenAction(action < 0 ? 0 : static_cast<uint32_t>(action + 1));
     Next(false);
 }
+
+// ---- Movie images ----
+
+namespace {
+
+// The movie image of that name, taken from the image cache for the call of fn and handed back
+// after it; nothing for a name that is no movie image.
+template <typename Fn>
+void WithMovie(CSpriteCache* cache, const char* name, Fn fn)
+{
+    CImageRef ref = CImageRef::Read(cache, name);
+    auto* sprite = dynamic_cast<CDIBSprite*>(ref.Get());
+    if (!sprite || strncasecmp(sprite->GetClassName(), "CDIBMovie", 9) != 0) return;
+    if (auto* movie = dynamic_cast<CMovieImage*>(sprite)) fn(*movie);
+}
+
+}  // namespace
 
 void CDIBSnrBaseScreen::MoveCmdMOVIEPAUSE()
 {
     AddExecLog("CDIBSnrBaseScreen::MoveCmdMOVIEPAUSE");
     if (!CheckCount("MOVIEPAUSE", mParams.Count() == 2)) return;
+    char name[CSaveData::kNameSize];
+    bool readError = false;
+    int32_t flag = 0;
+    if (!NameParam("MOVIEPAUSE", 1, name, sizeof name, readError)) {
+        if (readError) Next(false);
+        return;
+    }
+    if (!ValueParam("MOVIEPAUSE", 2, flag)) return;
+    WithMovie(Services().images, name, [flag](CMovieImage& movie) { movie.SetPause(flag != 0); });
     Next(false);
 }
 
@@ -188,6 +566,16 @@ void CDIBSnrBaseScreen::MoveCmdMOVIERATE()
 {
     AddExecLog("CDIBSnrBaseScreen::MoveCmdMOVIERATE");
     if (!CheckCount("MOVIERATE", mParams.Count() == 2)) return;
+    char name[CSaveData::kNameSize];
+    bool readError = false;
+    int32_t percent = 0;
+    if (!NameParam("MOVIERATE", 1, name, sizeof name, readError)) {
+        if (readError) Next(false);
+        return;
+    }
+    if (!ValueParam("MOVIERATE", 2, percent)) return;
+    const float rate = static_cast<float>(percent) * 0.01f;
+    WithMovie(Services().images, name, [rate](CMovieImage& movie) { movie.SetRate(rate); });
     Next(false);
 }
 
@@ -195,5 +583,15 @@ void CDIBSnrBaseScreen::MoveCmdMOVIELOOP()
 {
     AddExecLog("CDIBSnrBaseScreen::MoveCmdMOVIELOOP");
     if (!CheckCount("MOVIELOOP", mParams.Count() == 2)) return;
+    char name[CSaveData::kNameSize];
+    bool readError = false;
+    int32_t loops = 0;
+    if (!NameParam("MOVIELOOP", 1, name, sizeof name, readError)) {
+        if (readError) Next(false);
+        return;
+    }
+    if (!ValueParam("MOVIELOOP", 2, loops)) return;
+    // Negative: for ever.
+    WithMovie(Services().images, name, [loops](CMovieImage& movie) { movie.Play(loops); });
     Next(false);
 }

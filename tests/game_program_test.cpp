@@ -119,7 +119,9 @@ TEST_F(GameProgramTest, FaultInsideAFrameWritesTheCrashLog)
         std::string log = archive_fixture::ReadBytes(install_ + "/PLLog.txt");
         // "【実行ログ】\nOld\n" in Shift-JIS.
         EXPECT_EQ(log.substr(0, 17), std::string("\x81\x79\x8E\xC0\x8D\x73\x83\x8D\x83\x4F\x81\x7A\nOld\n"));
-        EXPECT_NE(log.find(":CMainWindow::OnIdle\n"), std::string::npos) << kind;
+        // The last methods of the failing frame: its draw (a scenario frame traces more than the
+        // ring holds, so the frame's first method has gone).
+        EXPECT_NE(log.find(":CRootFlow::Draw\n"), std::string::npos) << kind;
         EXPECT_EQ(log.substr(log.size() - 4), "New\n");
         unlink((install_ + "/PLLog.txt").c_str());
     }

@@ -432,10 +432,13 @@ TEST_F(InterpreterPluginTest, HearsOfEveryVariableChangeTheFileAndEachCommand)
         "LS \"T2\"\n");
     Put("T2", "MOV 14, 9\nATIMES -1\nAWAIT 0, 1990, 1991, 1992, 1993, 1994\n");
     std::vector<std::string> log = TakeLog();
-    // Initialize reports the variables of the game, all cleared; StartFile the file.
-    ASSERT_EQ(log.size(), 1001u);
+    // Initialize reports the variables of the game, all cleared, then the compositor its 32 layers
+    // (eleven exports each); StartFile the file.
+    ASSERT_EQ(log.size(), 1000u + 32 * 11 + 1);
     for (int i = 0; i < 1000; ++i) EXPECT_EQ(log[i], "PLDOnUpdateValue " + std::to_string(i) + " 0");
-    EXPECT_EQ(log[1000], "PLDOnSnrFileChange T");
+    EXPECT_EQ(log[1000], "PLDOnUpdateLayImage 0 0  0 0 none");
+    for (size_t i = 1000; i < 1000 + 32 * 11; ++i) EXPECT_EQ(log[i].rfind("PLDOnUpdateLay", 0), 0u) << log[i];
+    EXPECT_EQ(log.back(), "PLDOnSnrFileChange T");
 
     Frame();
     // Command sizes: MOV 10, 5 is 4 + 5 + 5 bytes; MOV 11 with its six expression pairs 4 + 5 + 49;

@@ -23,6 +23,7 @@ public:
     float GetRate() const override { return rate; }
     void SetPause(bool p) override;
     bool IsPause() const override { return pauseCount > 0; }
+    void Play(int32_t loops) override { calls.push_back("Play " + std::to_string(loops)); }
 
     int steps = 0;       // Moves that did their work
     int32_t played = 0;  // ms advanced
