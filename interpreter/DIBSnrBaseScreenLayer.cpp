@@ -14,6 +14,7 @@
 #include "graphics/Overlap.h"
 #include "graphics/SpriteCache.h"
 #include "interpreter/DIBSnrBaseScreen.h"
+#include "interpreter/SnrCommandMaps.h"
 #include "scenario/ActionParam.h"
 #include "scenario/DIBSnrAction.h"
 #include "scenario/DIBSnrLayer.h"
@@ -35,42 +36,6 @@ constexpr size_t kOverlapNameSize = sizeof(OverlapAlphaParam::rule);
 CDebugPlugin* LoadedPlugin(const ScreenServices& services)
 {
     return services.debug && services.debug->IsLoaded() ? services.debug : nullptr;
-}
-
-// What OVERLAP's kind (the first parameter) takes after it, and which of its parameters are
-// texts (by number, 0 for none).
-struct OverlapForm {
-    int minCount;
-    int maxCount;  // -1: any
-    int textNumber;
-};
-
-OverlapForm OverlapFormOf(int32_t k)
-{
-    switch (k) {
-    case 0:
-    case 1:
-    case 10:
-    case 11:
-        return {2, 2, 0};
-    case 2:
-        return {4, 5, 4};
-    case 3:
-        return {4, 4, 4};
-    case 4:
-    case 6:
-    case 8:
-    case 9:
-    case 13:
-    case 14:
-        return {3, 3, 0};
-    case 5:
-        return {6, 6, 3};
-    case 7:
-        return {6, 6, 0};
-    default:
-        return {1, -1, 0};  // Film and the kinds that do not exist: any count, nothing read
-    }
 }
 
 }  // namespace
@@ -247,7 +212,7 @@ void CDIBSnrBaseScreen::MoveCmdOVERLAP()
     if (!CheckCount("OVERLAP", count >= 1)) return;
     int32_t k = 0;
     if (!ValueParam("OVERLAP", 1, k)) return;
-    const OverlapForm form = OverlapFormOf(k);
+    const SnrOverlapForm form = SnrOverlapFormOf(k);
     if (!CheckCount("OVERLAP", count >= form.minCount && (form.maxCount < 0 || count <= form.maxCount))) return;
     const int used = form.maxCount < 0 ? 1 : count;
     int32_t values[6] = {};
@@ -273,60 +238,7 @@ void CDIBSnrBaseScreen::MoveCmdOVERLAP()
         return;
     }
     if (mStep == 1) {
-        OverlapParam param;
-        param.type = k + 1;
-        const int32_t duration = values[1];
-        switch (k) {
-        case 0:
-        case 1:
-            param.timed.duration = duration + 1;
-            break;
-        case 2:
-            param.alpha.duration = duration;
-            param.alpha.mode = values[2];
-            std::memcpy(param.alpha.rule, text, sizeof text);
-            param.alpha.vague = count == 5 ? values[4] : 255;
-            break;
-        case 3:
-            param.wipe.duration = duration;
-            param.wipe.mode = values[2];
-            std::memcpy(param.wipe.mask, text, sizeof text);
-            break;
-        case 4:
-        case 6:
-        case 8:
-        case 9:
-        case 13:
-        case 14:
-            param.moded.duration = duration;
-            param.moded.mode = values[2];
-            break;
-        case 5:
-            param.lensFlare.duration = duration;
-            std::memcpy(param.lensFlare.sprite, text, sizeof text);
-            param.lensFlare.start = values[3];
-            param.lensFlare.end = values[4];
-            param.lensFlare.mode = values[5];
-            break;
-        case 7:
-            param.bound.duration = duration;
-            param.bound.mode = values[2];
-            param.bound.count = values[3];
-            param.bound.dx = values[4];
-            param.bound.dy = values[5];
-            break;
-        case 10:
-        case 11:
-            param.timed.duration = duration;
-            break;
-        default:
-            // Film, whose names and times the command cannot give, and the kinds that do not
-            // exist: the back page is shown at once.
-            param = OverlapParam{};
-            param.type = kOverlapBlt;
-            param.timed.duration = 1;
-            break;
-        }
+        const OverlapParam param = SnrOverlapParamOf(k, values, count, text);
         overlap->InitEffect(mpVVram->GetImage(), mpVVram->GetBackImage(), param);
         mStep = 2;
         mContinue = 0;
@@ -381,30 +293,13 @@ void CDIBSnrBaseScreen::MoveCmdACTMAKE()
     if (!CheckCount("ACTMAKE", count >= 2)) return;
     int32_t action = 0, kind = 0;
     if (!ActionNumberParam("ACTMAKE", 1, action) || !ValueParam("ACTMAKE", 2, kind)) return;
-    bool countOk = true;
-    switch (kind) {
-    case 0:
-        countOk = count == 5;
-        break;
-    case 1:
-        // Five parameters, then whole triples x, y, z: one to sixteen points.
-        countOk = count >= 8 && (count - 5) / 3 <= ActionParam::kMaxScrollPoints;
-        break;
-    case 2:
-    case 3:
-        countOk = count == 7;
-        break;
-    case 4:
-        countOk = count == 2 || count == 6;
-        break;
-    default:
+    if (kind < 0 || kind > 4) {
         // A kind that does not exist makes nothing.
         Next(true);
         return;
     }
-    if (!CheckCount("ACTMAKE", countOk)) return;
-    const int points = kind == 1 ? (count - 5) / 3 : 0;
-    const int used = kind == 1 ? 5 + 3 * points : count;
+    if (!CheckCount("ACTMAKE", SnrActionCountOk(kind, count))) return;
+    const int used = kind == 1 ? 5 + 3 * SnrScrollPoints(count) : count;
     int32_t values[5 + 3 * ActionParam::kMaxScrollPoints] = {};
     char sprite[ActionParam::kRainSpriteSize] = {};
     for (int number = 3; number <= used; ++number) {
@@ -419,47 +314,7 @@ void CDIBSnrBaseScreen::MoveCmdACTMAKE()
             return;
         }
     }
-    ActionParam param;
-    param.SetType(kind + 1);
-    switch (kind) {
-    case 0:
-        param.SetI32(ActionParam::kRotPeriod, values[2]);
-        param.SetI32(ActionParam::kRotLoops, values[3]);
-        param.SetI32(ActionParam::kRotDirection, values[4]);
-        break;
-    case 1:
-        param.SetI32(ActionParam::kScrollDuration, values[2]);
-        param.SetU8(ActionParam::kScrollLoop, values[3] != 0);
-        param.SetU8(ActionParam::kScrollSpline, values[4] != 0);
-        param.SetI32(ActionParam::kScrollCount, points);
-        for (int i = 0; i < points; ++i) {
-            const int32_t* p = values + 5 + 3 * i;
-            param.SetScrollPoint(i, p[0], p[1], p[2]);
-        }
-        break;
-    case 2:
-        // In the order of the parameters: period, fadeIn, fadeOut, amplitude, mode.
-        param.SetI32(ActionParam::kRasterPeriod, values[2]);
-        param.SetI32(ActionParam::kRasterFadeIn, values[3]);
-        param.SetI32(ActionParam::kRasterFadeOut, values[4]);
-        param.SetI32(ActionParam::kRasterAmplitude, values[5]);
-        param.SetI32(ActionParam::kRasterMode, values[6]);
-        break;
-    case 3:
-        param.SetI32(ActionParam::kRainFallTime, values[2]);
-        param.SetI32(ActionParam::kRainCount, values[3]);
-        param.SetI32(ActionParam::kRainSway, values[4]);
-        param.SetI32(ActionParam::kRainWind, values[5]);
-        param.SetRainSprite(sprite);
-        break;
-    default:
-        param.SetI32(ActionParam::kFireSeedBase, count == 6 ? values[2] : 10000);
-        param.SetI32(ActionParam::kFireSeedCentre, count == 6 ? values[3] : 400);
-        param.SetI32(ActionParam::kFireSeedSpread, count == 6 ? values[4] : 800);
-        param.SetI32(ActionParam::kFireFront, count == 6 ? values[5] != 0 : 1);
-        break;
-    }
-    mpVVram->GetAction(action + 1)->Setup(param);
+    mpVVram->GetAction(action + 1)->Setup(SnrActionParamOf(kind, values, count, sprite));
     Next(true);
 }
 
