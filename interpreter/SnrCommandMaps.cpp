@@ -102,7 +102,7 @@ bool SnrActionCountOk(int32_t kind, int count)
     case 0:
         return count == 5;
     case 1:
-        return count >= 8 && SnrScrollPoints(count) <= ActionParam::kMaxScrollPoints;
+        return count >= 8 && count <= 5 + 3 * ActionParam::kMaxScrollPoints;
     case 2:
     case 3:
         return count == 7;

@@ -25,7 +25,7 @@ SnrOverlapForm SnrOverlapFormOf(int32_t k);
 OverlapParam SnrOverlapParamOf(int32_t k, const int32_t* values, int count, const char* text);
 
 // ACTMAKE's parameter count is one that kind (0..4) takes: 2DRot 5, Scroll 8 to 53 (five, then 1 to
-// 16 whole triples; a partial triple after them is not used), Raster and Rain 7, Fire 2 or 6.
+// 16 triples; a partial triple after fewer than 16 is not used), Raster and Rain 7, Fire 2 or 6.
 bool SnrActionCountOk(int32_t kind, int count);
 // The points of a Scroll ACTMAKE of count parameters.
 inline int SnrScrollPoints(int count) { return (count - 5) / 3; }

@@ -173,7 +173,15 @@ INSTANTIATE_TEST_SUITE_P(
         FrameRule{"MESVPLAY 0, \"\"", false}, FrameRule{"MESVSTOP", false}, FrameRule{"MESRUN 0, \"a\", 3", false},
         FrameRule{"BLOGSAVEBEGIN", false}, FrameRule{"BLOGSAVEEND 1, \"x\"", false},
         FrameRule{"SELMAKE 0, 1, 0, 0, 0, 1, 2, 3, 4", false}, FrameRule{"SELRUN 1, 2, \"P\", \"H\"", false},
-        FrameRule{"SAVESAM 10, 8", true}, FrameRule{"FACE 1, \"x\"", false}, FrameRule{"END", false}));
+        FrameRule{"SAVESAM 10, 8", true}, FrameRule{"FACE 1, \"x\"", false}, FrameRule{"END", false},
+        FrameRule{"LYIMAGE 0, \"PIC\"", true}, FrameRule{"LYPOS 0, 1, 2, 3", true}, FrameRule{"LYSIZE 0, 10, 10", true},
+        FrameRule{"LYCOLOR 0, 255, 1, 2, 3", true}, FrameRule{"LYBLEND 0, 1", true}, FrameRule{"LYANTI 0, 1", true},
+        FrameRule{"LYACTION 0, -1", true}, FrameRule{"LYCAMSTATE 0, 1, 0, 100, 100", true},
+        FrameRule{"OVERLAP 0, 0", false}, FrameRule{"CAMMOVE 0, 0, 1, 2, 3, 100", false},
+        FrameRule{"ACTMAKE 0, 0, 1000, 1, 0", true}, FrameRule{"ACTMAKE 0, 9", true}, FrameRule{"ACTFREE 0", false},
+        FrameRule{"ACTPLAY 0", false}, FrameRule{"ACTSTOP 0, 1", false}, FrameRule{"SCREENACT -1", false},
+        FrameRule{"MOVIEPAUSE \"M\", 1", false}, FrameRule{"MOVIERATE \"M\", 100", false},
+        FrameRule{"MOVIELOOP \"M\", 1", false}));
 
 // A box and its parameter number for each kind of fault; every one but the read error is fatal:
 // the game is asked to end, the cursor stays on the command and nothing after it runs.

@@ -1,5 +1,6 @@
 #include "support/InterpreterFixture.h"
 
+#include "graphics/ScreenSurface.h"
 #include "platform/Encoding.h"
 #include "platform/headless/scripted_input.h"
 #include "scenario/SnrBuffer.h"
@@ -31,9 +32,13 @@ void InterpreterTest::Frame(std::initializer_list<uint8_t> keys)
     for (uint8_t key : mHeld) input.SetKey(key, false);
     mHeld.assign(keys.begin(), keys.end());
     for (uint8_t key : mHeld) input.SetKey(key, true);
-    GameInstall::Clock().Advance(30);
+    GameInstall::Clock().Advance(static_cast<uint32_t>(fake_.clock.tick));
     fake_.input.Poll();
+    fake_.backBuffer.NextFrame(fake_.clock.tick);
     screen_->Move();
+    fake_.backBuffer.BuildRgnData();
+    screen_->Draw(fake_.backBuffer.GetImage());
+    fake_.backBuffer.Present();
 }
 
 int InterpreterTest::FramesUntil(int32_t index, int32_t value, int limit)

@@ -42,8 +42,9 @@ protected:
     void Put(const std::string& name, const std::string& text) { fake_.install.WriteScenario(name, text); }
     // Makes the interpreter (below parent) and starts scenario "T" written from text.
     void Start(const std::string& text, CBaseGame* parent = nullptr);
-    // One frame: the keys given are down in it (and up in the next), the clock moves on by the
-    // frame period, the input is polled and the interpreter moves.
+    // One frame as the game runs it: the keys given are down in it (and up in the next), the
+    // clock moves on by the frame tick, the input is polled, the interpreter moves and draws into
+    // the back buffer, which presents.
     void Frame(std::initializer_list<uint8_t> keys = {});
     // Frames until variable `index` is `value`, at most limit; the frames it took, or -1.
     int FramesUntil(int32_t index, int32_t value, int limit = 200);
