@@ -15,6 +15,7 @@
 
 #include "support/ArchiveFixture.h"
 #include "support/Process.h"
+#include "tools/PxfEncode.h"
 #include "tools/SnrAssembler.h"
 
 namespace {
@@ -205,6 +206,121 @@ TEST_F(GameProgramTest, TheFirstScenarioReportsEveryVariableChangeToTheDebuggerP
         "0 6",   "3 34", "1 21",  "2 34", "0 7",    "3 55", "1 34", "2 55", "0 8",  "3 89", "1 55", "2 89", "0 9",
         "3 144", "1 89", "2 144", "0 10", "4 2057", "10 0", "11 0", "12 0", "13 0", "14 0"};
     EXPECT_EQ(values, expected);
+}
+
+// Samples pixels of the dumped frames: for each frame-NNNNNN.png of the folder (in order), one line
+// "NUMBER R,G,B R,G,B ..." at the points given. Written from the PNG format (zlib and the five row
+// filters), sharing nothing with the game.
+constexpr char kSampleFrames[] = R"(
+import os, struct, sys, zlib
+folder, points = sys.argv[1], [tuple(map(int, p.split(','))) for p in sys.argv[2:]]
+for name in sorted(f for f in os.listdir(folder) if f.endswith('.png')):
+    data = open(os.path.join(folder, name), 'rb').read()
+    pos, idat = 8, b''
+    while pos < len(data):
+        size, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + size]
+        if kind == b'IHDR':
+            width, height, depth, colour = struct.unpack('>IIBB', body[:10])
+            assert depth == 8 and colour == 6
+        elif kind == b'IDAT':
+            idat += body
+        pos += 12 + size
+    raw, stride, rows, prev = zlib.decompress(idat), width * 4, [], bytearray(width * 4)
+    for y in range(height):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 4] if i >= 4 else 0
+            b = prev[i]
+            c = prev[i - 4] if i >= 4 else 0
+            if f == 1: line[i] = (line[i] + a) & 255
+            elif f == 2: line[i] = (line[i] + b) & 255
+            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        prev = line
+    out = [name[6:12]]
+    for x, y in points:
+        out.append('%d,%d,%d' % tuple(rows[y][x * 4:x * 4 + 3]))
+    print(' '.join(out))
+)";
+
+// START loads pictures into layers, places them and fades the page in, then moves the box and
+// cuts to the new page: the dumped frames show black, then the fade, the blue picture with the red
+// box, then the box at its new place.
+TEST_F(GameProgramTest, TheFirstScenarioDumpsFramesOfItsLayersAndTransitions)
+{
+    auto picture = [&](const std::string& name, int w, int h, uint32_t colour) {
+        std::vector<uint32_t> pixels(static_cast<size_t>(w) * h, colour);
+        std::string bytes, error;
+        ASSERT_TRUE(PxfEncode(pixels.data(), w, h, 0,
+                              {SprtInfo{0, 0, static_cast<int16_t>(w), static_cast<int16_t>(h), 0, 0}}, 4, bytes,
+                              error))
+            << error;
+        ASSERT_TRUE(archive_fixture::WriteBytes(install_ + "/PXF/" + name + ".PXF", bytes));
+    };
+    picture("BG", 800, 600, 0xFF0000FFu);
+    picture("BOX", 100, 100, 0xFFFF0000u);
+    SnrAssembly start;
+    std::string error;
+    ASSERT_TRUE(
+        AssembleScenario("IMREAD 0, \"BG\"\nLYIMAGE 0, 0\nLYIMAGE 1, \"BOX\"\nLYPOS 1, 200, 150, 0\n"
+                         "OVERLAP 1, 300\n"
+                         "LYIMAGE 0, \"BG\"\nLYIMAGE 1, \"BOX\"\nLYPOS 1, 500, 300, 0\nOVERLAP 0, 0\n"
+                         "ATIMES -1\nAWAIT 0, 1995, 1996, 1997, 1998, 1999\n",
+                         start, error))
+        << error;
+    ASSERT_TRUE(archive_fixture::WriteBytes(install_ + "/PXS/START.PXS", start.image));
+    const std::string frames = dir_.native() + "/frames";
+    archive_fixture::MakeDir(frames);
+    test_process::Result r = test_process::Run(Game({"--frames", "30", "--dump-frames", frames}));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+
+    // Inside the first box, inside the second, and on the background only.
+    test_process::Result s = test_process::Run(
+        {{"python3", "-c", kSampleFrames, frames, "250,200", "550,350", "700,50"}, {}, "", ""});
+    ASSERT_EQ(s.exitCode, 0) << s.err;
+    // A channel "full" within what the blend of a layer over the black page rounds away.
+    struct Rgb {
+        int r = 0, g = 0, b = 0;
+    };
+    auto parse = [](const std::string& text) {
+        Rgb c;
+        std::sscanf(text.c_str(), "%d,%d,%d", &c.r, &c.g, &c.b);
+        return c;
+    };
+    auto full = [](int v) { return v >= 240; };
+    auto isBlack = [](const Rgb& c) { return c.r == 0 && c.g == 0 && c.b == 0; };
+    auto isRed = [&](const Rgb& c) { return full(c.r) && c.g == 0 && c.b == 0; };
+    auto isBlue = [&](const Rgb& c) { return c.r == 0 && c.g == 0 && full(c.b); };
+    enum Phase { kBlack, kFading, kFirst, kSecond };
+    std::vector<Phase> phases;
+    std::vector<int> fade;
+    std::istringstream in(s.out);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string number, t1, t2, t3;
+        fields >> number >> t1 >> t2 >> t3;
+        const Rgb box1 = parse(t1), box2 = parse(t2), bg = parse(t3);
+        Phase phase = kFading;
+        if (isBlack(box1) && isBlack(box2) && isBlack(bg)) phase = kBlack;
+        if (isRed(box1) && isBlue(box2) && isBlue(bg)) phase = kFirst;
+        if (isBlue(box1) && isRed(box2) && isBlue(bg)) phase = kSecond;
+        if (phase == kFading) {
+            // Part of the way from black to the new page: red rising in the box, blue outside.
+            EXPECT_TRUE(box1.r > 0 && box1.g == 0 && box1.b == 0) << line;
+            EXPECT_TRUE(bg.b == box1.r && bg.r == 0 && bg.g == 0) << line;
+            fade.push_back(box1.r);
+        }
+        if (phases.empty() || phases.back() != phase) phases.push_back(phase);
+    }
+    // 301 ms at 30 ms a frame: about 255 x 30 / 301 = 25.4 more each frame.
+    ASSERT_GE(fade.size(), 8u);
+    for (size_t i = 1; i < fade.size(); ++i) EXPECT_NEAR(fade[i] - fade[i - 1], 25.4, 2.0) << i;
+    EXPECT_EQ(phases, (std::vector<Phase>{kBlack, kFading, kFirst, kSecond})) << s.out;
 }
 
 }  // namespace
