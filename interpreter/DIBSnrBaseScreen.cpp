@@ -165,6 +165,7 @@ bool CDIBSnrBaseScreen::Initialize(const SnrScreenParam* param)
 {
     AddExecLog("CDIBSnrBaseScreen::Initialize");
     Release();
+    mHalted = false;
     mParam = param ? *param : SnrScreenParam{};
     ScreenServices& services = Services();
     CSaveData* game = services.game;
