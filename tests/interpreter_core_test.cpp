@@ -193,6 +193,11 @@ struct ErrorCase {
 
 class ErrorBoxTest : public InterpreterTest, public ::testing::WithParamInterface<ErrorCase> {};
 
+#define LONG16 "abcdefghijklmnop"
+#define LONG64 LONG16 LONG16 LONG16 LONG16
+#define LONG188 LONG64 LONG64 LONG16 LONG16 LONG16 "abcdefghijkl"
+#define LONG256 LONG64 LONG64 LONG64 LONG64
+
 TEST_P(ErrorBoxTest, NamesTheCommandAndTheParameter)
 {
     const ErrorCase& c = GetParam();
@@ -201,6 +206,9 @@ TEST_P(ErrorBoxTest, NamesTheCommandAndTheParameter)
     EXPECT_EQ(TakeBoxes(), std::vector<std::string>{c.box}) << c.line;
     EXPECT_EQ(fake_.close.quits, c.fatal ? 1 : 0) << c.line;
     EXPECT_EQ(screen_->IsHalted(), c.fatal);
+    // A read error goes on: the next command runs in this frame or, after a command that ends the
+    // frame's run, in the next.
+    if (!c.fatal && Var(1999) == 0) Frame();
     EXPECT_EQ(Var(1999), c.fatal ? 0 : 1) << "the command after it " << (c.fatal ? "did not run" : "ran");
     if (c.fatal) {
         EXPECT_EQ(Pos(), 14u) << "the cursor stays on the command, after the 14 bytes of MOV 10, 1";
@@ -277,6 +285,14 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"IMREAD 0, \"N234567890123456789012345678901234567890123456789012345678901234\"",
                   "【IMREAD】読み込みエラー(ファイル名："
                   "N234567890123456789012345678901234567890123456789012345678901234)",
+                  false},
+        // Names too long for their fields are refused as names that cannot be read, never cut to
+        // another name: 64 bytes for images, cursors and movies, 256 for transition pictures, 188
+        // for the rain's drop image.
+        ErrorCase{"SAVESAM 40, \"" LONG64 "\"", "【SAVESAM】読み込みエラー(ファイル名：" LONG64 ")", false},
+        ErrorCase{"MOVIEPAUSE \"" LONG64 "\", 1", "【MOVIEPAUSE】読み込みエラー(ファイル名：" LONG64 ")", false},
+        ErrorCase{"OVERLAP 2, 100, 0, \"" LONG256 "\"", "【OVERLAP】読み込みエラー(ファイル名：" LONG256 ")", false},
+        ErrorCase{"ACTMAKE 0, 3, 1, 2, 3, 4, \"" LONG188 "\"", "【ACTMAKE】読み込みエラー(ファイル名：" LONG188 ")",
                   false}));
 
 TEST_F(InterpreterTest, AThousandMovesRunInOneFrameOnADrivenClock)
