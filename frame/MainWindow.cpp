@@ -69,7 +69,9 @@ CMainWindow::CMainWindow()
                       .cursor = this,
                       .options = this,
                       .factory = &mScreenFactory,
-                      .setups = &mScreenSetups}
+                      .setups = &mScreenSetups,
+                      .debug = &mDebugPlugin,
+                      .close = this}
 {
     RegisterScreenKinds(mScreenFactory);
 }
@@ -216,9 +218,11 @@ std::unique_ptr<CDIBBaseScreen> CMainWindow::GetStartGameScreen()
 {
     AddExecLog("CMainWindow::GetStartGameScreen");
     // The screens' setup readers, in their order (their results are not tested); then the title
-    // screen is made. Until the game has its own title screen an empty one stands first.
+    // screen is made. Until the game has its own title screen, the first scenario runs first.
     CDIBConfScreen::SetupStatic(mScreenSetups.conf, mpFileJoin[DS_PXS].get());
-    return mScreenFactory.Create(ScreenKind::Blank, mScreenServices, nullptr);
+    SnrScreenParam start;
+    std::snprintf(start.file, sizeof start.file, "START");
+    return mScreenFactory.Create(ScreenKind::Scenario, mScreenServices, nullptr, start);
 }
 
 void CMainWindow::StartGame()

@@ -15,6 +15,7 @@
 #include "frame/AppBaseWindow.h"
 #include "platform/Cursors.h"
 #include "screens/CursorSelect.h"
+#include "screens/GameClose.h"
 #include "screens/GameOptions.h"
 #include "screens/ScreenFactory.h"
 #include "screens/ScreenServices.h"
@@ -34,7 +35,8 @@ class CMainWindow : public CAppBaseWindow,
                     public IDataSources,
                     public ISystemSound,
                     public ICursorSelect,
-                    public IGameOptions {
+                    public IGameOptions,
+                    public IGameClose {
 public:
     CMainWindow();
     ~CMainWindow() override;
@@ -44,7 +46,7 @@ public:
     void StartGame();
     void EndGame();
     // Closes the window without the question (a screen that cannot go on).
-    void PostQuit();
+    void PostQuit() override;
     void ReadSystemIni();
     void WriteSystemIni();
     void PlaySysSE(int index) override;
@@ -63,9 +65,9 @@ public:
     static constexpr int kCursorCount = 256;
     std::unique_ptr<platform::Cursor> ReadCursor(const char* fileName);
     std::unique_ptr<platform::Cursor> ReadCursor(uint32_t systemId);
-    bool SetCursorList(int index, const char* fileName);
+    bool SetCursorList(int index, const char* fileName) override;
     bool SetCursorListId(int index, uint32_t systemId);
-    bool SetCursorListSystem(int index, int listIndex);
+    bool SetCursorListSystem(int index, int listIndex) override;
     void ChangeCursor(int index) override;
     intptr_t OnSetCursor(uintptr_t wParam, intptr_t lParam) override;
     int GetCurrentCursor() const { return mCurrentCursor; }

@@ -374,6 +374,15 @@ CDIBImage::DIBSPAN* CDIBImage::SpanTable(int32_t rows)
 
 int64_t CDIBImage::FixMul(int64_t a, int64_t b) { return (a * b) >> 16; }
 
+bool CDIBImage::WalkSpans(const DIBVERTEX& quad, const ClipBox& clip, SpanRows* rows)
+{
+    AddExecLog("CDIBImage::WalkSpans");
+    QuadRaster::Rows r;
+    if (rows == nullptr || !QuadRaster::Build(quad, clip, nullptr, &r)) return false;
+    *rows = SpanRows{r.spans, r.top, r.bottom};
+    return true;
+}
+
 void CDIBImage::StretchFillBox(const DIBVERTEX* quad)
 {
     AddExecLog("CDIBImage::StretchFillBox");
