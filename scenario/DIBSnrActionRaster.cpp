@@ -31,6 +31,47 @@ double ReduceTurns(double theta)
     return theta;
 }
 
+// Texels sampled per kernel call.
+constexpr int32_t kChunk = 256;
+
+// One pixel of a walked cell: blended when its texel shows and this draw has not blended it yet.
+template <bool kMMX>
+inline void BlendOnce(uint32_t& d, uint8_t& mark, uint32_t texel, uint32_t colour)
+{
+    if ((texel >> 24) == 0 || mark != 0) return;
+    d = kMMX ? blend::BlendMMX(d, texel, colour) : blend::BlendPlain(d, texel, colour);
+    mark = 1;
+}
+
+// n pixels of one row from d on, the texels of walk; the map row from mark on.
+template <bool kMMX>
+void BlendRun(const quad::Texture& tex, quad::Walk walk, int32_t n, uint32_t* d, uint8_t* mark, uint32_t colour,
+              const quad::SpanKernels* k)
+{
+    if (k == nullptr || !quad::FitsLanes(walk, n)) {
+        for (int32_t i = 0; i < n; ++i, walk.u += walk.du, walk.v += walk.dv) {
+            BlendOnce<kMMX>(d[i], mark[i], quad::NearestTexel(tex, walk.u, walk.v), colour);
+        }
+        return;
+    }
+    // The kernels sample a chunk, and blend it at once where no pixel of it was blended before
+    // (cells meet along their edges only, so that is nearly always).
+    alignas(32) uint32_t buf[kChunk];
+    const quad::SpanKernels::RowFn row = kMMX ? k->blendMMX : k->blendPlain;
+    for (int32_t off = 0; off < n; off += kChunk) {
+        const int32_t c = std::min(kChunk, n - off);
+        k->fetchNearest(tex, walk, c, buf);
+        if (std::memchr(mark + off, 1, static_cast<size_t>(c)) == nullptr) {
+            row(d + off, buf, c, colour);
+            for (int32_t i = 0; i < c; ++i) mark[off + i] = (buf[i] >> 24) != 0 ? 1 : 0;
+        } else {
+            for (int32_t i = 0; i < c; ++i) BlendOnce<kMMX>(d[off + i], mark[off + i], buf[i], colour);
+        }
+        walk.u += c * walk.du;
+        walk.v += c * walk.dv;
+    }
+}
+
 // The blend of the pixels of one walked cell: rows from the top, the last row only when it is
 // also the first, each row without its right end; every pixel takes its nearest texel and is
 // blended once per draw at most.
@@ -39,37 +80,33 @@ void BlendCellRows(const CDIBImage::SpanRows& rows, const CDIBImage::ClipBox& cl
                    CDIBImage& target, uint32_t colour, uint8_t* map)
 {
     const quad::Texture tex{image.GetPixels(), image.GetWidth(), image.GetHeight()};
+    const quad::SpanKernels* k = quad::SpanKernelsInUse();
     uint32_t* pixels = target.GetPixels();
     const int64_t pitch = target.GetWidth();
     bool drawn = false;
     for (int32_t y = rows.top; y <= rows.bottom; ++y) {
         const CDIBImage::DIBSPAN& s = rows.spans[y - rows.top];
         if (s.xmin > s.xmax) continue;
-        const bool nextHasSpan = y < rows.bottom &&
-                                 rows.spans[y + 1 - rows.top].xmin <= rows.spans[y + 1 - rows.top].xmax;
-        if (drawn && !nextHasSpan) break;
+        const CDIBImage::DIBSPAN* next = y < rows.bottom ? &rows.spans[y + 1 - rows.top] : nullptr;
+        if (drawn && (next == nullptr || next->xmin > next->xmax)) break;
         drawn = true;
         const int64_t n = static_cast<int64_t>(s.xmax) - s.xmin + 1;
-        const int64_t du = (static_cast<int64_t>(s.umax - s.umin + 1) * 65536) / n;
-        const int64_t dv = (static_cast<int64_t>(s.vmax - s.vmin + 1) * 65536) / n;
-        int64_t u = static_cast<int64_t>(s.umin) * 65536;
-        int64_t v = static_cast<int64_t>(s.vmin) * 65536;
+        quad::Walk walk;
+        walk.du = (static_cast<int64_t>(s.umax - s.umin + 1) * 65536) / n;
+        walk.dv = (static_cast<int64_t>(s.vmax - s.vmin + 1) * 65536) / n;
+        walk.u = static_cast<int64_t>(s.umin) * 65536;
+        walk.v = static_cast<int64_t>(s.vmin) * 65536;
         int32_t x = s.xmin;
         if (x < clip.left) {
             const int64_t cut = static_cast<int64_t>(clip.left - s.xmin) * 65536;
-            u += CDIBImage::FixMul(du, cut);
-            v += CDIBImage::FixMul(dv, cut);
+            walk.u += CDIBImage::FixMul(walk.du, cut);
+            walk.v += CDIBImage::FixMul(walk.dv, cut);
             x = clip.left;
         }
         const int32_t last = std::min(s.xmax - 1, clip.right);
-        uint32_t* row = pixels + y * pitch;
-        uint8_t* mapRow = map + static_cast<size_t>(y) * CDIBSnrAction::kMapWidth;
-        for (; x <= last; ++x, u += du, v += dv) {
-            const uint32_t texel = quad::NearestTexel(tex, u, v);
-            if ((texel >> 24) == 0 || mapRow[x] != 0) continue;
-            row[x] = kMMX ? blend::BlendMMX(row[x], texel, colour) : blend::BlendPlain(row[x], texel, colour);
-            mapRow[x] = 1;
-        }
+        if (x > last) continue;
+        BlendRun<kMMX>(tex, walk, last - x + 1, pixels + y * pitch + x,
+                       map + static_cast<size_t>(y) * CDIBSnrAction::kMapWidth + x, colour, k);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/GameRandom.h"
+#include "graphics/CPUFeature.h"
 #include "graphics/DIBCamera.h"
 #include "graphics/DIBFireEx.h"
 #include "graphics/DIBImage.h"
@@ -471,6 +472,39 @@ TEST_F(SnrActionTest, RasterBlendsEachPixelOncePerDraw)
         for (int i = 0; i < 800 * 600; ++i) twice += page_.GetPixels()[i] == blendedTwice;
         EXPECT_GT(twice, 400000) << "the next draw blends again";
     }
+}
+
+// The blended raster draws the same bytes on every instruction set, for each of the two
+// arithmetic variants; the variants differ.
+TEST_F(SnrActionTest, RasterIsTheSameOnEveryPixelPath)
+{
+    CDIBImage tex;
+    ASSERT_TRUE(tex.Create(800, 600));
+    for (int i = 0; i < 800 * 600; ++i) tex.GetPixels()[i] = (i * 2654435761u) | (i % 7 == 0 ? 0u : 0x10000000u);
+    std::vector<uint32_t> pictures[2][3];
+    const SimdLevel levels[3] = {SimdLevel::kScalar, SimdLevel::kSSE2, SimdLevel::kAVX2};
+    for (int plain = 0; plain < 2; ++plain) {
+        for (int l = 0; l < 3; ++l) {
+            SetForcePlainPixelPath(plain != 0);
+            SetPixelSimdLimit(levels[l]);
+            CDIBSnrAction a(&rig_.services);
+            ASSERT_TRUE(a.Setup(Raster(400, 0, 0, 14, 2)));
+            a.Play();
+            Moves(a, 4, 30);
+            page_.FillFull(0x80402010u);
+            ActionDrawInfo info = Info(&tex, 3, -2, 0, 1);
+            info.colour = 0xD0FFC0A0u;
+            a.Draw(info);
+            pictures[plain][l].assign(page_.GetPixels(), page_.GetPixels() + 800 * 600);
+        }
+    }
+    SetForcePlainPixelPath(false);
+    SetPixelSimdLimit(SimdLevel::kAVX2);
+    for (int plain = 0; plain < 2; ++plain) {
+        for (int l = 1; l < 3; ++l)
+            EXPECT_EQ(pictures[plain][l], pictures[plain][0]) << "plain " << plain << " level " << l;
+    }
+    EXPECT_NE(pictures[0][0], pictures[1][0]);
 }
 
 // The first drops of a Rain from the generator seeded with 12345: five numbers each, in the order
