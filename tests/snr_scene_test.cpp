@@ -1,18 +1,21 @@
 // A scene as a scenario builds it, run headless: sixteen layers on a page, an action of each kind,
 // a page transition that shows it, a camera move, a second page and a second transition, then the
-// game saved and loaded. Every presented frame is written as PNG into the tests' output folder
-// (snr_scene/); chosen pixels of the frames are checked against values worked out by hand (the
-// layers' own pictures, the path of a scroll, the fade's rule (from (255 - k) + to k) >> 8), and
-// the loaded game shows the same picture, pixel for pixel.
+// game saved and loaded. Every fourth presented frame, and every frame a check looks at, is
+// written as PNG into the tests' output folder (snr_scene/); chosen pixels of the frames are
+// checked against values worked out by hand (the layers' own pictures, the path of a scroll, the
+// fade's rule (from (255 - k) + to k) >> 8), and the loaded game shows the same picture, pixel for
+// pixel.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "graphics/DIBCamera.h"
 #include "graphics/DIBImage.h"
 #include "graphics/Overlap.h"
+#include "platform/PngWriter.h"
 #include "platform/headless/headless_window.h"
 #include "scenario/DIBSnrVVram.h"
 #include "support/ArchiveFixture.h"
@@ -55,19 +58,33 @@ protected:
         rig_.WriteSolid("DROP", 2, 8, 0xFFFFFFFFu);
         for (int k = 0; k < 12; ++k) rig_.WriteSolid("SQ" + std::to_string(k), 30, 30, SquareColour(k));
         folder_ = layer_rig::OutputFolder("snr_scene");
-        GameInstall::Window().SetDumpFolder(folder_);
         ASSERT_TRUE(vvram_.Initialize());
     }
 
-    void TearDown() override { GameInstall::Window().SetDumpFolder(""); }
-
+    // One frame; every fourth presented frame, and every frame a check looks at, is written out.
     void Frame()
     {
         rig_.Frame([this] { vvram_.Move(false); }, [this](CDIBImage* t) { vvram_.Draw(t); });
         ++frame_;
+        if (frame_ % 4 == 0) Dump();
     }
 
-    uint32_t Shown(int x, int y) const { return GameInstall::Window().Frame()[static_cast<size_t>(y) * 800 + x]; }
+    void Dump()
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%03d.png", frame_);
+        const std::vector<uint32_t>& shown = GameInstall::Window().Frame();
+        EXPECT_TRUE(platform::WritePng(folder_ + name, shown.data(), 800, 600)) << name;
+    }
+
+    uint32_t Shown(int x, int y)
+    {
+        if (frame_ != dumped_) {
+            dumped_ = frame_;
+            if (frame_ % 4 != 0) Dump();
+        }
+        return GameInstall::Window().Frame()[static_cast<size_t>(y) * 800 + x];
+    }
 
     // The actions: 1 Scroll, 2 2DRot, 3 Raster, 4 Rain, 5 Fire.
     void SetUpActions()
@@ -117,7 +134,7 @@ protected:
     }
 
     // The bounding box of the pixels of one colour in the shown frame: left, right.
-    std::pair<int, int> Columns(uint32_t colour) const
+    std::pair<int, int> Columns(uint32_t colour)
     {
         int left = 800, right = -1;
         for (int y = 0; y < 600; ++y) {
@@ -145,6 +162,7 @@ protected:
     CDIBSnrVVram vvram_{rig_.services};
     std::string folder_;
     int frame_ = 0;
+    int dumped_ = -1;
 };
 
 TEST_F(SnrScene, LayersMoveTransitionsCrossAndTheSaveReloadsTheSamePicture)
@@ -258,9 +276,7 @@ TEST_F(SnrScene, LayersMoveTransitionsCrossAndTheSaveReloadsTheSamePicture)
         ASSERT_EQ(a.GetPixels()[i], b.GetPixels()[i]) << "at (" << i % 800 << ", " << i / 800 << ")";
     }
     // The frames were written.
-    char name[64];
-    std::snprintf(name, sizeof name, "/frame-%06d.png", GameInstall::Window().PresentCount());
-    EXPECT_FALSE(archive_fixture::ReadBytes(folder_ + name).empty());
+    EXPECT_FALSE(archive_fixture::ReadBytes(folder_ + "/frame-004.png").empty());
 }
 
 }  // namespace
