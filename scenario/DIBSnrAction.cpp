@@ -32,6 +32,16 @@ void snr_action::SetCorner(DIBVERTEX& q, int i, int32_t x, int32_t y, int32_t z)
     q.pos[i].z = static_cast<int16_t>(z);
 }
 
+void snr_action::SetRectCorners(DIBVERTEX& q, int32_t x, int32_t y, int32_t w, int32_t h, int32_t z)
+{
+    const int32_t right = AddWrap(x, AddWrap(w, -1));
+    const int32_t bottom = AddWrap(y, AddWrap(h, -1));
+    SetCorner(q, 0, x, y, z);
+    SetCorner(q, 1, right, y, z);
+    SetCorner(q, 2, right, bottom, z);
+    SetCorner(q, 3, x, bottom, z);
+}
+
 void snr_action::SetWholeSource(DIBVERTEX& q, const CDIBImage* image)
 {
     const int32_t iw = image->GetWidth();
@@ -241,10 +251,7 @@ DIBVERTEX CDIBSnrAction::LayerQuad(const ActionDrawInfo& info)
 {
     AddExecLog("CDIBSnrAction::LayerQuad");
     DIBVERTEX q = {};
-    snr_action::SetCorner(q, 0, info.x, info.y, info.z);
-    snr_action::SetCorner(q, 1, info.x + info.width - 1, info.y, info.z);
-    snr_action::SetCorner(q, 2, info.x + info.width - 1, info.y + info.height - 1, info.z);
-    snr_action::SetCorner(q, 3, info.x, info.y + info.height - 1, info.z);
+    snr_action::SetRectCorners(q, info.x, info.y, info.width, info.height, info.z);
     snr_action::SetWholeSource(q, info.image);
     q.color = info.colour;
     if (info.camera != nullptr) info.camera->Transform(&q, 1);

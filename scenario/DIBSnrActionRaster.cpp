@@ -217,8 +217,8 @@ void CDIBSnrAction::DrawRaster(const ActionDrawInfo& info)
         }
     }
     // 2. The grid's spacing, single precision.
-    const float w1 = static_cast<float>((w - 1) * 0.02);
-    const float h1 = static_cast<float>((h - 1) * 0.02);
+    const float w1 = static_cast<float>((static_cast<double>(w) - 1.0) * 0.02);
+    const float h1 = static_cast<float>((static_cast<double>(h) - 1.0) * 0.02);
     // 3. The spatial step: the waves are twice as dense at rest as at full amplitude.
     const double rest = amplitude != 0 ? a / amplitude : 0.0;
     const double k = (2.0 - rest) * kTwoPi * 0.019607844f;
@@ -238,16 +238,16 @@ void CDIBSnrAction::DrawRaster(const ActionDrawInfo& info)
             RasterPoint& p = r.grid[i * kRasterPoints + j];
             switch (mode) {
             case 0:
-                p.x = gx + sy;
+                p.x = AddWrap(gx, sy);
                 p.y = gy;
                 break;
             case 1:
                 p.x = gx;
-                p.y = gy + sx;
+                p.y = AddWrap(gy, sx);
                 break;
             case 2:
-                p.x = gx + sy;
-                p.y = gy + sx;
+                p.x = AddWrap(gx, sy);
+                p.y = AddWrap(gy, sx);
                 break;
             default:
                 // Other modes do not wave.
@@ -258,12 +258,12 @@ void CDIBSnrAction::DrawRaster(const ActionDrawInfo& info)
             p.u = TruncToInt32(j * su);
             p.v = gv;
             if (j == kRasterCells) {
-                p.x -= 1;
-                p.u -= 1;
+                p.x = AddWrap(p.x, -1);
+                p.u = AddWrap(p.u, -1);
             }
             if (i == kRasterCells) {
-                p.y -= 1;
-                p.v -= 1;
+                p.y = AddWrap(p.y, -1);
+                p.v = AddWrap(p.v, -1);
             }
         }
     }

@@ -105,10 +105,7 @@ void CDIBSnrLayer::Draw(CDIBImage* target, CDIBCamera* camera)
         return;
     }
     DIBVERTEX q = {};
-    snr_action::SetCorner(q, 0, mProp.x, mProp.y, mProp.z);
-    snr_action::SetCorner(q, 1, mProp.x + w - 1, mProp.y, mProp.z);
-    snr_action::SetCorner(q, 2, mProp.x + w - 1, mProp.y + h - 1, mProp.z);
-    snr_action::SetCorner(q, 3, mProp.x, mProp.y + h - 1, mProp.z);
+    snr_action::SetRectCorners(q, mProp.x, mProp.y, w, h, mProp.z);
     snr_action::SetWholeSource(q, image);
     q.color = mProp.color;
     if (camera != nullptr) camera->Transform(&q, 1);

@@ -331,6 +331,44 @@ TEST_F(SnrActionTest, ScenarioValuesOutsideTheKindsContracts)
     EXPECT_EQ(a.GetParam().GetI32(ActionParam::kScrollCount), 16);
 }
 
+// Positions, sizes and kind values at the ends of their range draw without a fault (the
+// sanitizer build checks the arithmetic): coordinates wrap as the 16-bit corners do.
+TEST_F(SnrActionTest, ExtremeValuesDrawWithoutFault)
+{
+    rig_.WriteSolid("DROP", 2, 8, 0xFFFFFFFFu);
+    ActionParam rot = Rot(INT32_MAX, INT32_MIN, 1);
+    ActionParam scroll = Scroll(1, true, false, {{INT32_MAX, INT32_MIN, INT32_MAX}, {INT32_MIN, INT32_MAX, 0}});
+    ActionParam raster = Raster(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MAX, 2);
+    ActionParam rain = Rain(INT32_MAX, 50, INT32_MAX, INT32_MIN, "DROP");
+    ActionParam rainRight = Rain(1, 50, INT32_MIN, INT32_MAX, "DROP");
+    ActionParam fire = Fire(1);
+    fire.SetI32(ActionParam::kFireSeedBase, INT32_MAX);
+    fire.SetI32(ActionParam::kFireSeedSpread, INT32_MIN);
+    const ActionParam* params[] = {&rot, &scroll, &raster, &rain, &rainRight, &fire};
+    const int32_t positions[][2] = {{INT32_MAX, INT32_MIN}, {INT32_MIN, INT32_MAX}, {-70000, 70000}};
+    for (const ActionParam* p : params) {
+        CDIBSnrAction a(&rig_.services);
+        a.Setup(*p);
+        a.Play();
+        // The fire steps every 10 ms of its tick: it takes a frame's tick.
+        Moves(a, 3, p == &fire ? 30 : INT32_MAX / 2);
+        for (const auto& at : positions) {
+            // A wave of that amplitude folds every cell over the whole page: one draw will do.
+            if (p == &raster && &at != &positions[0]) break;
+            ActionDrawInfo info = Info(&square_, at[0], at[1], INT32_MIN, 1);
+            if (p != &raster) {
+                info.width = INT32_MAX;
+                info.height = INT32_MIN;
+            }
+            a.Draw(info);
+            info.camera = &camera_;
+            a.Draw(info);
+        }
+        a.Stop();
+        Moves(a, 2, 30);
+    }
+}
+
 // At rest (amplitude in effect 0, here before Play) the grid is regular: a 200 x 100 layer of its
 // own size is drawn cell by cell exactly as one plain draw of the part the grid covers. The grid's
 // last point lies at trunc(50 x 3.98f) - 1 = 198 across and trunc(50 x 1.98f) - 1 = 98 down
