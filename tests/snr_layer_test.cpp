@@ -169,6 +169,21 @@ TEST_F(SnrLayerTest, UnreadableImageLeavesTheLayerEmpty)
     for (int i = 0; i < 800 * 600; ++i) ASSERT_EQ(page_.GetPixels()[i], 0x01020304u) << i;
 }
 
+// An image without pixels (a movie that never had a frame) is no image a quad can draw from.
+TEST_F(SnrLayerTest, ImageWithoutPixelsIsRefused)
+{
+    rig_.fake.images.SetMovieImageFactory(
+        [](const char*) -> std::unique_ptr<CDIBImage> { return std::make_unique<layer_rig::FakeMovie>(); });
+    auto layer = Layer();
+    ASSERT_TRUE(layer->SetImage("RED"));
+    EXPECT_FALSE(layer->SetImage("BLANK.MPG"));
+    EXPECT_FALSE(layer->GetProp().image);
+    EXPECT_EQ(layer->GetMovie(), nullptr);
+    page_.FillFull(0x01020304u);
+    layer->Draw(&page_, &camera_);
+    EXPECT_EQ(page_.GetPixels()[0], 0x01020304u);
+}
+
 TEST_F(SnrLayerTest, LayerWithoutImageDrawsNothingAlsoWithAnAction)
 {
     ActionParam rot;
