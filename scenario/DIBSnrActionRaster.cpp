@@ -1,6 +1,7 @@
 // The Raster kind of CDIBSnrAction: the layer's image drawn through a 50 x 50 grid whose points
 // swing on a sine wave that fades in and out.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -34,6 +35,30 @@ double ReduceTurns(double theta)
 // Texels sampled per kernel call.
 constexpr int32_t kChunk = 256;
 
+// a / b truncated toward zero (b > 0), in 32 bits where both fit: a row's step, 30 000 times a
+// frame.
+inline int64_t StepOf(int64_t a, int64_t b)
+{
+    if (a >= INT32_MIN && a <= INT32_MAX && b <= INT32_MAX) {
+        return static_cast<int32_t>(a) / static_cast<int32_t>(b);
+    }
+    return a / b;
+}
+
+// Whether any of n map bytes is set, eight at a time.
+inline bool AnyMarked(const uint8_t* mark, int32_t n)
+{
+    uint64_t any = 0;
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, mark + i, 8);
+        any |= word;
+    }
+    for (; i < n; ++i) any |= mark[i];
+    return any != 0;
+}
+
 // One pixel of a walked cell: blended when its texel shows and this draw has not blended it yet.
 template <bool kMMX>
 inline void BlendOnce(uint32_t& d, uint8_t& mark, uint32_t texel, uint32_t colour)
@@ -61,7 +86,7 @@ void BlendRun(const quad::Texture& tex, quad::Walk walk, int32_t n, uint32_t* d,
     for (int32_t off = 0; off < n; off += kChunk) {
         const int32_t c = std::min(kChunk, n - off);
         k->fetchNearest(tex, walk, c, buf);
-        if (std::memchr(mark + off, 1, static_cast<size_t>(c)) == nullptr) {
+        if (!AnyMarked(mark + off, c)) {
             row(d + off, buf, c, colour);
             for (int32_t i = 0; i < c; ++i) mark[off + i] = (buf[i] >> 24) != 0 ? 1 : 0;
         } else {
@@ -92,8 +117,8 @@ void BlendCellRows(const CDIBImage::SpanRows& rows, const CDIBImage::ClipBox& cl
         drawn = true;
         const int64_t n = static_cast<int64_t>(s.xmax) - s.xmin + 1;
         quad::Walk walk;
-        walk.du = (static_cast<int64_t>(s.umax - s.umin + 1) * 65536) / n;
-        walk.dv = (static_cast<int64_t>(s.vmax - s.vmin + 1) * 65536) / n;
+        walk.du = StepOf(static_cast<int64_t>(s.umax - s.umin + 1) * 65536, n);
+        walk.dv = StepOf(static_cast<int64_t>(s.vmax - s.vmin + 1) * 65536, n);
         walk.u = static_cast<int64_t>(s.umin) * 65536;
         walk.v = static_cast<int64_t>(s.vmin) * 65536;
         int32_t x = s.xmin;
