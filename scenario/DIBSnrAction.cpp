@@ -277,7 +277,7 @@ size_t CDIBSnrAction::SaveSize() const
     }
 }
 
-bool CDIBSnrAction::Save(LEWriter& out) const
+bool CDIBSnrAction::Save(CLittleEndianWriter& out) const
 {
     AddExecLog("CDIBSnrAction::Save");
     out.U8(mActive);
@@ -307,13 +307,14 @@ bool CDIBSnrAction::Save(LEWriter& out) const
     default:
         break;
     }
-    return out.Ok();
+    return !out.Failed();
 }
 
-bool CDIBSnrAction::ReadRecord(LEReader& in, Record* out)
+bool CDIBSnrAction::ReadRecord(CLittleEndianReader& in, Record* out)
 {
     AddExecLog("CDIBSnrAction::ReadRecord");
     Record r;
+    bool valid = true;
     r.active = in.U8();
     r.playing = in.U8();
     r.type = in.I32();
@@ -332,7 +333,7 @@ bool CDIBSnrAction::ReadRecord(LEReader& in, Record* out)
     case ActionParam::kScroll: {
         r.elapsed = in.I32();
         const int32_t count = r.param.GetI32(ActionParam::kScrollCount);
-        if (count < 1 || count > ActionParam::kMaxScrollPoints) in.Fail();
+        if (count < 1 || count > ActionParam::kMaxScrollPoints) valid = false;
         break;
     }
     case ActionParam::kRaster:
@@ -346,20 +347,20 @@ bool CDIBSnrAction::ReadRecord(LEReader& in, Record* out)
         const int32_t count = r.param.GetI32(ActionParam::kRainCount);
         if (count < 1 || count > kMaxRainDrops || r.param.GetI32(ActionParam::kRainFallTime) <= 0 ||
             !r.param.HasRainSpriteEnd() || std::memchr(r.dropName, 0, sizeof r.dropName) == nullptr) {
-            in.Fail();
+            valid = false;
         }
         break;
     }
     default:
-        in.Fail();
+        valid = false;
         break;
     }
-    if (!in.Ok()) return false;
+    if (in.Failed() || !valid) return false;
     if (out != nullptr) *out = r;
     return true;
 }
 
-bool CDIBSnrAction::Load(LEReader& in)
+bool CDIBSnrAction::Load(CLittleEndianReader& in)
 {
     AddExecLog("CDIBSnrAction::Load");
     Record r;
@@ -419,7 +420,7 @@ bool CDIBSnrAction::Setup2DRot()
 
 void CDIBSnrAction::Release2DRot() { AddExecLog("CDIBSnrAction::Release2DRot"); }
 
-void CDIBSnrAction::Save2DRot(LEWriter& out) const
+void CDIBSnrAction::Save2DRot(CLittleEndianWriter& out) const
 {
     AddExecLog("CDIBSnrAction::Save2DRot");
     out.I32(mElapsed);
@@ -508,7 +509,7 @@ bool CDIBSnrAction::SetupScroll()
 
 void CDIBSnrAction::ReleaseScroll() { AddExecLog("CDIBSnrAction::ReleaseScroll"); }
 
-void CDIBSnrAction::SaveScroll(LEWriter& out) const
+void CDIBSnrAction::SaveScroll(CLittleEndianWriter& out) const
 {
     AddExecLog("CDIBSnrAction::SaveScroll");
     out.I32(mElapsed);

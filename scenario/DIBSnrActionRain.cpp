@@ -98,7 +98,7 @@ void CDIBSnrAction::ReleaseRain()
     mRain.reset();
 }
 
-void CDIBSnrAction::SaveRain(LEWriter& out) const
+void CDIBSnrAction::SaveRain(CLittleEndianWriter& out) const
 {
     AddExecLog("CDIBSnrAction::SaveRain");
     char name[kRainNameSize] = {};

@@ -156,7 +156,7 @@ void CDIBSnrAction::ReleaseRaster()
     mRaster.reset();
 }
 
-void CDIBSnrAction::SaveRaster(LEWriter& out) const
+void CDIBSnrAction::SaveRaster(CLittleEndianWriter& out) const
 {
     AddExecLog("CDIBSnrAction::SaveRaster");
     out.I32(mRaster != nullptr ? mRaster->phase : 0);

@@ -138,7 +138,7 @@ protected:
     static std::vector<uint8_t> Saved(const CDIBSnrAction& a)
     {
         std::vector<uint8_t> out(a.SaveSize());
-        LEWriter w(out.data(), out.size());
+        CLittleEndianWriter w(out.data(), out.size());
         EXPECT_TRUE(a.Save(w));
         EXPECT_EQ(w.Position(), out.size());
         return out;
@@ -684,7 +684,7 @@ TEST_F(SnrActionTest, RainWithoutItsDropImage)
     ASSERT_EQ(saved.size(), CDIBSnrAction::kSaveSize + CDIBSnrAction::kRainTailSize);
 
     CDIBSnrAction loaded(&rig_.services);
-    LEReader in(saved.data(), saved.size());
+    CLittleEndianReader in(saved.data(), saved.size());
     ASSERT_TRUE(loaded.Load(in));
     EXPECT_FALSE(loaded.IsRainReady());
     Moves(loaded, 3, 30);
@@ -695,7 +695,7 @@ TEST_F(SnrActionTest, RainWithoutItsDropImage)
     std::vector<uint8_t> named = saved;
     std::memcpy(named.data() + CDIBSnrAction::kSaveSize + 4, "DROP", 5);
     CDIBSnrAction found(&rig_.services);
-    LEReader again(named.data(), named.size());
+    CLittleEndianReader again(named.data(), named.size());
     ASSERT_TRUE(found.Load(again));
     EXPECT_TRUE(found.IsRainReady());
     EXPECT_EQ(found.GetRainCount(), 20);
@@ -741,7 +741,7 @@ TEST_F(SnrActionTest, FireLoadRebuildsWithItsPreRun)
     ASSERT_EQ(saved.size(), CDIBSnrAction::kSaveSize);
     GameSrand(5);
     CDIBSnrAction loaded(&rig_.services);
-    LEReader in(saved.data(), saved.size());
+    CLittleEndianReader in(saved.data(), saved.size());
     ASSERT_TRUE(loaded.Load(in));
     ASSERT_NE(loaded.GetFire(), nullptr);
     int64_t heat = 0;
@@ -779,7 +779,7 @@ TEST_F(SnrActionTest, RecordsRoundTrip)
         const std::vector<uint8_t> first = Saved(a);
         EXPECT_EQ(first.size(), c.size) << c.name;
         CDIBSnrAction b(&rig_.services);
-        LEReader in(first.data(), first.size());
+        CLittleEndianReader in(first.data(), first.size());
         ASSERT_TRUE(b.Load(in)) << c.name;
         EXPECT_EQ(in.Position(), first.size());
         EXPECT_EQ(Saved(b), first) << c.name;

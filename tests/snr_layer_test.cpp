@@ -55,7 +55,7 @@ protected:
     std::vector<uint8_t> Saved(const CDIBSnrLayer& layer)
     {
         std::vector<uint8_t> out(layer.SaveSize());
-        LEWriter w(out.data(), out.size());
+        CLittleEndianWriter w(out.data(), out.size());
         EXPECT_TRUE(layer.Save(w));
         EXPECT_EQ(w.Position(), out.size());
         return out;
@@ -322,7 +322,7 @@ TEST_F(SnrLayerTest, RecordsLoadBackAndStayInStep)
     movie.reset();
 
     auto copy = Layer();
-    LEReader in(bytes.data(), bytes.size());
+    CLittleEndianReader in(bytes.data(), bytes.size());
     ASSERT_TRUE(copy->Load(in));
     EXPECT_EQ(in.Position(), 110u);
     ASSERT_NE(copy->GetMovie(), nullptr);
@@ -336,7 +336,7 @@ TEST_F(SnrLayerTest, RecordsLoadBackAndStayInStep)
     rig_.fake.images.Release();
     rig_.fake.images.SetMovieImageFactory(nullptr);
     auto empty = Layer();
-    LEReader again(bytes.data(), bytes.size());
+    CLittleEndianReader again(bytes.data(), bytes.size());
     ASSERT_TRUE(empty->Load(again));
     EXPECT_EQ(again.Position(), 110u);
     EXPECT_FALSE(empty->GetProp().image);
@@ -372,7 +372,7 @@ TEST_F(SnrLayerTest, DamagedLayerRecordsAreRefused)
         c.damage(bytes);
         auto fresh = Layer();
         fresh->SetPos(1, 1, 1);
-        LEReader in(bytes.data(), bytes.size());
+        CLittleEndianReader in(bytes.data(), bytes.size());
         EXPECT_FALSE(fresh->Load(in)) << c.name;
         EXPECT_FALSE(fresh->GetProp().image) << c.name;
         EXPECT_EQ(fresh->GetProp().x, 1) << c.name << ": nothing applied";

@@ -259,11 +259,11 @@ TEST_F(SnrScene, LayersMoveTransitionsCrossAndTheSaveReloadsTheSamePicture)
 
     // The game is saved and loaded into a new compositor: the same picture, pixel for pixel.
     std::vector<uint8_t> saved(vvram_.SaveSize());
-    LEWriter out(saved.data(), saved.size());
+    CLittleEndianWriter out(saved.data(), saved.size());
     ASSERT_TRUE(vvram_.Save(out));
     CDIBSnrVVram loaded(rig_.services);
     ASSERT_TRUE(loaded.Initialize());
-    LEReader in(saved.data(), saved.size());
+    CLittleEndianReader in(saved.data(), saved.size());
     ASSERT_TRUE(loaded.Load(in));
     CDIBImage a, b;
     ASSERT_TRUE(a.Create(800, 600));

@@ -78,7 +78,7 @@ protected:
     static std::vector<uint8_t> Saved(const CDIBSnrVVram& v)
     {
         std::vector<uint8_t> out(v.SaveSize());
-        LEWriter w(out.data(), out.size());
+        CLittleEndianWriter w(out.data(), out.size());
         EXPECT_TRUE(v.Save(w));
         EXPECT_EQ(w.Position(), out.size());
         return out;
@@ -443,7 +443,7 @@ TEST_F(SnrVVramSaveTest, SaveLoadSaveGivesTheSameBytes)
 
     CDIBSnrVVram loaded(rig_.services);
     ASSERT_TRUE(loaded.Initialize());
-    LEReader in(first.data(), first.size());
+    CLittleEndianReader in(first.data(), first.size());
     ASSERT_TRUE(loaded.Load(in));
     EXPECT_EQ(in.Position(), first.size());
     EXPECT_EQ(Saved(loaded), first);
@@ -508,13 +508,13 @@ TEST_F(SnrVVramSaveTest, DamagedRecordsAreRefusedWhole)
         CDIBSnrVVram fresh(rig_.services);
         ASSERT_TRUE(fresh.Initialize());
         const std::vector<uint8_t> before = Saved(fresh);
-        LEReader in(bytes.data(), bytes.size());
+        CLittleEndianReader in(bytes.data(), bytes.size());
         EXPECT_FALSE(fresh.Load(in)) << c.name;
         EXPECT_EQ(Saved(fresh), before) << c.name << ": something was applied";
         EXPECT_EQ(fresh.GetPage(0)->GetPixels()[0], 0u) << c.name;
     }
     CDIBSnrVVram notMade(rig_.services);
-    LEReader in(good.data(), good.size());
+    CLittleEndianReader in(good.data(), good.size());
     EXPECT_FALSE(notMade.Load(in)) << "a compositor that was not initialised";
 }
 
