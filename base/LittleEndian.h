@@ -1,7 +1,15 @@
 #pragma once
-// Little-endian fields of the files the game reads and writes, byte by byte (never by casting a
-// buffer to a struct). The Get and Put functions expect the caller to have checked that the bytes
-// are there; LEWriter and LEReader check it themselves.
+// Little-endian fields of the files and records the game reads and writes, byte by byte (never by
+// casting a buffer to a struct).
+//
+// CLittleEndianReader and CLittleEndianWriter walk one buffer of a known capacity from its start:
+// every field is taken at the position, which then moves past it. A field that does not fit in
+// what is left is not read (it reads as 0) or not written, and the walker is failed from then on:
+// nothing more is read or written, and End() is null. So a record is read or written whole, then
+// checked once. Their one-line accessors are not traced: they are steps of the caller's own method.
+//
+// GetU16 / GetU32 / GetI32 / PutU32 read and write one field where the caller has checked that the
+// bytes are there (the scenario reader's command walk, which has bounded each command first).
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -25,122 +33,122 @@ inline void PutU32(uint8_t* p, uint32_t v)
     p[3] = static_cast<uint8_t>(v >> 24);
 }
 
-// Records written and read field by field within a bound. A field that does not fit fails the
-// writer or reader for good: nothing more is written or read, every later call answers false and a
-// reader hands out zeros, so a caller can read a whole record and test Ok() once at its end.
-class LEWriter {
+// The position, capacity and failed flag the reader and the writer share; Byte is const uint8_t
+// for the reader and uint8_t for the writer.
+template <class Byte>
+class TByteWalk {
 public:
-    LEWriter(uint8_t* data, size_t capacity) : mData(data), mCapacity(data != nullptr ? capacity : 0) {}
+    // data: capacity bytes (none when data is null).
+    TByteWalk(Byte* data, size_t capacity) : mData(data), mCapacity(data ? capacity : 0) {}
 
-    bool U8(uint8_t v)
+    // The next size bytes where they lie, or null when fewer are left.
+    Byte* Take(size_t size)
     {
-        uint8_t* p = Take(1);
-        if (p != nullptr) p[0] = v;
-        return p != nullptr;
-    }
-    bool U32(uint32_t v)
-    {
-        uint8_t* p = Take(4);
-        if (p != nullptr) PutU32(p, v);
-        return p != nullptr;
-    }
-    bool I32(int32_t v) { return U32(static_cast<uint32_t>(v)); }
-    bool F32(float v) { return U32(std::bit_cast<uint32_t>(v)); }
-    bool Bytes(const void* src, size_t n)
-    {
-        uint8_t* p = Take(n);
-        if (p != nullptr && n != 0) std::memcpy(p, src, n);
-        return p != nullptr;
-    }
-    bool Zeros(size_t n)
-    {
-        uint8_t* p = Take(n);
-        if (p != nullptr && n != 0) std::memset(p, 0, n);
-        return p != nullptr;
-    }
-    // For a record that another writer fills in place: Cursor() and Remaining() bound it, and
-    // Advance(n) steps over the n bytes it wrote.
-    uint8_t* Cursor() const { return mOk && mData != nullptr ? mData + mPos : nullptr; }
-    bool Advance(size_t n) { return Take(n) != nullptr; }
-    // Marks the record as failed (another writer refused it).
-    void Fail() { mOk = false; }
-
-    bool Ok() const { return mOk; }
-    size_t Position() const { return mPos; }
-    size_t Remaining() const { return mOk ? mCapacity - mPos : 0; }
-
-private:
-    uint8_t* Take(size_t n)
-    {
-        if (!mOk || n > mCapacity - mPos) {
-            mOk = false;
+        if (mFailed || size > mCapacity - mPosition) {
+            mFailed = true;
             return nullptr;
         }
-        uint8_t* p = mData + mPos;
-        mPos += n;
+        Byte* p = mData + mPosition;
+        mPosition += size;
         return p;
     }
+    // Goes on from position, counted from the start; a position past the capacity fails.
+    void Seek(size_t position)
+    {
+        if (position > mCapacity) mFailed = true;
+        if (!mFailed) mPosition = position;
+    }
 
-    uint8_t* mData;
+    size_t Position() const { return mPosition; }
+    size_t Capacity() const { return mCapacity; }
+    size_t Remaining() const { return mCapacity - mPosition; }
+    bool Failed() const { return mFailed; }
+    // Just past the last field; null once a field did not fit.
+    Byte* End() const { return mFailed ? nullptr : mData + mPosition; }
+
+private:
+    Byte* mData;
     size_t mCapacity;
-    size_t mPos = 0;
-    bool mOk = true;
+    size_t mPosition = 0;
+    bool mFailed = false;
 };
 
-class LEReader {
+class CLittleEndianReader : public TByteWalk<const uint8_t> {
 public:
-    LEReader(const uint8_t* data, size_t size) : mData(data), mSize(data != nullptr ? size : 0) {}
+    using TByteWalk::TByteWalk;
 
     uint8_t U8()
     {
         const uint8_t* p = Take(1);
-        return p != nullptr ? p[0] : 0;
+        return p ? p[0] : 0;
     }
+    uint16_t U16()
+    {
+        const uint8_t* p = Take(2);
+        return p ? GetU16(p) : 0;
+    }
+    int16_t I16() { return static_cast<int16_t>(U16()); }
     uint32_t U32()
     {
         const uint8_t* p = Take(4);
-        return p != nullptr ? GetU32(p) : 0;
+        return p ? GetU32(p) : 0;
     }
     int32_t I32() { return static_cast<int32_t>(U32()); }
+    uint64_t U64()
+    {
+        const uint8_t* p = Take(8);
+        return p ? GetU32(p) | static_cast<uint64_t>(GetU32(p + 4)) << 32 : 0;
+    }
+    // The bits of an IEEE single as they are stored; any value, NaN too.
     float F32() { return std::bit_cast<float>(U32()); }
-    // n bytes into dst; zeros when they are not there.
-    bool Bytes(void* dst, size_t n)
+    // Copies the next size bytes to out; zeros when they are not there.
+    void Bytes(void* out, size_t size)
     {
-        const uint8_t* p = Take(n);
-        if (n != 0) {
-            if (p != nullptr) {
-                std::memcpy(dst, p, n);
-            } else {
-                std::memset(dst, 0, n);
-            }
+        const uint8_t* p = Take(size);
+        if (p) {
+            std::memcpy(out, p, size);
+        } else if (size) {
+            std::memset(out, 0, size);
         }
-        return p != nullptr;
     }
-    // For a record that another reader takes in place: Cursor() and Remaining() bound it, and
-    // Advance(n) steps over the n bytes it read.
-    const uint8_t* Cursor() const { return mOk && mData != nullptr ? mData + mPos : nullptr; }
-    bool Advance(size_t n) { return Take(n) != nullptr; }
-    // Marks the record as damaged (a field's value is out of its range).
-    void Fail() { mOk = false; }
+    void Skip(size_t size) { Take(size); }
+};
 
-    bool Ok() const { return mOk; }
-    size_t Position() const { return mPos; }
-    size_t Remaining() const { return mOk ? mSize - mPos : 0; }
+class CLittleEndianWriter : public TByteWalk<uint8_t> {
+public:
+    using TByteWalk::TByteWalk;
 
-private:
-    const uint8_t* Take(size_t n)
+    void U8(uint8_t v)
     {
-        if (!mOk || n > mSize - mPos) {
-            mOk = false;
-            return nullptr;
-        }
-        const uint8_t* p = mData + mPos;
-        mPos += n;
-        return p;
+        if (uint8_t* p = Take(1)) p[0] = v;
     }
-
-    const uint8_t* mData;
-    size_t mSize;
-    size_t mPos = 0;
-    bool mOk = true;
+    void U16(uint16_t v)
+    {
+        if (uint8_t* p = Take(2)) {
+            p[0] = static_cast<uint8_t>(v);
+            p[1] = static_cast<uint8_t>(v >> 8);
+        }
+    }
+    void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
+    void U32(uint32_t v)
+    {
+        if (uint8_t* p = Take(4)) PutU32(p, v);
+    }
+    void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
+    void U64(uint64_t v)
+    {
+        if (uint8_t* p = Take(8)) {
+            PutU32(p, static_cast<uint32_t>(v));
+            PutU32(p + 4, static_cast<uint32_t>(v >> 32));
+        }
+    }
+    void F32(float v) { U32(std::bit_cast<uint32_t>(v)); }
+    void Bytes(const void* from, size_t size)
+    {
+        if (uint8_t* p = Take(size); p && size) std::memcpy(p, from, size);
+    }
+    void Zeros(size_t size)
+    {
+        if (uint8_t* p = Take(size); p && size) std::memset(p, 0, size);
+    }
 };

@@ -32,6 +32,16 @@ void snr_action::SetCorner(DIBVERTEX& q, int i, int32_t x, int32_t y, int32_t z)
     q.pos[i].z = static_cast<int16_t>(z);
 }
 
+void snr_action::SetRectCorners(DIBVERTEX& q, int32_t x, int32_t y, int32_t w, int32_t h, int32_t z)
+{
+    const int32_t right = AddWrap(x, AddWrap(w, -1));
+    const int32_t bottom = AddWrap(y, AddWrap(h, -1));
+    SetCorner(q, 0, x, y, z);
+    SetCorner(q, 1, right, y, z);
+    SetCorner(q, 2, right, bottom, z);
+    SetCorner(q, 3, x, bottom, z);
+}
+
 void snr_action::SetWholeSource(DIBVERTEX& q, const CDIBImage* image)
 {
     const int32_t iw = image->GetWidth();
@@ -241,10 +251,7 @@ DIBVERTEX CDIBSnrAction::LayerQuad(const ActionDrawInfo& info)
 {
     AddExecLog("CDIBSnrAction::LayerQuad");
     DIBVERTEX q = {};
-    snr_action::SetCorner(q, 0, info.x, info.y, info.z);
-    snr_action::SetCorner(q, 1, info.x + info.width - 1, info.y, info.z);
-    snr_action::SetCorner(q, 2, info.x + info.width - 1, info.y + info.height - 1, info.z);
-    snr_action::SetCorner(q, 3, info.x, info.y + info.height - 1, info.z);
+    snr_action::SetRectCorners(q, info.x, info.y, info.width, info.height, info.z);
     snr_action::SetWholeSource(q, info.image);
     q.color = info.colour;
     if (info.camera != nullptr) info.camera->Transform(&q, 1);
@@ -270,7 +277,7 @@ size_t CDIBSnrAction::SaveSize() const
     }
 }
 
-bool CDIBSnrAction::Save(LEWriter& out) const
+bool CDIBSnrAction::Save(CLittleEndianWriter& out) const
 {
     AddExecLog("CDIBSnrAction::Save");
     out.U8(mActive);
@@ -300,13 +307,14 @@ bool CDIBSnrAction::Save(LEWriter& out) const
     default:
         break;
     }
-    return out.Ok();
+    return !out.Failed();
 }
 
-bool CDIBSnrAction::ReadRecord(LEReader& in, Record* out)
+bool CDIBSnrAction::ReadRecord(CLittleEndianReader& in, Record* out)
 {
     AddExecLog("CDIBSnrAction::ReadRecord");
     Record r;
+    bool valid = true;
     r.active = in.U8();
     r.playing = in.U8();
     r.type = in.I32();
@@ -325,7 +333,7 @@ bool CDIBSnrAction::ReadRecord(LEReader& in, Record* out)
     case ActionParam::kScroll: {
         r.elapsed = in.I32();
         const int32_t count = r.param.GetI32(ActionParam::kScrollCount);
-        if (count < 1 || count > ActionParam::kMaxScrollPoints) in.Fail();
+        if (count < 1 || count > ActionParam::kMaxScrollPoints) valid = false;
         break;
     }
     case ActionParam::kRaster:
@@ -339,20 +347,20 @@ bool CDIBSnrAction::ReadRecord(LEReader& in, Record* out)
         const int32_t count = r.param.GetI32(ActionParam::kRainCount);
         if (count < 1 || count > kMaxRainDrops || r.param.GetI32(ActionParam::kRainFallTime) <= 0 ||
             !r.param.HasRainSpriteEnd() || std::memchr(r.dropName, 0, sizeof r.dropName) == nullptr) {
-            in.Fail();
+            valid = false;
         }
         break;
     }
     default:
-        in.Fail();
+        valid = false;
         break;
     }
-    if (!in.Ok()) return false;
+    if (in.Failed() || !valid) return false;
     if (out != nullptr) *out = r;
     return true;
 }
 
-bool CDIBSnrAction::Load(LEReader& in)
+bool CDIBSnrAction::Load(CLittleEndianReader& in)
 {
     AddExecLog("CDIBSnrAction::Load");
     Record r;
@@ -412,7 +420,7 @@ bool CDIBSnrAction::Setup2DRot()
 
 void CDIBSnrAction::Release2DRot() { AddExecLog("CDIBSnrAction::Release2DRot"); }
 
-void CDIBSnrAction::Save2DRot(LEWriter& out) const
+void CDIBSnrAction::Save2DRot(CLittleEndianWriter& out) const
 {
     AddExecLog("CDIBSnrAction::Save2DRot");
     out.I32(mElapsed);
@@ -501,7 +509,7 @@ bool CDIBSnrAction::SetupScroll()
 
 void CDIBSnrAction::ReleaseScroll() { AddExecLog("CDIBSnrAction::ReleaseScroll"); }
 
-void CDIBSnrAction::SaveScroll(LEWriter& out) const
+void CDIBSnrAction::SaveScroll(CLittleEndianWriter& out) const
 {
     AddExecLog("CDIBSnrAction::SaveScroll");
     out.I32(mElapsed);

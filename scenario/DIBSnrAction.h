@@ -92,9 +92,9 @@ public:
     // param keeps its bytes.
     virtual void Release();
     // Writes the record (the common part, then the kind's tail); false when it does not fit.
-    virtual bool Save(LEWriter& out) const;
+    virtual bool Save(CLittleEndianWriter& out) const;
     // ReadRecord, then ApplyRecord; false (nothing changed) for a damaged record.
-    virtual bool Load(LEReader& in);
+    virtual bool Load(CLittleEndianReader& in);
     // Release, then the kind's set-up with a copy of param; answers the kind's result. After it the
     // action is set up but neither active nor playing. A block that cannot make its kind (a type
     // outside 1..5, a Scroll without points, a Rain without drops or without fall time) leaves
@@ -122,7 +122,7 @@ public:
     // Reads one record and checks it: the type (0..5), a Scroll's count of points (1..16), a
     // Rain's count of drops (1..kMaxRainDrops) and fall time (above 0) and the terminators of its
     // two names. False for a record that is short or damaged.
-    static bool ReadRecord(LEReader& in, Record* out);
+    static bool ReadRecord(CLittleEndianReader& in, Record* out);
     // Makes the action what the record says and rebuilds its kind: a Raster gets a new map, a Rain
     // reads its drop image and starts every drop anew, a Fire burns its first second again.
     void ApplyRecord(const Record& record);
@@ -185,28 +185,28 @@ private:
 
     bool Setup2DRot();
     void Release2DRot();
-    void Save2DRot(LEWriter& out) const;
+    void Save2DRot(CLittleEndianWriter& out) const;
     void Load2DRot(const Record& record);
     void Move2DRot();
     void Draw2DRot(const ActionDrawInfo& info);
 
     bool SetupScroll();
     void ReleaseScroll();
-    void SaveScroll(LEWriter& out) const;
+    void SaveScroll(CLittleEndianWriter& out) const;
     void LoadScroll(const Record& record);
     void MoveScroll();
     void DrawScroll(const ActionDrawInfo& info);
 
     bool SetupRaster();
     void ReleaseRaster();
-    void SaveRaster(LEWriter& out) const;
+    void SaveRaster(CLittleEndianWriter& out) const;
     bool LoadRaster(const Record& record);
     void MoveRaster();
     void DrawRaster(const ActionDrawInfo& info);
 
     bool SetupRain();
     void ReleaseRain();
-    void SaveRain(LEWriter& out) const;
+    void SaveRain(CLittleEndianWriter& out) const;
     void LoadRain(const Record& record);
     void MoveRain();
     void DrawRain(const ActionDrawInfo& info);
@@ -217,7 +217,7 @@ private:
 
     bool SetupFire();
     void ReleaseFire();
-    void SaveFire(LEWriter& out) const;
+    void SaveFire(CLittleEndianWriter& out) const;
     bool LoadFire(const Record& record);
     void MoveFire();
     void DrawFire(const ActionDrawInfo& info);

@@ -38,7 +38,7 @@ void CDIBSnrAction::ReleaseFire()
     mFire.reset();
 }
 
-void CDIBSnrAction::SaveFire(LEWriter& out) const
+void CDIBSnrAction::SaveFire(CLittleEndianWriter& out) const
 {
     AddExecLog("CDIBSnrAction::SaveFire");
     (void)out;

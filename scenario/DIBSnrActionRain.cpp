@@ -78,6 +78,7 @@ bool CDIBSnrAction::StartRain(int32_t count)
 
 void CDIBSnrAction::StartDrop(int32_t i, int32_t timeRange)
 {
+    AddExecLog("CDIBSnrAction::StartDrop");
     RainState& r = *mRain;
     // Five numbers, in the order of the values.
     r.x[i] = GameRand() % 1000 - 100;
@@ -97,7 +98,7 @@ void CDIBSnrAction::ReleaseRain()
     mRain.reset();
 }
 
-void CDIBSnrAction::SaveRain(LEWriter& out) const
+void CDIBSnrAction::SaveRain(CLittleEndianWriter& out) const
 {
     AddExecLog("CDIBSnrAction::SaveRain");
     char name[kRainNameSize] = {};
@@ -180,10 +181,11 @@ void CDIBSnrAction::DrawRain(const ActionDrawInfo& info)
             const uint32_t a = static_cast<uint32_t>(std::clamp(TruncToInt32(alpha), 0, 255));
             DIBVERTEX& q = r.quads[listed++];
             q = DIBVERTEX{};
+            const int32_t bottom = AddWrap(y, AddWrap(sh, -1));
             snr_action::SetCorner(q, 0, x, y, z);
-            snr_action::SetCorner(q, 1, x + dw - 1, y, z);
-            snr_action::SetCorner(q, 2, x + dw + lean - 1, y + sh - 1, z);
-            snr_action::SetCorner(q, 3, x + lean, y + sh - 1, z);
+            snr_action::SetCorner(q, 1, AddWrap(x, dw - 1), y, z);
+            snr_action::SetCorner(q, 2, AddWrap(AddWrap(x, dw - 1), lean), bottom, z);
+            snr_action::SetCorner(q, 3, AddWrap(x, lean), bottom, z);
             snr_action::SetWholeSource(q, drop);
             q.color = (info.colour & 0x00FFFFFFu) | (a << 24);
             if (info.camera != nullptr) info.camera->Transform(&q, 1);

@@ -1,6 +1,7 @@
 // The Raster kind of CDIBSnrAction: the layer's image drawn through a 50 x 50 grid whose points
 // swing on a sine wave that fades in and out.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -31,6 +32,71 @@ double ReduceTurns(double theta)
     return theta;
 }
 
+// Texels sampled per kernel call.
+constexpr int32_t kChunk = 256;
+
+// a / b truncated toward zero (b > 0), in 32 bits where both fit: a row's step, 30 000 times a
+// frame.
+inline int64_t StepOf(int64_t a, int64_t b)
+{
+    if (a >= INT32_MIN && a <= INT32_MAX && b <= INT32_MAX) {
+        return static_cast<int32_t>(a) / static_cast<int32_t>(b);
+    }
+    return a / b;
+}
+
+// Whether any of n map bytes is set, eight at a time.
+inline bool AnyMarked(const uint8_t* mark, int32_t n)
+{
+    uint64_t any = 0;
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, mark + i, 8);
+        any |= word;
+    }
+    for (; i < n; ++i) any |= mark[i];
+    return any != 0;
+}
+
+// One pixel of a walked cell: blended when its texel shows and this draw has not blended it yet.
+template <bool kMMX>
+inline void BlendOnce(uint32_t& d, uint8_t& mark, uint32_t texel, uint32_t colour)
+{
+    if ((texel >> 24) == 0 || mark != 0) return;
+    d = kMMX ? blend::BlendMMX(d, texel, colour) : blend::BlendPlain(d, texel, colour);
+    mark = 1;
+}
+
+// n pixels of one row from d on, the texels of walk; the map row from mark on.
+template <bool kMMX>
+void BlendRun(const quad::Texture& tex, quad::Walk walk, int32_t n, uint32_t* d, uint8_t* mark, uint32_t colour,
+              const quad::SpanKernels* k)
+{
+    if (k == nullptr || !quad::FitsLanes(walk, n)) {
+        for (int32_t i = 0; i < n; ++i, walk.u += walk.du, walk.v += walk.dv) {
+            BlendOnce<kMMX>(d[i], mark[i], quad::NearestTexel(tex, walk.u, walk.v), colour);
+        }
+        return;
+    }
+    // The kernels sample a chunk, and blend it at once where no pixel of it was blended before
+    // (cells meet along their edges only, so that is nearly always).
+    alignas(32) uint32_t buf[kChunk];
+    const quad::SpanKernels::RowFn row = kMMX ? k->blendMMX : k->blendPlain;
+    for (int32_t off = 0; off < n; off += kChunk) {
+        const int32_t c = std::min(kChunk, n - off);
+        k->fetchNearest(tex, walk, c, buf);
+        if (!AnyMarked(mark + off, c)) {
+            row(d + off, buf, c, colour);
+            for (int32_t i = 0; i < c; ++i) mark[off + i] = (buf[i] >> 24) != 0 ? 1 : 0;
+        } else {
+            for (int32_t i = 0; i < c; ++i) BlendOnce<kMMX>(d[off + i], mark[off + i], buf[i], colour);
+        }
+        walk.u += c * walk.du;
+        walk.v += c * walk.dv;
+    }
+}
+
 // The blend of the pixels of one walked cell: rows from the top, the last row only when it is
 // also the first, each row without its right end; every pixel takes its nearest texel and is
 // blended once per draw at most.
@@ -39,37 +105,33 @@ void BlendCellRows(const CDIBImage::SpanRows& rows, const CDIBImage::ClipBox& cl
                    CDIBImage& target, uint32_t colour, uint8_t* map)
 {
     const quad::Texture tex{image.GetPixels(), image.GetWidth(), image.GetHeight()};
+    const quad::SpanKernels* k = quad::SpanKernelsInUse();
     uint32_t* pixels = target.GetPixels();
     const int64_t pitch = target.GetWidth();
     bool drawn = false;
     for (int32_t y = rows.top; y <= rows.bottom; ++y) {
         const CDIBImage::DIBSPAN& s = rows.spans[y - rows.top];
         if (s.xmin > s.xmax) continue;
-        const bool nextHasSpan = y < rows.bottom &&
-                                 rows.spans[y + 1 - rows.top].xmin <= rows.spans[y + 1 - rows.top].xmax;
-        if (drawn && !nextHasSpan) break;
+        const CDIBImage::DIBSPAN* next = y < rows.bottom ? &rows.spans[y + 1 - rows.top] : nullptr;
+        if (drawn && (next == nullptr || next->xmin > next->xmax)) break;
         drawn = true;
         const int64_t n = static_cast<int64_t>(s.xmax) - s.xmin + 1;
-        const int64_t du = (static_cast<int64_t>(s.umax - s.umin + 1) * 65536) / n;
-        const int64_t dv = (static_cast<int64_t>(s.vmax - s.vmin + 1) * 65536) / n;
-        int64_t u = static_cast<int64_t>(s.umin) * 65536;
-        int64_t v = static_cast<int64_t>(s.vmin) * 65536;
+        quad::Walk walk;
+        walk.du = StepOf(static_cast<int64_t>(s.umax - s.umin + 1) * 65536, n);
+        walk.dv = StepOf(static_cast<int64_t>(s.vmax - s.vmin + 1) * 65536, n);
+        walk.u = static_cast<int64_t>(s.umin) * 65536;
+        walk.v = static_cast<int64_t>(s.vmin) * 65536;
         int32_t x = s.xmin;
         if (x < clip.left) {
             const int64_t cut = static_cast<int64_t>(clip.left - s.xmin) * 65536;
-            u += CDIBImage::FixMul(du, cut);
-            v += CDIBImage::FixMul(dv, cut);
+            walk.u += CDIBImage::FixMul(walk.du, cut);
+            walk.v += CDIBImage::FixMul(walk.dv, cut);
             x = clip.left;
         }
         const int32_t last = std::min(s.xmax - 1, clip.right);
-        uint32_t* row = pixels + y * pitch;
-        uint8_t* mapRow = map + static_cast<size_t>(y) * CDIBSnrAction::kMapWidth;
-        for (; x <= last; ++x, u += du, v += dv) {
-            const uint32_t texel = quad::NearestTexel(tex, u, v);
-            if ((texel >> 24) == 0 || mapRow[x] != 0) continue;
-            row[x] = kMMX ? blend::BlendMMX(row[x], texel, colour) : blend::BlendPlain(row[x], texel, colour);
-            mapRow[x] = 1;
-        }
+        if (x > last) continue;
+        BlendRun<kMMX>(tex, walk, last - x + 1, pixels + y * pitch + x,
+                       map + static_cast<size_t>(y) * CDIBSnrAction::kMapWidth + x, colour, k);
     }
 }
 
@@ -94,7 +156,7 @@ void CDIBSnrAction::ReleaseRaster()
     mRaster.reset();
 }
 
-void CDIBSnrAction::SaveRaster(LEWriter& out) const
+void CDIBSnrAction::SaveRaster(CLittleEndianWriter& out) const
 {
     AddExecLog("CDIBSnrAction::SaveRaster");
     out.I32(mRaster != nullptr ? mRaster->phase : 0);
@@ -180,8 +242,8 @@ void CDIBSnrAction::DrawRaster(const ActionDrawInfo& info)
         }
     }
     // 2. The grid's spacing, single precision.
-    const float w1 = static_cast<float>((w - 1) * 0.02);
-    const float h1 = static_cast<float>((h - 1) * 0.02);
+    const float w1 = static_cast<float>((static_cast<double>(w) - 1.0) * 0.02);
+    const float h1 = static_cast<float>((static_cast<double>(h) - 1.0) * 0.02);
     // 3. The spatial step: the waves are twice as dense at rest as at full amplitude.
     const double rest = amplitude != 0 ? a / amplitude : 0.0;
     const double k = (2.0 - rest) * kTwoPi * 0.019607844f;
@@ -201,16 +263,16 @@ void CDIBSnrAction::DrawRaster(const ActionDrawInfo& info)
             RasterPoint& p = r.grid[i * kRasterPoints + j];
             switch (mode) {
             case 0:
-                p.x = gx + sy;
+                p.x = AddWrap(gx, sy);
                 p.y = gy;
                 break;
             case 1:
                 p.x = gx;
-                p.y = gy + sx;
+                p.y = AddWrap(gy, sx);
                 break;
             case 2:
-                p.x = gx + sy;
-                p.y = gy + sx;
+                p.x = AddWrap(gx, sy);
+                p.y = AddWrap(gy, sx);
                 break;
             default:
                 // Other modes do not wave.
@@ -221,12 +283,12 @@ void CDIBSnrAction::DrawRaster(const ActionDrawInfo& info)
             p.u = TruncToInt32(j * su);
             p.v = gv;
             if (j == kRasterCells) {
-                p.x -= 1;
-                p.u -= 1;
+                p.x = AddWrap(p.x, -1);
+                p.u = AddWrap(p.u, -1);
             }
             if (i == kRasterCells) {
-                p.y -= 1;
-                p.v -= 1;
+                p.y = AddWrap(p.y, -1);
+                p.v = AddWrap(p.v, -1);
             }
         }
     }

@@ -53,6 +53,9 @@ bool IsDrawable(const CDIBImage* image);
 
 // The corner of a quad, each coordinate cut to 16 bits.
 void SetCorner(DIBVERTEX& q, int i, int32_t x, int32_t y, int32_t z);
+// The corners of the rectangle of w x h pixels at (x, y), right and bottom inclusive, all at
+// depth z; positions wrap around as the 16-bit corners do.
+void SetRectCorners(DIBVERTEX& q, int32_t x, int32_t y, int32_t w, int32_t h, int32_t z);
 // The whole image as the quad's source.
 void SetWholeSource(DIBVERTEX& q, const CDIBImage* image);
 

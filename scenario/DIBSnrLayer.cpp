@@ -105,10 +105,7 @@ void CDIBSnrLayer::Draw(CDIBImage* target, CDIBCamera* camera)
         return;
     }
     DIBVERTEX q = {};
-    snr_action::SetCorner(q, 0, mProp.x, mProp.y, mProp.z);
-    snr_action::SetCorner(q, 1, mProp.x + w - 1, mProp.y, mProp.z);
-    snr_action::SetCorner(q, 2, mProp.x + w - 1, mProp.y + h - 1, mProp.z);
-    snr_action::SetCorner(q, 3, mProp.x, mProp.y + h - 1, mProp.z);
+    snr_action::SetRectCorners(q, mProp.x, mProp.y, w, h, mProp.z);
     snr_action::SetWholeSource(q, image);
     q.color = mProp.color;
     if (camera != nullptr) camera->Transform(&q, 1);
@@ -220,7 +217,7 @@ size_t CDIBSnrLayer::SaveSize() const
     return CSpriteCache::IsMovieName(name) ? kMovieSaveSize : kSaveSize;
 }
 
-bool CDIBSnrLayer::Save(LEWriter& out) const
+bool CDIBSnrLayer::Save(CLittleEndianWriter& out) const
 {
     AddExecLog("CDIBSnrLayer::Save");
     char name[kNameSize];
@@ -246,17 +243,17 @@ bool CDIBSnrLayer::Save(LEWriter& out) const
     out.U8(mProp.billboard);
     out.F32(mProp.xyRate);
     out.F32(mProp.wRate);
-    return out.Ok();
+    return !out.Failed();
 }
 
-bool CDIBSnrLayer::ReadRecord(LEReader& in, Record* out)
+bool CDIBSnrLayer::ReadRecord(CLittleEndianReader& in, Record* out)
 {
     AddExecLog("CDIBSnrLayer::ReadRecord");
     Record r;
     r.dirty = in.U8();
     in.Bytes(r.name, sizeof r.name);
-    if (std::memchr(r.name, 0, sizeof r.name) == nullptr) in.Fail();
-    if (in.Ok() && CSpriteCache::IsMovieName(r.name)) {
+    bool valid = std::memchr(r.name, 0, sizeof r.name) != nullptr;
+    if (valid && CSpriteCache::IsMovieName(r.name)) {
         r.movie = true;
         r.rate = in.F32();
         r.paused = in.U8();
@@ -278,14 +275,14 @@ bool CDIBSnrLayer::ReadRecord(LEReader& in, Record* out)
     // rate that is not a number.
     if (r.action < 0 || r.action > kMaxAction || !std::isfinite(r.rate) || !std::isfinite(r.xyRate) ||
         !std::isfinite(r.wRate)) {
-        in.Fail();
+        valid = false;
     }
-    if (!in.Ok()) return false;
+    if (in.Failed() || !valid) return false;
     if (out != nullptr) *out = r;
     return true;
 }
 
-bool CDIBSnrLayer::Load(LEReader& in)
+bool CDIBSnrLayer::Load(CLittleEndianReader& in)
 {
     AddExecLog("CDIBSnrLayer::Load");
     Record r;

@@ -67,9 +67,9 @@ public:
     // Writes the record: dirty, the image name field (64 bytes), the movie's rate and pause when
     // the name is a movie name, then x, y, z, baseWidth, baseHeight, color, blend, anti, action,
     // camera, billboard, xyRate, wRate. False when it does not fit.
-    virtual bool Save(LEWriter& out) const;
+    virtual bool Save(CLittleEndianWriter& out) const;
     // ReadRecord, then ApplyRecord; false (nothing changed) for a damaged record.
-    virtual bool Load(LEReader& in);
+    virtual bool Load(CLittleEndianReader& in);
     // Gives the image back, then every property its default (dirty becomes 0).
     virtual void SetDefaultProp();
     // Once a frame, after the compositor has read IsUpdate: a movie advances by the frame tick and
@@ -97,7 +97,7 @@ public:
 
     // Reads one record and checks it: the name's terminator, the action number (0..256) and that
     // the rates are numbers. False for a record that is short or damaged.
-    static bool ReadRecord(LEReader& in, Record* out);
+    static bool ReadRecord(CLittleEndianReader& in, Record* out);
     // Makes the layer what the record says: the image is taken from the cache by name (one that
     // cannot be had leaves the layer empty and shows the read error), a movie gets its rate and
     // then its pause. Expects a layer without an image; draws nothing.

@@ -329,7 +329,7 @@ size_t CDIBSnrVVram::SaveSize() const
     return n;
 }
 
-bool CDIBSnrVVram::Save(LEWriter& out) const
+bool CDIBSnrVVram::Save(CLittleEndianWriter& out) const
 {
     AddExecLog("CDIBSnrVVram::Save");
     if (!mReady) return false;
@@ -340,39 +340,39 @@ bool CDIBSnrVVram::Save(LEWriter& out) const
         for (const auto& layer : page) layer->Save(out);
     }
     for (const auto& camera : mCameras) {
-        if (!out.Ok() || camera->Save(out.Cursor(), out.Remaining()) == nullptr) {
-            out.Fail();
-            break;
-        }
-        out.Advance(CDIBCamera::kSaveSize);
+        uint8_t* record = out.Take(CDIBCamera::kSaveSize);
+        if (record == nullptr || camera->Save(record, CDIBCamera::kSaveSize) == nullptr) return false;
     }
-    return out.Ok();
+    return !out.Failed();
 }
 
-bool CDIBSnrVVram::Load(LEReader& in)
+bool CDIBSnrVVram::Load(CLittleEndianReader& in)
 {
     AddExecLog("CDIBSnrVVram::Load");
     if (!mReady) return false;
     // Everything is read and checked first.
     const uint32_t cur = in.U32();
     const uint32_t screenAction = in.U32();
-    if (cur > 1 || screenAction > static_cast<uint32_t>(kActions)) in.Fail();
+    if (in.Failed() || cur > 1 || screenAction > static_cast<uint32_t>(kActions)) return false;
     std::unique_ptr<CDIBSnrAction::Record[]> actions(new (std::nothrow) CDIBSnrAction::Record[kActions]);
     std::unique_ptr<CDIBSnrLayer::Record[]> layers(new (std::nothrow) CDIBSnrLayer::Record[kPages * kLayers]);
     if (actions == nullptr || layers == nullptr) return false;
-    for (int i = 0; i < kActions && in.Ok(); ++i) CDIBSnrAction::ReadRecord(in, &actions[i]);
-    for (int i = 0; i < kPages * kLayers && in.Ok(); ++i) CDIBSnrLayer::ReadRecord(in, &layers[i]);
+    for (int i = 0; i < kActions; ++i) {
+        if (!CDIBSnrAction::ReadRecord(in, &actions[i])) return false;
+    }
+    for (int i = 0; i < kPages * kLayers; ++i) {
+        if (!CDIBSnrLayer::ReadRecord(in, &layers[i])) return false;
+    }
     std::unique_ptr<CDIBCamera> cameras[kPages];
-    for (int page = 0; page < kPages && in.Ok(); ++page) {
+    for (int page = 0; page < kPages; ++page) {
         // A copy takes the record, so that the points the record does not hold stay as they are.
         cameras[page] = Make<CDIBCamera>(*mCameras[static_cast<size_t>(page)]);
-        if (cameras[page] == nullptr || cameras[page]->Load(in.Cursor(), in.Remaining()) == nullptr) {
-            in.Fail();
-            break;
+        const uint8_t* record = in.Take(CDIBCamera::kSaveSize);
+        if (cameras[page] == nullptr || record == nullptr ||
+            cameras[page]->Load(record, CDIBCamera::kSaveSize) == nullptr) {
+            return false;
         }
-        in.Advance(CDIBCamera::kSaveSize);
     }
-    if (!in.Ok()) return false;
 
     // Then applied, in the order of the record.
     mCur = cur;

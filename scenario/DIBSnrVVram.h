@@ -51,13 +51,13 @@ public:
     // Writes the record: u32 front page, u32 screen action, the 256 actions in order, the 32
     // layers (page 0's sixteen, then page 1's), the two cameras (page 0's, then page 1's). False
     // when it does not fit.
-    virtual bool Save(LEWriter& out) const;
+    virtual bool Save(CLittleEndianWriter& out) const;
     // Reads a record written by Save into a compositor that has just been initialised, then
     // redraws both pages from their layers. Every part is read and checked before any is applied
     // (the front page 0 or 1, the screen action 0..256, and each action's, layer's and camera's
     // own checks), so a damaged record is refused whole: false, and the compositor is as it was.
     // Reports nothing to the plug-in.
-    virtual bool Load(LEReader& in);
+    virtual bool Load(CLittleEndianReader& in);
     // Once a frame; skip is the owner's skip state (see the skip test in the source).
     virtual void Move(bool skip);
     // The picture into an 800 x 600 target: the transition while it runs; else the screen action's

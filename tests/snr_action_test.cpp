@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/GameRandom.h"
+#include "graphics/CPUFeature.h"
 #include "graphics/DIBCamera.h"
 #include "graphics/DIBFireEx.h"
 #include "graphics/DIBImage.h"
@@ -137,7 +138,7 @@ protected:
     static std::vector<uint8_t> Saved(const CDIBSnrAction& a)
     {
         std::vector<uint8_t> out(a.SaveSize());
-        LEWriter w(out.data(), out.size());
+        CLittleEndianWriter w(out.data(), out.size());
         EXPECT_TRUE(a.Save(w));
         EXPECT_EQ(w.Position(), out.size());
         return out;
@@ -330,6 +331,44 @@ TEST_F(SnrActionTest, ScenarioValuesOutsideTheKindsContracts)
     EXPECT_EQ(a.GetParam().GetI32(ActionParam::kScrollCount), 16);
 }
 
+// Positions, sizes and kind values at the ends of their range draw without a fault (the
+// sanitizer build checks the arithmetic): coordinates wrap as the 16-bit corners do.
+TEST_F(SnrActionTest, ExtremeValuesDrawWithoutFault)
+{
+    rig_.WriteSolid("DROP", 2, 8, 0xFFFFFFFFu);
+    ActionParam rot = Rot(INT32_MAX, INT32_MIN, 1);
+    ActionParam scroll = Scroll(1, true, false, {{INT32_MAX, INT32_MIN, INT32_MAX}, {INT32_MIN, INT32_MAX, 0}});
+    ActionParam raster = Raster(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MAX, 2);
+    ActionParam rain = Rain(INT32_MAX, 50, INT32_MAX, INT32_MIN, "DROP");
+    ActionParam rainRight = Rain(1, 50, INT32_MIN, INT32_MAX, "DROP");
+    ActionParam fire = Fire(1);
+    fire.SetI32(ActionParam::kFireSeedBase, INT32_MAX);
+    fire.SetI32(ActionParam::kFireSeedSpread, INT32_MIN);
+    const ActionParam* params[] = {&rot, &scroll, &raster, &rain, &rainRight, &fire};
+    const int32_t positions[][2] = {{INT32_MAX, INT32_MIN}, {INT32_MIN, INT32_MAX}, {-70000, 70000}};
+    for (const ActionParam* p : params) {
+        CDIBSnrAction a(&rig_.services);
+        a.Setup(*p);
+        a.Play();
+        // The fire steps every 10 ms of its tick: it takes a frame's tick.
+        Moves(a, 3, p == &fire ? 30 : INT32_MAX / 2);
+        for (const auto& at : positions) {
+            // A wave of that amplitude folds every cell over the whole page: one draw will do.
+            if (p == &raster && &at != &positions[0]) break;
+            ActionDrawInfo info = Info(&square_, at[0], at[1], INT32_MIN, 1);
+            if (p != &raster) {
+                info.width = INT32_MAX;
+                info.height = INT32_MIN;
+            }
+            a.Draw(info);
+            info.camera = &camera_;
+            a.Draw(info);
+        }
+        a.Stop();
+        Moves(a, 2, 30);
+    }
+}
+
 // At rest (amplitude in effect 0, here before Play) the grid is regular: a 200 x 100 layer of its
 // own size is drawn cell by cell exactly as one plain draw of the part the grid covers. The grid's
 // last point lies at trunc(50 x 3.98f) - 1 = 198 across and trunc(50 x 1.98f) - 1 = 98 down
@@ -473,6 +512,39 @@ TEST_F(SnrActionTest, RasterBlendsEachPixelOncePerDraw)
     }
 }
 
+// The blended raster draws the same bytes on every instruction set, for each of the two
+// arithmetic variants; the variants differ.
+TEST_F(SnrActionTest, RasterIsTheSameOnEveryPixelPath)
+{
+    CDIBImage tex;
+    ASSERT_TRUE(tex.Create(800, 600));
+    for (int i = 0; i < 800 * 600; ++i) tex.GetPixels()[i] = (i * 2654435761u) | (i % 7 == 0 ? 0u : 0x10000000u);
+    std::vector<uint32_t> pictures[2][3];
+    const SimdLevel levels[3] = {SimdLevel::kScalar, SimdLevel::kSSE2, SimdLevel::kAVX2};
+    for (int plain = 0; plain < 2; ++plain) {
+        for (int l = 0; l < 3; ++l) {
+            SetForcePlainPixelPath(plain != 0);
+            SetPixelSimdLimit(levels[l]);
+            CDIBSnrAction a(&rig_.services);
+            ASSERT_TRUE(a.Setup(Raster(400, 0, 0, 14, 2)));
+            a.Play();
+            Moves(a, 4, 30);
+            page_.FillFull(0x80402010u);
+            ActionDrawInfo info = Info(&tex, 3, -2, 0, 1);
+            info.colour = 0xD0FFC0A0u;
+            a.Draw(info);
+            pictures[plain][l].assign(page_.GetPixels(), page_.GetPixels() + 800 * 600);
+        }
+    }
+    SetForcePlainPixelPath(false);
+    SetPixelSimdLimit(SimdLevel::kAVX2);
+    for (int plain = 0; plain < 2; ++plain) {
+        for (int l = 1; l < 3; ++l)
+            EXPECT_EQ(pictures[plain][l], pictures[plain][0]) << "plain " << plain << " level " << l;
+    }
+    EXPECT_NE(pictures[0][0], pictures[1][0]);
+}
+
 // The first drops of a Rain from the generator seeded with 12345: five numbers each, in the order
 // x, z, time, phase, scale (Python's model of the generator, floats through struct '<f').
 TEST_F(SnrActionTest, RainFirstDropsFromASeededGenerator)
@@ -612,7 +684,7 @@ TEST_F(SnrActionTest, RainWithoutItsDropImage)
     ASSERT_EQ(saved.size(), CDIBSnrAction::kSaveSize + CDIBSnrAction::kRainTailSize);
 
     CDIBSnrAction loaded(&rig_.services);
-    LEReader in(saved.data(), saved.size());
+    CLittleEndianReader in(saved.data(), saved.size());
     ASSERT_TRUE(loaded.Load(in));
     EXPECT_FALSE(loaded.IsRainReady());
     Moves(loaded, 3, 30);
@@ -623,7 +695,7 @@ TEST_F(SnrActionTest, RainWithoutItsDropImage)
     std::vector<uint8_t> named = saved;
     std::memcpy(named.data() + CDIBSnrAction::kSaveSize + 4, "DROP", 5);
     CDIBSnrAction found(&rig_.services);
-    LEReader again(named.data(), named.size());
+    CLittleEndianReader again(named.data(), named.size());
     ASSERT_TRUE(found.Load(again));
     EXPECT_TRUE(found.IsRainReady());
     EXPECT_EQ(found.GetRainCount(), 20);
@@ -669,7 +741,7 @@ TEST_F(SnrActionTest, FireLoadRebuildsWithItsPreRun)
     ASSERT_EQ(saved.size(), CDIBSnrAction::kSaveSize);
     GameSrand(5);
     CDIBSnrAction loaded(&rig_.services);
-    LEReader in(saved.data(), saved.size());
+    CLittleEndianReader in(saved.data(), saved.size());
     ASSERT_TRUE(loaded.Load(in));
     ASSERT_NE(loaded.GetFire(), nullptr);
     int64_t heat = 0;
@@ -707,7 +779,7 @@ TEST_F(SnrActionTest, RecordsRoundTrip)
         const std::vector<uint8_t> first = Saved(a);
         EXPECT_EQ(first.size(), c.size) << c.name;
         CDIBSnrAction b(&rig_.services);
-        LEReader in(first.data(), first.size());
+        CLittleEndianReader in(first.data(), first.size());
         ASSERT_TRUE(b.Load(in)) << c.name;
         EXPECT_EQ(in.Position(), first.size());
         EXPECT_EQ(Saved(b), first) << c.name;

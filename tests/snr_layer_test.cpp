@@ -55,7 +55,7 @@ protected:
     std::vector<uint8_t> Saved(const CDIBSnrLayer& layer)
     {
         std::vector<uint8_t> out(layer.SaveSize());
-        LEWriter w(out.data(), out.size());
+        CLittleEndianWriter w(out.data(), out.size());
         EXPECT_TRUE(layer.Save(w));
         EXPECT_EQ(w.Position(), out.size());
         return out;
@@ -167,6 +167,21 @@ TEST_F(SnrLayerTest, UnreadableImageLeavesTheLayerEmpty)
     page_.FillFull(0x01020304u);
     layer->Draw(&page_, &camera_);
     for (int i = 0; i < 800 * 600; ++i) ASSERT_EQ(page_.GetPixels()[i], 0x01020304u) << i;
+}
+
+// An image without pixels (a movie that never had a frame) is no image a quad can draw from.
+TEST_F(SnrLayerTest, ImageWithoutPixelsIsRefused)
+{
+    rig_.fake.images.SetMovieImageFactory(
+        [](const char*) -> std::unique_ptr<CDIBImage> { return std::make_unique<layer_rig::FakeMovie>(); });
+    auto layer = Layer();
+    ASSERT_TRUE(layer->SetImage("RED"));
+    EXPECT_FALSE(layer->SetImage("BLANK.MPG"));
+    EXPECT_FALSE(layer->GetProp().image);
+    EXPECT_EQ(layer->GetMovie(), nullptr);
+    page_.FillFull(0x01020304u);
+    layer->Draw(&page_, &camera_);
+    EXPECT_EQ(page_.GetPixels()[0], 0x01020304u);
 }
 
 TEST_F(SnrLayerTest, LayerWithoutImageDrawsNothingAlsoWithAnAction)
@@ -307,7 +322,7 @@ TEST_F(SnrLayerTest, RecordsLoadBackAndStayInStep)
     movie.reset();
 
     auto copy = Layer();
-    LEReader in(bytes.data(), bytes.size());
+    CLittleEndianReader in(bytes.data(), bytes.size());
     ASSERT_TRUE(copy->Load(in));
     EXPECT_EQ(in.Position(), 110u);
     ASSERT_NE(copy->GetMovie(), nullptr);
@@ -321,7 +336,7 @@ TEST_F(SnrLayerTest, RecordsLoadBackAndStayInStep)
     rig_.fake.images.Release();
     rig_.fake.images.SetMovieImageFactory(nullptr);
     auto empty = Layer();
-    LEReader again(bytes.data(), bytes.size());
+    CLittleEndianReader again(bytes.data(), bytes.size());
     ASSERT_TRUE(empty->Load(again));
     EXPECT_EQ(again.Position(), 110u);
     EXPECT_FALSE(empty->GetProp().image);
@@ -357,7 +372,7 @@ TEST_F(SnrLayerTest, DamagedLayerRecordsAreRefused)
         c.damage(bytes);
         auto fresh = Layer();
         fresh->SetPos(1, 1, 1);
-        LEReader in(bytes.data(), bytes.size());
+        CLittleEndianReader in(bytes.data(), bytes.size());
         EXPECT_FALSE(fresh->Load(in)) << c.name;
         EXPECT_FALSE(fresh->GetProp().image) << c.name;
         EXPECT_EQ(fresh->GetProp().x, 1) << c.name << ": nothing applied";
