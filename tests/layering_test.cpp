@@ -3,8 +3,9 @@
 // line of every source file is checked against it. A quoted include must start with a folder of
 // the table that the including folder sees, and never climbs with "..". Only platform/ includes
 // the headers of SDL2, FreeType, fontconfig, iconv, pixman, FFmpeg or GTK (the benchmark's pixman
-// peers excepted). Outside the application and the tests no file includes a screen's class but its
-// own and the base screen's: screens make one another through the screen factory.
+// peers excepted). Outside the application, the tests and the fuzz targets no file includes a
+// screen's class but its own and the base screen's: screens make one another through the screen
+// factory.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,6 +38,9 @@ const std::vector<Layer> kLayers = {
     {"tools", {"platform", "base", "graphics", "scenario", "tools"}},
     {"bench", {"platform", "base", "graphics", "media", "scenario", "screens", "interpreter", "bench", "support"}},
     {"tests",
+     {"platform", "base", "graphics", "media", "scenario", "screens", "interpreter", "frame", "installer", "tools",
+      "support"}},
+    {"fuzz",
      {"platform", "base", "graphics", "media", "scenario", "screens", "interpreter", "frame", "installer", "tools",
       "support"}},
 };
@@ -117,7 +121,7 @@ std::string IncludeFault(const std::string& path, const std::string& line)
         return "runs upward or sideways to " + target + "/: \"" + name + "\"";
     }
     const std::string screen = ScreenClassOf(name);
-    if (folder != "frame" && folder != "tests" && !screen.empty() && screen != "DIBBaseScreen" &&
+    if (folder != "frame" && folder != "tests" && folder != "fuzz" && !screen.empty() && screen != "DIBBaseScreen" &&
         ScreenClassOf(path.substr(0, path.rfind('.')) + ".h") != screen) {
         return "includes another screen's class: \"" + name + "\"";
     }
