@@ -54,6 +54,7 @@ bool CDIBSprite::Create(int32_t width, int32_t height)
 {
     AddExecLog("CDIBSprite::Create");
     if (width > CPxfReader::kMaxSide || height > CPxfReader::kMaxSide) return false;
+    if (int64_t{width} * height * 4 > CPxfReader::kMaxPictureBytes) return false;
     if (!CDIBImage::Create(width, height)) return false;
     if (!InitSprtInfo(1, 4)) return false;
     m_cells[0] = {0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height), 0, 0};
@@ -105,6 +106,8 @@ bool CDIBSprite::ReadMemory(const void* data, size_t size, const char** failure)
     int16_t count = 0;
     int16_t words = 0;
     if (!reader.ReadHeader()) {
+        text = reader.GetError();
+    } else if (!reader.CheckPayload()) {
         text = reader.GetError();
     } else if (!Create(reader.GetWidth(), reader.GetHeight())) {
         text = kPxfCreateError;
