@@ -102,6 +102,7 @@ std::vector<uint32_t> PictureOf(int w, int h, bool alpha = true)
 // x % 4). python3 pxf.py pxf OUT raw|rlx|png KIND W H [x,y,w,h[,ox,oy] ...]: a PXF of it, the
 // RLX stream made by a greedy encoder of its own with a damaged control code in front.
 // python3 pxf.py read IN: "W H" and the RGBA bytes in hex of an 8-bit RGBA PNG.
+// python3 pxf.py head OUT W H: a PNG that declares W x H RGBA and holds no pixel data.
 const char* kPython = R"(import struct, sys, zlib
 def px(x, y):
     r = 0 if x < 3 else (x * 3 + y * 5) & 255; g = (y * 17 + 40) & 255
@@ -188,8 +189,12 @@ def read(path):
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
         out += line; prev = line
     print(w, h); print(out.hex())
+def head(w, h):
+    ihdr = struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)
+    return b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', ihdr) + chunk(b'IDAT', zlib.compress(b'')) + chunk(b'IEND', b'')
 mode = sys.argv[1]
 if mode == 'png': open(sys.argv[2], 'wb').write(png(*map(int, sys.argv[3:8])))
+elif mode == 'head': open(sys.argv[2], 'wb').write(head(int(sys.argv[3]), int(sys.argv[4])))
 elif mode == 'pxf':
     cells = [list(map(int, c.split(','))) for c in sys.argv[7:]]
     open(sys.argv[2], 'wb').write(pxf(sys.argv[3], int(sys.argv[4]), int(sys.argv[5]), int(sys.argv[6]), cells))
@@ -946,6 +951,39 @@ std::string PythonRead(const TempDir& dir, const std::string& png)
 std::string Expected(int w, int h, const std::vector<uint32_t>& p)
 {
     return std::to_string(w) + " " + std::to_string(h) + "\n" + RgbaHex(p) + "\n";
+}
+
+// pxf-encode refuses a PNG whose header asks for a picture the game does not take, before it
+// allocates a pixel: such a file fails with the size, not as a damaged file.
+TEST(PelorusDataPxf, RefusesPicturesTooLargeBeforeReadingThem)
+{
+    struct Case {
+        int w, h;
+        bool sizeRefused;
+    };
+    const Case cases[] = {
+        {32767, 16383, true}, {4096, 4097, true},  {40000, 1, true},
+        {1, 32768, true},     {4096, 4096, false},  // 64 MiB: taken, then found to hold no pixels
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const std::string png = dir.native() + "/big.png";
+        ASSERT_EQ(RunPython(dir, {"head", png, std::to_string(c.w), std::to_string(c.h)}).exitCode, 0);
+        const std::string bytes = archive_fixture::ReadBytes(png);
+        EXPECT_LT(bytes.size(), 80u);
+        std::vector<uint32_t> pixels;
+        int width = 0, height = 0;
+        std::string error;
+        EXPECT_FALSE(PxfReadPng(bytes, pixels, width, height, error));
+        EXPECT_EQ(error.find("64 MiB") != std::string::npos, c.sizeRefused) << error;
+        if (c.sizeRefused) {
+            EXPECT_TRUE(pixels.empty());
+            Tool t = Data({"pxf-encode", png, dir.native() + "/x.pxf"});
+            EXPECT_EQ(t.code, 1);
+            EXPECT_NE(t.err.find(std::to_string(c.w) + "x" + std::to_string(c.h)), std::string::npos) << t.err;
+        }
+    }
 }
 
 // Files of every encoding written by python come out as the picture, alpha kept.

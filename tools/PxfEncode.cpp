@@ -341,9 +341,13 @@ bool PxfReadPng(const std::string& bytes, std::vector<uint32_t>& pixels, int& wi
     png_uint_32 w = 0;
     png_uint_32 h = 0;
     bool ok = ReadPngInfo(png, info, w, h);
+    // The size the game takes, checked before any pixel is allocated: the header alone may ask for
+    // gigabytes.
     const auto side = static_cast<png_uint_32>(CPxfReader::kMaxSide);
-    if (ok && (w < 1 || h < 1 || w > side || h > side || static_cast<uint64_t>(w) * h * 4 > INT32_MAX)) {
-        error = "the picture must be 1 to 32767 pixels on each side and less than 2 GiB";
+    if (ok &&
+        (w < 1 || h < 1 || w > side || h > side || static_cast<int64_t>(w) * h * 4 > CPxfReader::kMaxPictureBytes)) {
+        error = "the picture is " + std::to_string(w) + "x" + std::to_string(h) +
+                ": a PXF picture has 1 to 32767 pixels on each side and at most 64 MiB of pixels (16777216)";
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
