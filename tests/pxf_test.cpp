@@ -787,6 +787,68 @@ TEST(DIBSprite, VertexHelpersUseTheCell)
     EXPECT_EQ(v.color, 0xFF000000u);
 }
 
+// Corners are computed in 64 bits and brought into the 16-bit range of a quad, so that positions
+// and sizes from save records and setup files (any 32-bit number) neither overflow nor wrap around
+// onto the picture.
+TEST(DIBSprite, VertexCornersStayInTheSixteenBitRange)
+{
+    struct Case {
+        int32_t x, y, w, h;
+        int16_t x0, y0, x1, y1;  // the destination corners, top-left and bottom-right
+    };
+    const Case cases[] = {
+        {100, 50, 8, 4, 100, 50, 107, 53},
+        {INT32_MAX, 280, 100, 40, 32767, 280, 32767, 319},
+        {INT32_MIN, INT32_MIN, 1, 1, -32768, -32768, -32768, -32768},
+        {30000, -30000, 5000, -5000, 30000, -30000, 32767, -32768},
+        {100, 50, INT32_MAX, INT32_MIN, 100, 50, 32767, -32768},
+        {-40000, 40000, 80000, -80000, -32768, 32767, 32767, -32768},
+    };
+    CDIBSprite s;
+    ASSERT_TRUE(s.Create(64, 64));
+    ASSERT_TRUE(s.InitSprtInfo(2, 4));
+    *s.GetSprtInfo(0) = {10, 20, 8, 4, 0, 0};
+    *s.GetSprtInfo(1) = {32767, -32768, 32767, -32768, 0, 0};  // a cell at the far corners
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y) + " " + std::to_string(c.w) + " " +
+                     std::to_string(c.h));
+        const auto expectCorners = [&](const DIBVERTEX& v) {
+            const int16_t pos[4][2] = {{c.x0, c.y0}, {c.x1, c.y0}, {c.x1, c.y1}, {c.x0, c.y1}};
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_EQ(v.pos[i].x, pos[i][0]) << i;
+                EXPECT_EQ(v.pos[i].y, pos[i][1]) << i;
+            }
+        };
+        DIBVERTEX v{};
+        // The image form: the source rectangle has the same sizes.
+        s.CDIBImage::SetVertex(&v, c.x, c.y, c.x, c.y, c.w, c.h, 0xFFFFFFFF);
+        expectCorners(v);
+        EXPECT_EQ(v.tex[0].u, c.x0);
+        EXPECT_EQ(v.tex[2].u, c.x1);
+        EXPECT_EQ(v.tex[0].v, c.y0);
+        EXPECT_EQ(v.tex[2].v, c.y1);
+        s.CDIBImage::SetStretchVertex(&v, c.x, c.y, c.w, c.h, 0xFFFFFFFF);
+        expectCorners(v);
+        EXPECT_EQ(v.tex[2].u, 63);
+        s.SetStretchVertex(&v, 0, c.x, c.y, c.w, c.h, 0xFFFFFFFF);
+        expectCorners(v);
+        EXPECT_EQ(v.tex[2].u, 17);
+        EXPECT_EQ(v.tex[2].v, 23);
+    }
+    // The far cell's corners: 32767 + 32767 - 1 and -32768 - 32768 - 1 stay at the edges.
+    DIBVERTEX v{};
+    s.SetStretchVertex(&v, 1, 0, 0, 10, 10, 0xFFFFFFFF);
+    EXPECT_EQ(v.tex[0].u, 32767);
+    EXPECT_EQ(v.tex[2].u, 32767);
+    EXPECT_EQ(v.tex[0].v, -32768);
+    EXPECT_EQ(v.tex[2].v, -32768);
+    s.SetVertex(&v, 1, INT32_MAX, INT32_MIN, 0xFFFFFFFF);
+    EXPECT_EQ(v.pos[0].x, 32767);
+    EXPECT_EQ(v.pos[2].x, 32767);
+    EXPECT_EQ(v.pos[0].y, -32768);
+    EXPECT_EQ(v.pos[2].y, -32768);
+}
+
 // A cell index outside the table draws nothing, whichever operation takes the quad.
 TEST(DIBSprite, AnOutOfRangeCellDrawsNothing)
 {
