@@ -5,6 +5,7 @@
 #include "base/ExecLog.h"
 #include "screens/DIBBlankScreen.h"
 #include "screens/DIBConfScreen.h"
+#include "screens/DIBMovieScreen.h"
 #include "screens/ScreenFactory.h"
 
 namespace {
@@ -32,4 +33,5 @@ void RegisterScreenKinds(CScreenFactory& factory)
     AddExecLog("RegisterScreenKinds");
     factory.Register(ScreenKind::Confirmation, MakeConfirmation);
     factory.Register(ScreenKind::Blank, MakeBlank);
+    factory.Register(ScreenKind::Movie, CDIBMovieScreen::Make);
 }

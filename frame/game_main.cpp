@@ -1,12 +1,15 @@
 // The game program: chooses the platform backend from the command line and runs the game.
 //
-//   game [--headless] [--frames N] [--dump-frames DIR] [--input FILE]
+//   game [--headless] [--frames N] [--dump-frames DIR] [--dump-audio FILE.wav] [--input FILE]
 //
 // --headless     no display: an in-memory window, a driven clock, message boxes on standard error
 //                (yes/no questions answer yes).
 // --frames N     after N frames, close the window as the player would.
 // --dump-frames DIR
 //                write every presented frame to DIR as PNG (once the game presents frames).
+// --dump-audio FILE.wav
+//                write the mixed sound to FILE.wav (44.1 kHz stereo 16-bit), with or without
+//                --headless; headless, it is sample-exact on the driven clock.
 // --input FILE   with --headless: what the player does, frame by frame (see frame/InputScript.h).
 // The test-only variable PELORUS_TEST_FAULT=N:KIND makes frame N fail with KIND (segv, fpe, throw).
 #include <cstdio>
@@ -16,13 +19,18 @@
 
 #include "frame/App.h"
 #include "frame/InputScript.h"
+#include "frame/SoundDump.h"
 #include "platform/Services.h"
 #include "platform/headless/headless_window.h"
 #include "platform/headless/scripted_input.h"
 
 namespace {
 
-void Usage() { std::fprintf(stderr, "usage: game [--headless] [--frames N] [--dump-frames DIR] [--input FILE]\n"); }
+void Usage()
+{
+    std::fprintf(stderr,
+                 "usage: game [--headless] [--frames N] [--dump-frames DIR] [--dump-audio FILE.wav] [--input FILE]\n");
+}
 
 bool ParseCount(const char* text, uint32_t& out)
 {
@@ -52,6 +60,8 @@ int main(int argc, char** argv)
             }
         } else if (a == "--dump-frames" && i + 1 < argc) {
             dumpDir = argv[++i];
+        } else if (a == "--dump-audio" && i + 1 < argc) {
+            SetSoundDumpPath(argv[++i]);
         } else if (a == "--input" && i + 1 < argc) {
             inputFile = argv[++i];
         } else {
