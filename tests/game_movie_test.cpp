@@ -14,6 +14,8 @@
 #include "frame/App.h"
 #include "frame/MainWindow.h"
 #include "graphics/Overlap.h"
+#include "graphics/SpriteCache.h"
+#include "media/DIBMovie.h"
 #include "media/VideoPlayer.h"
 #include "platform/Services.h"
 #include "platform/headless/headless_window.h"
@@ -195,7 +197,73 @@ TEST_P(MovieInTheGame, PlaysInTheFrameLoopWithItsColoursAndItsSound)
         << "the movie's sound, sample for sample";
 }
 
+class MediaImagesInTheGame : public media_game::MediaGameTest {
+protected:
+    void Prepare() override { install_.WriteFile("DATA/OPENING.MPG", movie_fixture::MovieBytes("flat_320x240.mpg")); }
+};
+
 INSTANTIATE_TEST_SUITE_P(Mode, MovieInTheGame, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Image" : "Window"; });
+
+// While the game is paused (the close question is up) no frame presents; a repaint then shows the
+// movie's picture where it stood, not the back buffer beneath it.
+TEST_P(MovieInTheGame, ARepaintWhilePausedShowsTheMovie)
+{
+    CMainWindow* w = GetMainWindow();
+    ScreenServices& services = w->GetScreenServices();
+    CVideoPlayer* player = w->GetVideoPlayer();
+    platform::HeadlessWindow& window = GameInstall::Window();
+    Frames(3);
+    MovieScreenParam param;
+    std::strcpy(param.file, "OPENING.MPG");
+    param.imageMode = GetParam() ? 1 : 0;
+    OverlapParam cut;
+    cut.type = kOverlapBlt;
+    cut.timed.duration = 1;
+    ASSERT_TRUE(services.flow->ChangeScreen(
+        &cut, nullptr, nullptr,
+        services.factory->Create(ScreenKind::Movie, services, services.flow->GetCurrentScreen(), param), true));
+    for (int i = 0; i < 40 && ColourOf(window.Frame().data(), kPicturePixels) != 2; ++i) Frames(1);
+    ASSERT_EQ(ColourOf(window.Frame().data(), kPicturePixels), 2);
+    ASSERT_TRUE(player->IsPlay());
+
+    w->PauseGame(true);
+    EXPECT_TRUE(player->IsPause());
+    const int presents = window.PresentCount();
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Pass());
+    EXPECT_EQ(window.PresentCount(), presents) << "a paused game presents nothing";
+    // The window is uncovered: its contents are gone until the repaint.
+    window.Present(std::vector<uint32_t>(kPicturePixels, 0xFF000000u).data(), 800, 600,
+                   {platform::Rect{0, 0, 800, 600}});
+    w->SendMsg(platform::msg::Paint);
+    EXPECT_EQ(window.PresentCount(), presents + 2);
+    EXPECT_EQ(ColourOf(window.Frame().data(), kPicturePixels), 2) << "the movie's picture, repainted";
+    w->PauseGame(false);
+    EXPECT_FALSE(player->IsPause());
+    Frames(40);
+    EXPECT_TRUE(player->IsFinished()) << "the movie played on to its end";
+}
+
+// A layer's movie: the game's image cache makes a movie image of a ".mpg" name from the DATA
+// source, showing the movie's pictures as the clock runs.
+TEST_F(MediaImagesInTheGame, TheImageCacheMakesMovieImagesFromData)
+{
+    CSpriteCache* images = GetMainWindow()->GetSpriteCache();
+    CDIBImage* image = images->Read("opening.mpg");
+    ASSERT_NE(image, nullptr);
+    auto* movie = dynamic_cast<CDIBMovie*>(image);
+    ASSERT_NE(movie, nullptr);
+    EXPECT_STREQ(movie->GetClassName(), "CDIBMovie");
+    EXPECT_EQ(image->GetWidth(), 320);
+    EXPECT_EQ(image->GetHeight(), 240);
+    EXPECT_EQ(movie_fixture::ColourIndex(*image), 0);
+    // 500 ms of the clock later the movie shows picture 12 (colour 2).
+    GameInstall::Clock().Advance(500);
+    movie->ResetMove();
+    movie->Move(30);
+    EXPECT_EQ(movie_fixture::ColourIndex(*image), 2);
+    images->Free(image);
+    EXPECT_EQ(images->Read("missing.mpg"), nullptr);
+}
 
 }  // namespace
