@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -339,6 +340,47 @@ TEST_P(PauseInTheGame, PausesStopTheMusicWhereItIs)
 }
 
 INSTANTIATE_TEST_SUITE_P(NonePause, PauseInTheGame, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
+
+// With BGMSmallVolume the music sinks to half its volume setting (128 to 64) while a message's
+// voice plays, within four frames; without it the music stays as it is.
+class SmallVolumeInTheGame : public media_game::MediaGameTest, public testing::WithParamInterface<bool> {
+protected:
+    void Prepare() override
+    {
+        install_.WriteFile("BGM/TRACK.OGG", track_.file);
+        install_.WriteFile("Novel.ini", std::string("[System]\nBGMSmallVolume=") + (GetParam() ? "1" : "0") + "\n");
+    }
+    OggSound track_ = MakeOggSound(44100, 2, 3 * kRate);
+};
+
+TEST_P(SmallVolumeInTheGame, TheMusicSinksUnderAVoiceOnlyWhenAsked)
+{
+    const bool small = GetParam();
+    CMainWindow* w = GetMainWindow();
+    EXPECT_EQ(w->GetBGMSmallVolume(), small);
+    CBGMBuffer* music = w->GetBGMBuffer();
+    Frames(3);
+    ASSERT_TRUE(music->Read("TRACK"));
+    ASSERT_TRUE(music->Play(0, true));
+    const uint64_t start = FramesMixed();
+    Frames(10);
+    music->SetVoicePlaying(true);
+    const uint64_t voice = FramesMixed();
+    Frames(20);
+    const uint64_t end = FramesMixed();
+
+    const wav_file::Sound dump = EndAndReadDump();
+    // Volume setting 64: floor(1000 ln(64 / 499)) - 1 hundredths of a decibel.
+    const int32_t lowered = static_cast<int32_t>(std::floor(1000.0 * std::log(64.0 / 499.0))) - 1;
+    const size_t settled = voice + 5 * 1323 - start;
+    EXPECT_LE(MaxDeviation(dump.samples, start, voice - start, track_.pcm, 2, 0, GainOfVolume(kDefaultVolume)), 1);
+    EXPECT_LE(MaxDeviation(dump.samples, start + settled, end - start - settled, track_.pcm, 2, settled,
+                           GainOfVolume(small ? lowered : kDefaultVolume)),
+              1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BGMSmallVolume, SmallVolumeInTheGame, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
 
 // A close while music and a voice stream ends the game, each stream thread with it, without
