@@ -8,6 +8,7 @@
 #include "interpreter/DIBSnrBaseScreen.h"
 #include "screens/DIBBlankScreen.h"
 #include "screens/DIBConfScreen.h"
+#include "screens/DIBMovieScreen.h"
 #include "screens/ScreenFactory.h"
 #include "screens/ScreenServices.h"
 
@@ -54,4 +55,5 @@ void RegisterScreenKinds(CScreenFactory& factory)
     factory.Register(ScreenKind::Confirmation, MakeConfirmation);
     factory.Register(ScreenKind::Blank, MakeBlank);
     factory.Register(ScreenKind::Scenario, MakeScenario);
+    factory.Register(ScreenKind::Movie, CDIBMovieScreen::Make);
 }

@@ -133,6 +133,41 @@ TEST_F(GameProgramTest, DumpsEveryPresentedFrame)
     }
 }
 
+// The mixed sound as a WAV file: the sound device opens with the game and is released at its end,
+// and headless the dump holds exactly the sample frames of the driven clock's time in between. N
+// frames end in the wait after the last, (N + 1) * 30 ms after the device opened: 44.1 frames a
+// millisecond. Read back by Python's wave module.
+TEST_F(GameProgramTest, DumpsTheMixedSoundSampleExact)
+{
+    const char* kReadWav =
+        "import sys, wave\n"
+        "w = wave.open(sys.argv[1], 'rb')\n"
+        "f = w.readframes(w.getnframes())\n"
+        "print(w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes(), len(f), f.count(0) == len(f))\n";
+    struct Case {
+        uint32_t frames;
+        const char* expected;  // channels, bytes a sample, rate, frames, data bytes, all silent
+    };
+    const Case cases[] = {{10, "2 2 44100 14553 58212 True\n"}, {20, "2 2 44100 27783 111132 True\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frames);
+        const std::string wav = dir_.native() + "/mix.wav";
+        test_process::Result r = test_process::Run(Game({"--frames", std::to_string(c.frames), "--dump-audio", wav}));
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        test_process::Result read = test_process::Run({{"python3", "-c", kReadWav, wav}, {}, "", "", {}});
+        EXPECT_EQ(read.exitCode, 0) << read.err;
+        EXPECT_EQ(read.out, c.expected);
+    }
+    // A dump that cannot be written is said once; the game plays all the same.
+    test_process::Result r = test_process::Run(Game({"--frames", "3", "--dump-audio", dir_.native() + "/no/such.wav"}));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const size_t said = r.err.find("game: cannot write the sound dump " + dir_.native() + "/no/such.wav\n");
+    EXPECT_NE(said, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("cannot write", r.err.find('\n', said)), std::string::npos) << r.err;
+    // The option needs its file.
+    EXPECT_EQ(test_process::Run(Game({"--dump-audio"})).exitCode, 2);
+}
+
 TEST_F(GameProgramTest, PlaysAnInputScript)
 {
     std::string script = dir_.native() + "/input.txt";
