@@ -35,5 +35,11 @@ void AddBackslash(std::string& path);
 // The settings file and the crash log beside it must still fit the 259 bytes paths may have.
 constexpr size_t kMaxInstallFolder = 259 - 9;
 
-// The name of the single-instance lock, and the game title shown as the window caption.
+// The stem of the single-instance lock's name.
 inline constexpr char kInstanceName[] = "MIRAVERU";
+// The install folder the game plays from: the registry store's InstPath, else the current folder;
+// with a trailing backslash (empty when neither can be had).
+std::string FindInstallFolder();
+// The single-instance lock of the game in installFolder: the stem, '-' and 16 hexadecimal digits of
+// the folder's MD5, so that every install folder is a game of its own.
+std::string InstanceLockName(const std::string& installFolder);

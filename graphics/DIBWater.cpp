@@ -430,8 +430,9 @@ void CDIBWater::BltWaterQuad(CDIBImage* target, const DIBVERTEX& quad)
     int32_t maxY = quad.pos[0].y;
     for (const auto& c : quad.pos) maxY = std::max<int32_t>(maxY, c.y);
     // The edge walk of the quad blits, over the target's rows.
-    QuadRows rows;
-    if (!WalkQuadEdges(quad, 0, th - 1, &rows)) {
+    // Only the rows count: every column is in.
+    SpanRows rows;
+    if (!WalkSpans(quad, ClipBox{INT32_MIN, 0, INT32_MAX, th - 1}, &rows)) {
         return;
     }
     const DIBSPAN* spans = rows.spans;

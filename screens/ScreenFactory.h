@@ -8,6 +8,8 @@
 #include <variant>
 
 #include "screens/ConfScreenParam.h"
+#include "screens/MovieScreenParam.h"
+#include "screens/SnrScreenParam.h"
 
 class CBaseGame;
 class CDIBBaseScreen;
@@ -27,7 +29,7 @@ enum class ScreenKind {
 };
 
 // The parameter block of a kind; kinds that take none get std::monostate.
-using ScreenParam = std::variant<std::monostate, ConfScreenParam>;
+using ScreenParam = std::variant<std::monostate, ConfScreenParam, MovieScreenParam, SnrScreenParam>;
 
 class CScreenFactory {
 public:

@@ -4,18 +4,22 @@
 // stack and the screens it makes; a screen keeps it, and its controls and windows reach it through
 // their owner. Tests fill one with fakes (tests/support/). Every pointer is set before the first
 // screen is made and stays valid while any screen lives; none is owned.
+class CDebugPlugin;
 class CRootFlow;
 class CSaveData;
 class CScreenFactory;
 class CScreenSurface;
 class CSpriteCache;
 class CInput;
+class CVideoPlayer;
 class ICursorSelect;
 class IDataSources;
 class IErrorReport;
 class IFrameClock;
+class IGameClose;
 class IGameOptions;
 class ISystemSound;
+class IVoicePlayer;
 struct ScreenSetups;
 
 struct ScreenServices {
@@ -32,4 +36,8 @@ struct ScreenServices {
     CScreenFactory* factory = nullptr;
     CSaveData* game = nullptr;
     ScreenSetups* setups = nullptr;
+    CVideoPlayer* video = nullptr;  // the full-screen movie player
+    IVoicePlayer* voice = nullptr;  // none: no voice is played
+    CDebugPlugin* debug = nullptr;  // the debugger plug-in, loaded or not
+    IGameClose* close = nullptr;    // none: a screen that cannot go on stays where it is
 };

@@ -3,7 +3,9 @@
 // SetupStatic reads its setup file at start-up, before the first screen is made. Screens read
 // their own through the screen services.
 #include "screens/ConfScreenSetup.h"
+#include "screens/MesWndSetup.h"
 
 struct ScreenSetups {
     ConfScreenSetup conf;
+    MesWndSetup mesWnd;
 };

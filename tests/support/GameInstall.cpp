@@ -18,7 +18,8 @@ GameInstall::GameInstall()
     if (old) mOldConfig = old;
     setenv("XDG_CONFIG_HOME", (mDir.native() + "/config").c_str(), 1);
     for (const DataSourceDesc& s : kDataSources) archive_fixture::MakeDir(mDir.native() + "/" + s.name);
-    WriteScenario("START", "END\n");
+    // A first scenario that waits for ever, so that a game started over the install keeps running.
+    WriteScenario("START", "ATIMES -1\nAWAIT 0, 1995, 1996, 1997, 1998, 1999\n");
     platform::RegistrySetString(platform::RegistryRoot::CurrentUser, "SOFTWARE\\pelorus", "InstPath", mDir.engine());
     InstallPlatform();
 }

@@ -25,6 +25,7 @@ std::vector<std::string> MergedEnv(const Command& cmd)
         std::string key = kv.substr(0, kv.find('='));
         bool replaced = false;
         for (const auto& [k, v] : cmd.env) replaced = replaced || k == key;
+        for (const std::string& k : cmd.unset) replaced = replaced || k == key;
         if (!replaced) env.push_back(kv);
     }
     for (const auto& [k, v] : cmd.env) env.push_back(k + "=" + v);
@@ -117,19 +118,21 @@ Background::~Background()
 
 bool Background::Running()
 {
-    if (mPid <= 0) return false;
-    int status = 0;
-    return waitpid(mPid, &status, WNOHANG) == 0;
+    if (mPid <= 0 || mExited) return false;
+    // A child that ended is reaped here: its number may be reused, so it is never signalled again.
+    if (waitpid(mPid, &mStatus, WNOHANG) == mPid) mExited = true;
+    return !mExited;
 }
 
-Result Background::Stop()
+Result Background::Stop(int signal)
 {
     Result r;
     if (mPid > 0) {
-        kill(mPid, SIGTERM);
-        int status = 0;
-        while (waitpid(mPid, &status, 0) < 0 && errno == EINTR) {}
-        Decode(status, r);
+        if (!mExited) {
+            kill(mPid, signal);
+            while (waitpid(mPid, &mStatus, 0) < 0 && errno == EINTR) {}
+        }
+        Decode(mStatus, r);
         mPid = -1;
     }
     r.out = ReadFile(mOutPath);
@@ -137,6 +140,7 @@ Result Background::Stop()
     return r;
 }
 
+std::string Background::ReadOut() const { return ReadFile(mOutPath); }
 std::string Background::ReadErr() const { return ReadFile(mErrPath); }
 
 }  // namespace test_process
