@@ -12,6 +12,7 @@
 #include "graphics/SpriteCache.h"
 #include "media/DIBMovie.h"
 #include "media/VolumeTable.h"
+#include "platform/Geometry.h"
 #include "platform/Services.h"
 #include "scenario/SaveData.h"
 
@@ -205,8 +206,10 @@ bool CMainWindow::PaintMovie()
 void CMainWindow::PresentVideoFrame(const CDIBImage& picture)
 {
     AddExecLog("CMainWindow::PresentVideoFrame");
-    if (!mWnd || picture.GetPixels() == nullptr || picture.GetWidth() != 800 || picture.GetHeight() != 600) return;
+    if (!mWnd || picture.GetPixels() == nullptr || picture.GetWidth() != platform::kPictureWidth ||
+        picture.GetHeight() != platform::kPictureHeight)
+        return;
     // The whole picture: the window shows it in place of the back buffer, which is presented whole
     // again once the movie has gone.
-    mWnd->Present(picture.GetPixels(), 800, 600, {platform::Rect{0, 0, 800, 600}});
+    mWnd->Present(picture.GetPixels(), platform::kPictureWidth, platform::kPictureHeight, {platform::kPictureRect});
 }

@@ -1,64 +1,72 @@
 // Cursor files (.cur and .ani) as the cursor table reads them from the DATA source.
+#include "base/LittleEndian.h"
 #include "frame/CursorFile.h"
 #include "support/FuzzSupport.h"
 #include "tools/PxfEncode.h"
 
 namespace {
 
-void PutLE(std::string& s, uint32_t v, int bytes)
+// A record of size bytes, its fields written by fill through the bounded writer.
+template <class Fill>
+std::string Record(size_t size, const Fill& fill)
 {
-    for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    std::string b(size, '\0');
+    CLittleEndianWriter out(reinterpret_cast<uint8_t*>(b.data()), b.size());
+    fill(out);
+    if (out.Failed()) __builtin_trap();
+    return b;
 }
 
 // A device-independent bitmap of side x side at bpp bits, with its palette and AND mask.
 std::string Bitmap(uint32_t side, uint16_t bpp)
 {
-    std::string b;
-    PutLE(b, 40, 4);
-    PutLE(b, side, 4);
-    PutLE(b, side * 2, 4);
-    PutLE(b, 1, 2);
-    PutLE(b, bpp, 2);
-    b.append(24, '\0');
-    if (bpp <= 8) {
-        for (uint32_t i = 0; i < (1u << bpp); ++i) PutLE(b, i * 0x010305u, 4);
-    }
+    const uint32_t colours = bpp <= 8 ? 1u << bpp : 0;
     const uint32_t xorStride = (side * bpp + 31) / 32 * 4;
     const uint32_t andStride = (side + 31) / 32 * 4;
-    for (uint32_t i = 0; i < xorStride * side; ++i) b += static_cast<char>(i * 7);
-    for (uint32_t i = 0; i < andStride * side; ++i) b += static_cast<char>(i & 1 ? 0xF0 : 0x0F);
-    return b;
+    return Record(40 + 4 * colours + (xorStride + andStride) * side, [&](CLittleEndianWriter& out) {
+        out.U32(40);
+        out.U32(side);
+        out.U32(side * 2);
+        out.U16(1);
+        out.U16(bpp);
+        out.Zeros(24);
+        for (uint32_t i = 0; i < colours; ++i) out.U32(i * 0x010305u);
+        for (uint32_t i = 0; i < xorStride * side; ++i) out.U8(static_cast<uint8_t>(i * 7));
+        for (uint32_t i = 0; i < andStride * side; ++i) out.U8(i & 1 ? 0xF0 : 0x0F);
+    });
 }
 
 // An icon directory of type 2 with one entry per image.
 std::string Cur(const std::vector<std::pair<uint32_t, std::string>>& images)
 {
-    std::string c;
-    PutLE(c, 0, 2);
-    PutLE(c, 2, 2);
-    PutLE(c, static_cast<uint32_t>(images.size()), 2);
-    uint32_t offset = 6 + 16 * static_cast<uint32_t>(images.size());
-    for (const auto& [side, image] : images) {
-        c += static_cast<char>(side & 0xFF);
-        c += static_cast<char>(side & 0xFF);
-        c.append(2, '\0');
-        PutLE(c, side / 2, 2);
-        PutLE(c, side / 3, 2);
-        PutLE(c, static_cast<uint32_t>(image.size()), 4);
-        PutLE(c, offset, 4);
-        offset += static_cast<uint32_t>(image.size());
-    }
-    for (const auto& image : images) c += image.second;
-    return c;
+    size_t size = 6 + 16 * images.size();
+    for (const auto& image : images) size += image.second.size();
+    return Record(size, [&](CLittleEndianWriter& out) {
+        out.U16(0);
+        out.U16(2);
+        out.U16(static_cast<uint16_t>(images.size()));
+        uint32_t offset = 6 + 16 * static_cast<uint32_t>(images.size());
+        for (const auto& [side, image] : images) {
+            out.U8(static_cast<uint8_t>(side));
+            out.U8(static_cast<uint8_t>(side));
+            out.Zeros(2);
+            out.U16(static_cast<uint16_t>(side / 2));
+            out.U16(static_cast<uint16_t>(side / 3));
+            out.U32(static_cast<uint32_t>(image.size()));
+            out.U32(offset);
+            offset += static_cast<uint32_t>(image.size());
+        }
+        for (const auto& image : images) out.Bytes(image.second.data(), image.second.size());
+    });
 }
 
 std::string Chunk(const char* id, const std::string& body)
 {
-    std::string c(id, 4);
-    PutLE(c, static_cast<uint32_t>(body.size()), 4);
-    c += body;
-    if (body.size() & 1) c += '\0';
-    return c;
+    return Record(8 + body.size() + (body.size() & 1), [&](CLittleEndianWriter& out) {
+        out.Bytes(id, 4);
+        out.U32(static_cast<uint32_t>(body.size()));
+        out.Bytes(body.data(), body.size());
+    });
 }
 
 std::string Ani(const std::string& cur)

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const fuzz::Install& install = fuzz::Install::Get();
     static CFileJoin* source = [&install] {
         auto* join = new CFileJoin();
-        if (!join->Initialize(install.Engine().c_str(), "PXS", ".PXS")) __builtin_trap();
+        if (!join->Initialize(install.Engine().c_str(), fuzz::SourceName(DS_PXS), fuzz::SourceExt(DS_PXS)))
+            __builtin_trap();
         return join;
     }();
     static CSaveData* game = new CSaveData(source);

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const fuzz::Install& install = fuzz::Install::Get();
     static CFileJoin* source = [&install] {
         auto* join = new CFileJoin();
-        if (!join->Initialize(install.Engine().c_str(), "PXF", ".PXF")) __builtin_trap();
+        if (!join->Initialize(install.Engine().c_str(), fuzz::SourceName(DS_PXF), fuzz::SourceExt(DS_PXF)))
+            __builtin_trap();
         return join;
     }();
     if (!install.Put("PXF", "FUZZ.PXF", fuzz::Bytes(data, size))) __builtin_trap();

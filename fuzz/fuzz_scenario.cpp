@@ -42,7 +42,8 @@ CFileJoin* Source()
 {
     static CFileJoin* source = [] {
         auto* join = new CFileJoin();
-        if (!join->Initialize(fuzz::Install::Get().Engine().c_str(), "PXS", ".PXS")) __builtin_trap();
+        if (!join->Initialize(fuzz::Install::Get().Engine().c_str(), fuzz::SourceName(DS_PXS), fuzz::SourceExt(DS_PXS)))
+            __builtin_trap();
         return join;
     }();
     return source;

@@ -21,7 +21,8 @@ CFileJoin* Source()
             if (!install.Put("PXS", std::string(1, static_cast<char>('A' + i)) + ".PXS", files[i])) __builtin_trap();
         }
         auto* join = new CFileJoin();
-        if (!join->Initialize(install.Engine().c_str(), "PXS", ".PXS")) __builtin_trap();
+        if (!join->Initialize(install.Engine().c_str(), fuzz::SourceName(DS_PXS), fuzz::SourceExt(DS_PXS)))
+            __builtin_trap();
         return join;
     }();
     return source;

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "media/MovieStretch.h"
+#include "platform/Geometry.h"
 
 namespace platform {
 class AudioDevice;
@@ -58,8 +59,8 @@ struct VideoPlayerServices {
 
 class CVideoPlayer {
 public:
-    static constexpr int32_t kWidth = 800;
-    static constexpr int32_t kHeight = 600;
+    static constexpr int32_t kWidth = platform::kPictureWidth;
+    static constexpr int32_t kHeight = platform::kPictureHeight;
     static constexpr int32_t kVolumeCount = 500;
     // The longest Draw waits for a new frame in image mode (ms of the clock); the frame shown last
     // is shown again when none came.

@@ -58,7 +58,8 @@ struct PictureViewport {
     // True when the picture is shown at a whole factor (1x, 2x, 3x ...) in both directions.
     bool IsWholeScale() const
     {
-        return width > 0 && height > 0 && width % 800 == 0 && height % 600 == 0 && width / 800 == height / 600;
+        return width > 0 && height > 0 && width % kPictureWidth == 0 && height % kPictureHeight == 0 &&
+               width / kPictureWidth == height / kPictureHeight;
     }
 
     // Client coordinates to picture coordinates, rounding toward minus infinity.

@@ -27,6 +27,7 @@
 #include "graphics/DIBImage.h"
 #include "graphics/DIBVertex.h"
 #include "graphics/ImageRef.h"
+#include "platform/Geometry.h"
 #include "scenario/ActionDrawInfo.h"
 #include "scenario/ActionParam.h"
 
@@ -49,8 +50,8 @@ public:
     // one draw, which covers one page.
     static constexpr int kRasterCells = 50;
     static constexpr int kRasterPoints = kRasterCells + 1;
-    static constexpr int32_t kMapWidth = 800;
-    static constexpr int32_t kMapHeight = 600;
+    static constexpr int32_t kMapWidth = platform::kPictureWidth;
+    static constexpr int32_t kMapHeight = platform::kPictureHeight;
 
     // A save record as read, before anything is applied.
     struct Record {

@@ -12,6 +12,7 @@
 #include "graphics/DIBImage.h"
 #include "graphics/DIBSprite.h"
 #include "graphics/FloatToInt.h"
+#include "platform/Geometry.h"
 #include "scenario/DIBSnrAction.h"
 #include "scenario/DIBSnrAction_internal.h"
 #include "scenario/VVramServices.h"
@@ -24,7 +25,7 @@ namespace {
 // A restarted drop waits less than this long before it falls again.
 constexpr int32_t kRestartWait = 500;
 // A drop leaves the picture below this row.
-constexpr int32_t kBottom = 600;
+constexpr int32_t kBottom = platform::kPictureHeight;
 
 template <class T>
 std::unique_ptr<T[]> Zeroed(int32_t n)

@@ -20,6 +20,7 @@
 
 #include "base/LittleEndian.h"
 #include "graphics/DIBCamera.h"
+#include "platform/Geometry.h"
 #include "scenario/DIBSnrAction.h"
 #include "scenario/DIBSnrLayer.h"
 #include "scenario/VVramServices.h"
@@ -32,8 +33,8 @@ public:
     static constexpr int kPages = 2;
     static constexpr int kLayers = 16;
     static constexpr int kActions = 256;
-    static constexpr int32_t kWidth = 800;
-    static constexpr int32_t kHeight = 600;
+    static constexpr int32_t kWidth = platform::kPictureWidth;
+    static constexpr int32_t kHeight = platform::kPictureHeight;
 
     // Nothing is made yet; the front page is 0 and there is no screen action.
     explicit CDIBSnrVVram(const VVramServices& services);

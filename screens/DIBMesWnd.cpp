@@ -13,6 +13,7 @@
 #include "graphics/DIBSprite.h"
 #include "graphics/ScreenSurface.h"
 #include "graphics/SpriteCache.h"
+#include "platform/Geometry.h"
 #include "scenario/SaveData.h"
 #include "scenario/SetupParam.h"
 #include "scenario/SnrBuffer.h"
@@ -178,7 +179,7 @@ bool CDIBMesWnd::Initialize()
     const int32_t textH = setup.area[3] - setup.area[1] + 1;
     mpWindowImage = std::make_unique<CDIBImage>();
     mpGlyphCell = std::make_unique<CDIBImage>();
-    if (!mpWindowImage->Create(800, 600)) return false;
+    if (!mpWindowImage->Create(platform::kPictureWidth, platform::kPictureHeight)) return false;
     for (auto& image : mTextImage) {
         image = std::make_unique<CDIBImage>();
         if (!image->Create(textW, textH) || !image->CreateRGN()) return false;

@@ -65,7 +65,7 @@ Services& Services::Get()
 
 void Services::Poll()
 {
-    static_cast<platform::DrivenClock&>(*platform::Get().clock).Advance(30);
+    static_cast<platform::DrivenClock&>(*platform::Get().clock).Advance(kFramePeriodMs);
     input.Poll();
 }
 

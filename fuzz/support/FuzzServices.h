@@ -46,7 +46,7 @@ public:
     };
     class FixedClock : public IFrameClock {
     public:
-        int GetFrameTick() const override { return 30; }
+        int GetFrameTick() const override { return kFramePeriodMs; }
         void ResetLossTime() override {}
     };
     class QuietSound : public ISystemSound {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Input.h"
+#include "base/LittleEndian.h"
 #include "graphics/PxfReader.h"
 #include "support/FuzzSupport.h"
 #include "tools/PxfEncode.h"
@@ -11,11 +13,6 @@
 namespace fuzz {
 
 namespace {
-
-void PutLE(std::string& b, size_t at, uint32_t v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
 
 void PutSheet(const char* name, int width, int height, const std::vector<SprtInfo>& cells)
 {
@@ -28,27 +25,44 @@ void PutSheet(const char* name, int width, int height, const std::vector<SprtInf
     }
 }
 
-// An 800x600 8-bit bitmap in columns of regions 0, 1, 2, ... 15 wide.
+// The hit map of the parts sheet, in columns of regions 0, 1, 2, ... 15 wide.
 void PutHitMap(const char* name)
 {
-    constexpr size_t kPixelOffset = 14 + 40 + 256 * 4;
-    std::string b(kPixelOffset + 800 * 600, '\0');
-    b[0] = 'B';
-    b[1] = 'M';
-    PutLE(b, 2, static_cast<uint32_t>(b.size()), 4);
-    PutLE(b, 10, kPixelOffset, 4);
-    PutLE(b, 14, 40, 4);
-    PutLE(b, 18, 800, 4);
-    PutLE(b, 22, 600, 4);
-    PutLE(b, 26, 1, 2);
-    PutLE(b, 28, 8, 2);
-    PutLE(b, 46, 256, 4);
-    for (int row = 0; row < 600; ++row)
-        for (int x = 0; x < 800; ++x) b[kPixelOffset + row * 800 + x] = static_cast<char>(x / 15);
+    const std::string b = HitMapBitmap(CInput::kHitMapHeight, 256,
+                                       [](int x, int) { return static_cast<uint8_t>(x / 15); });
     if (!Install::Get().Put("DATA", name, b)) __builtin_trap();
 }
 
 }  // namespace
+
+std::string HitMapBitmap(int32_t height, uint32_t coloursUsed, const std::function<uint8_t(int, int)>& region)
+{
+    constexpr int kWidth = CInput::kHitMapWidth;
+    constexpr int kRows = CInput::kHitMapHeight;
+    std::string b(CInput::kHitMapPixelOffset + size_t{kWidth} * kRows, '\0');
+    auto* bytes = reinterpret_cast<uint8_t*>(b.data());
+    CLittleEndianWriter header(bytes, CInput::kHitMapPixelOffset);
+    header.Bytes("BM", 2);
+    header.U32(static_cast<uint32_t>(b.size()));
+    header.U32(0);
+    header.U32(CInput::kHitMapPixelOffset);
+    header.U32(40);  // the information header
+    header.I32(kWidth);
+    header.I32(height);
+    header.U16(1);  // planes
+    header.U16(8);  // bits a pixel
+    header.U32(0);  // no compression
+    header.U32(0);
+    header.U32(0);
+    header.U32(0);
+    header.U32(coloursUsed);
+    if (header.Failed()) __builtin_trap();
+    for (int row = 0; row < kRows; ++row) {
+        const int y = height > 0 ? kRows - 1 - row : row;
+        for (int x = 0; x < kWidth; ++x) bytes[CInput::kHitMapPixelOffset + size_t{kWidth} * row + x] = region(x, y);
+    }
+    return b;
+}
 
 void PutPictures()
 {
