@@ -222,22 +222,17 @@ void CDIBBaseCtrl::AddDirty(CDIBImage* image, const DIBVERTEX& quad)
     Services().backBuffer->AddQuad(&quad);
 }
 
-bool CDIBBaseCtrl::CellInside(const CDIBSprite* sprite, int32_t cell)
+bool CDIBBaseCtrl::CellExists(const CDIBSprite* sprite, int32_t cell)
 {
-    AddExecLog("CDIBBaseCtrl::CellInside");
-    if (!sprite) return false;
-    const SprtInfo* c = sprite->GetSprtInfo(cell);
-    if (!c) return false;
-    // Empty cells are allowed, as the sprite reader allows them; nothing may reach outside.
-    return c->x >= 0 && c->y >= 0 && c->w >= 0 && c->h >= 0 && c->x + c->w <= sprite->GetWidth() &&
-           c->y + c->h <= sprite->GetHeight();
+    AddExecLog("CDIBBaseCtrl::CellExists");
+    return sprite != nullptr && sprite->GetSprtInfo(cell) != nullptr;
 }
 
 bool CDIBBaseCtrl::CheckCells(const int32_t* cells, int count, const char* object)
 {
     AddExecLog("CDIBBaseCtrl::CheckCells");
     for (int i = 0; i < count; ++i) {
-        if (CellInside(mParts.Get(), cells[i])) continue;
+        if (CellExists(mParts.Get(), cells[i])) continue;
         ErrorRead(object, mParts ? mParts->GetName() : "");
         return false;
     }

@@ -175,10 +175,11 @@ protected:
     void PlaySE(int index);
     // Shows "読み込みエラー\nOBJECT:%s\nFILE:%s".
     void ErrorRead(const char* object, const char* file);
-    // The cell exists in sprite and its rectangle lies inside the picture.
-    static bool CellInside(const CDIBSprite* sprite, int32_t cell);
-    // Every one of count cells lies inside the parts sprite; otherwise the read-error box with
-    // object and the parts name, and false.
+    // The cell is one of sprite's. Its rectangle may reach outside the picture (parts sheets of the
+    // game data have such cells): drawing it draws the part inside.
+    static bool CellExists(const CDIBSprite* sprite, int32_t cell);
+    // Every one of count cells is in the parts sprite; otherwise the read-error box with object and
+    // the parts name, and false.
     bool CheckCells(const int32_t* cells, int count, const char* object);
     // The cursor lies inside quad, points on its edges included.
     static bool InQuad(const DIBVERTEX& quad, int32_t px, int32_t py);

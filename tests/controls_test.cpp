@@ -548,19 +548,8 @@ TEST_F(ControlsTest, HitMapRegionsDecide)
     EXPECT_TRUE(img->IsHit());
 }
 
-TEST_F(ControlsTest, CellsOutsideTheirSpriteMakeNoControl)
+TEST_F(ControlsTest, CellsMissingFromTheirSpriteMakeNoControl)
 {
-    // An in-memory sprite whose cell 1 reaches past its right edge.
-    auto* loose = new CDIBSprite();
-    ASSERT_TRUE(loose->Create(40, 40));
-    ASSERT_TRUE(loose->InitSprtInfo(2, 4));
-    *loose->GetSprtInfo(0) = {0, 0, 20, 20, 0, 0};
-    *loose->GetSprtInfo(1) = {30, 0, 20, 20, 0, 0};
-    loose->MakeUniqueName();
-    const std::string looseName = loose->GetName();
-    ASSERT_TRUE(mFake.images.AddImage(loose));
-    mFake.images.Free(loose);
-
     struct Case {
         const char* what;
         int32_t type;
@@ -575,7 +564,6 @@ TEST_F(ControlsTest, CellsOutsideTheirSpriteMakeNoControl)
         {"check box checked cell past the table", DIBCTRL_CHECK, "PARTS", 9, 400, "CDIBCheckCtrl"},
         {"slider thumb cell past the table", DIBCTRL_SCROLL, "PARTS", 7, 12, "CDIBScrollCtrl"},
         {"image cell past the table", DIBCTRL_IMAGE, "PARTS", 0, 99, "CDIBImageCtrl"},
-        {"button cell outside the picture", DIBCTRL_BUTTON, looseName.c_str(), 2, 1, "CDIBButtonCtrl"},
         {"no such parts sprite", DIBCTRL_BUTTON, "MISSING", 0, 0, "CDIBBaseCtrl"},
     };
     for (const Case& c : cases) {
@@ -788,6 +776,73 @@ TEST_F(ControlsTest, CaptionPicturesAndTextLandOnTheirStateAndResetErases)
     }
     b->ResCaption();
     EXPECT_TRUE(std::equal(reset.begin(), reset.end(), cap->GetPixels()));
+}
+
+// Parts sheets may have cells that reach outside their picture: the control is made, and drawing
+// it draws the part of the cell inside the picture at its place in the cell, nothing of the rest.
+TEST_F(ControlsTest, CellsReachingOutsideTheirPictureDrawThePartInside)
+{
+    // A 40 x 30 sheet, every pixel its own colour; cell 0 lies inside, the others reach out.
+    const auto sheetPixel = [](int x, int y) { return 0xFF000000u | static_cast<uint32_t>(y * 64 + x + 1); };
+    const std::vector<SprtInfo> cells = {
+        {0, 0, 10, 10, 0, 0}, {30, 0, 20, 10, 0, 0}, {-5, -4, 10, 10, 0, 0}, {35, 25, 10, 10, 0, 0}};
+    auto* sheet = new CDIBSprite();
+    ASSERT_TRUE(sheet->Create(40, 30));
+    ASSERT_TRUE(sheet->InitSprtInfo(static_cast<int16_t>(cells.size()), 4));
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) sheet->GetPixels()[y * 40 + x] = sheetPixel(x, y);
+    for (size_t i = 0; i < cells.size(); ++i) *sheet->GetSprtInfo(static_cast<int32_t>(i)) = cells[i];
+    sheet->MakeUniqueName();
+    const std::string sheetName = sheet->GetName();
+    ASSERT_TRUE(mFake.images.AddImage(sheet));
+    mFake.images.Free(sheet);
+
+    constexpr uint32_t kGround = 0xFF00FF00u;
+    constexpr int kX = 10, kY = 12;  // where the control stands
+    struct Case {
+        int32_t type;
+        int32_t cell;
+        int ix, iy, w, h;  // the part inside the picture: its offset in the cell and its size
+    };
+    const Case cases[] = {
+        {DIBCTRL_BUTTON, 0, 0, 0, 10, 10},  // wholly inside
+        {DIBCTRL_BUTTON, 1, 0, 0, 10, 10},  // past the right edge: columns 30..39
+        {DIBCTRL_BUTTON, 2, 5, 4, 5, 6},    // before the left and top edges: columns 0..4, rows 0..5
+        {DIBCTRL_BUTTON, 3, 0, 0, 5, 5},    // past the right and bottom edges
+        {DIBCTRL_IMAGE, 2, 5, 4, 5, 6},    {DIBCTRL_IMAGE, 3, 0, 0, 5, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cell " << c.cell);
+        DIBCTRLINFO r = Record(gButtonCtrlInfo, sheetName.c_str(), 1, kX, kY);
+        r.button.blend = 0;
+        for (int32_t& k : r.button.cells) k = c.cell;
+        if (c.type == DIBCTRL_IMAGE) r.image = DIBCTRLINFO::ImagePart{c.cell};
+        CDIBBaseCtrl* control = mScreen.MakeControl(c.type, &r);
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(TakeBoxes().empty());
+        CDIBImage target;
+        ASSERT_TRUE(target.Create(64, 64));
+        target.FillFull(kGround);
+        control->Blt(&target);
+        const SprtInfo& cell = cells[static_cast<size_t>(c.cell)];
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const int cx = x - kX - c.ix, cy = y - kY - c.iy;
+                const bool inside = cx >= 0 && cx < c.w && cy >= 0 && cy < c.h;
+                if (!inside) {
+                    ASSERT_EQ(PixelAt(&target, x, y), kGround) << x << "," << y;
+                } else if (c.type == DIBCTRL_BUTTON) {
+                    // Copied: the sheet's own pixel.
+                    ASSERT_EQ(PixelAt(&target, x, y), sheetPixel(cell.x + c.ix + cx, cell.y + c.iy + cy))
+                        << x << "," << y;
+                } else {
+                    // Blended (by either arithmetic variant) over the ground.
+                    ASSERT_NE(PixelAt(&target, x, y), kGround) << x << "," << y;
+                }
+            }
+        }
+        mScreen.DeleteControl(0);
+    }
 }
 
 TEST_F(ControlsTest, BlendFlagChoosesBetweenBlendAndCopy)
