@@ -35,7 +35,8 @@ bool CSetupRegistry::IsInstalled() const
 
 bool CSetupRegistry::SameFolder(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && platform::CompareNoCase(a, b) == 0;
+    AddExecLog("CSetupRegistry::SameFolder");
+    return platform::CompareNoCase(a, b) == 0;
 }
 
 bool CSetupRegistry::IsRunningFromInstallFolder(const std::string& runningFolder) const

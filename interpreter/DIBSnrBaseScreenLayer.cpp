@@ -1,10 +1,9 @@
 // The layer, transition, camera, action and movie-image commands of the interpreter. The layer
 // commands change the back page of the compositor, the one being prepared, and tell the debugger
 // plug-in of each change for page 1; OVERLAP shows the back page through a transition.
-#include <strings.h>
-
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "base/DebugPlugin.h"
 #include "base/ExecLog.h"
@@ -15,6 +14,7 @@
 #include "graphics/SpriteCache.h"
 #include "interpreter/DIBSnrBaseScreen.h"
 #include "interpreter/SnrCommandMaps.h"
+#include "platform/Encoding.h"
 #include "scenario/ActionParam.h"
 #include "scenario/DIBSnrAction.h"
 #include "scenario/DIBSnrLayer.h"
@@ -395,7 +395,10 @@ void WithMovie(CSpriteCache* cache, const char* name, Fn fn)
 {
     CImageRef ref = CImageRef::Read(cache, name);
     auto* sprite = dynamic_cast<CDIBSprite*>(ref.Get());
-    if (!sprite || strncasecmp(sprite->GetClassName(), "CDIBMovie", 9) != 0) return;
+    // The class name over its first nine characters, in either case.
+    if (!sprite || platform::CompareNoCase(std::string_view(sprite->GetClassName()).substr(0, 9), "CDIBMovie") != 0) {
+        return;
+    }
     if (auto* movie = dynamic_cast<CMovieImage*>(sprite)) fn(*movie);
 }
 

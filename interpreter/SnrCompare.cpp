@@ -5,8 +5,6 @@
 
 namespace {
 
-uint8_t FoldAscii(uint8_t c) { return c >= 'A' && c <= 'Z' ? static_cast<uint8_t>(c - 'A' + 'a') : c; }
-
 struct OperatorText {
     const char* text;
     int32_t op;
@@ -26,21 +24,7 @@ constexpr OperatorText kOperators[] = {
 bool SnrTextEqual(const char* a, const char* b)
 {
     AddExecLog("SnrTextEqual");
-    const auto* p = reinterpret_cast<const uint8_t*>(a);
-    const auto* q = reinterpret_cast<const uint8_t*>(b);
-    while (*p != 0 && *q != 0) {
-        if (platform::IsSjisLeadByte(*p)) {
-            // A lead byte equals only itself; its trail byte is compared unfolded.
-            if (*p != *q) return false;
-            ++p, ++q;
-            if (*p == 0 || *q == 0) break;
-            if (*p != *q) return false;
-        } else if (FoldAscii(*p) != FoldAscii(*q)) {
-            return false;
-        }
-        ++p, ++q;
-    }
-    return *p == 0 && *q == 0;
+    return platform::CompareNoCase(a, b) == 0;
 }
 
 int32_t SnrCompareOpOf(const char* text)

@@ -2,9 +2,9 @@
 // The text comparisons of the scenario's branch commands. Texts are Shift-JIS.
 #include <cstdint>
 
-// The two texts have the same length in bytes and the same bytes, ASCII letters in either case.
-// The trail byte of a double-byte character is compared as it is, so that a character whose trail
-// byte lies in 'A'..'Z' never equals another one (CMPSTR).
+// The two texts have the same length in bytes and the same bytes, ASCII letters in either case:
+// platform::CompareNoCase, which compares the trail byte of a double-byte character as it is, so
+// that a character whose trail byte lies in 'A'..'Z' never equals another one (CMPSTR).
 bool SnrTextEqual(const char* a, const char* b);
 
 // The comparison operators of IF by their codes.

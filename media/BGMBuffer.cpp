@@ -89,7 +89,7 @@ bool CBGMBuffer::CmpFName(const char* a, const char* b)
 {
     AddExecLog("CBGMBuffer::CmpFName");
     const std::string_view x = CutAtDot(a), y = CutAtDot(b);
-    return x.size() == y.size() && platform::CompareNoCase(x, y) == 0;
+    return platform::CompareNoCase(x, y) == 0;
 }
 
 bool CBGMBuffer::CheckPlaying(const char* name) const

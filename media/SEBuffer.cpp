@@ -15,11 +15,7 @@ namespace {
 // Sound entries no slot refers to are released once this much time has been counted.
 constexpr uint32_t kSweepMs = 10000;
 
-bool SameName(const std::string& a, const char* b)
-{
-    const size_t n = std::strlen(b);
-    return a.size() == n && platform::CompareNoCase(a, std::string_view(b, n)) == 0;
-}
+bool SameName(const std::string& a, const char* b) { return platform::CompareNoCase(a, b) == 0; }
 
 // Decodes the whole stream into the whole buffer. A stream shorter than the buffer leaves silence
 // after its end; damaged data leaves silence from there and makes the result false.
