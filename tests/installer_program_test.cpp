@@ -1,8 +1,9 @@
 // The installer program as a player runs it: the demo's installer folder installs into a home of
 // its own, the game starts from the install folder the registry store names and plays, and the
 // uninstallation by the installed installer's "-U" and its temporary copy leaves the home as it
-// was but for the game's saves. Headless with dialog scripts, and on an X display (Xvfb) with the real GTK dialogs
-// driven by xdotool. Also: the lock against a second installer, a missing settings file, no display.
+// was but for the game's saves. Headless with dialog scripts, and on an X display (Xvfb) with the
+// real GTK dialogs driven by xdotool. Also: the lock against a second installer, a missing
+// settings file, no display.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
