@@ -997,3 +997,197 @@ TEST_F(SaveFilesTest, OptionsAreTakenWithinTheirRanges)
 }
 
 }  // namespace
+
+// ---- pelorus-data save-info and save-thumb ----
+
+namespace {
+
+struct Tool {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+Tool Data(std::vector<std::string> args)
+{
+    args.insert(args.begin(), PELORUS_DATA_BIN);
+    test_process::Command cmd;
+    cmd.args = args;
+    test_process::Result r = test_process::Run(cmd);
+    return {r.exitCode, r.out, r.err};
+}
+
+// Prints "W H" and the RGBA bytes in hex of an 8-bit RGBA PNG without interlacing.
+const char kReadPng[] = R"(import struct, sys, zlib
+d = open(sys.argv[1], 'rb').read()
+pos, idat = 8, b''
+while pos < len(d):
+    n, t = struct.unpack('>I4s', d[pos:pos + 8]); body = d[pos + 8:pos + 8 + n]; pos += 12 + n
+    if t == b'IHDR': w, h, depth, ctype, _, _, lace = struct.unpack('>IIBBBBB', body)
+    if t == b'IDAT': idat += body
+assert depth == 8 and ctype == 6 and lace == 0
+raw, stride, out, prev = zlib.decompress(idat), w * 4, bytearray(), bytearray(w * 4)
+for y in range(h):
+    f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+    for i in range(stride):
+        a = line[i - 4] if i >= 4 else 0; b = prev[i]; c = prev[i - 4] if i >= 4 else 0
+        if f == 1: line[i] = (line[i] + a) & 255
+        elif f == 2: line[i] = (line[i] + b) & 255
+        elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+        elif f == 4:
+            q = a + b - c; pa, pb, pc = abs(q - a), abs(q - b), abs(q - c)
+            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    out += line; prev = line
+print(w, h); print(out.hex())
+)";
+
+}  // namespace
+
+TEST_F(SaveFilesTest, SaveInfoSaysWhatASlotHolds)
+{
+    Fill(*save, 1, 100);
+    for (int i = 0; i < 4; ++i) save->mpSaveWork[100 - 56 + i] = static_cast<uint8_t>(7 >> (8 * i));
+    ASSERT_TRUE(save->SaveGame(3));
+    save->mpSaveSum.reset();
+    save->saveWorkSize = 55;  // too short to hold the scenario screen's part
+    ASSERT_TRUE(save->SaveGame(4));
+    for (int slot : {3, 4}) {
+        test_process::Command touch;
+        touch.args = {"touch", "-d", "2001-02-03 04:05:06 UTC", SlotFile(slot)};
+        ASSERT_EQ(test_process::Run(touch).exitCode, 0);
+    }
+
+    Tool r = Data({"save-info", SlotFile(3)});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "slot file GAME03.SAV\n"
+              "check text  " +
+                  CheckText() +
+                  " (this game's)\n"
+                  "subtitle    第一章\n"
+                  "saved       2001-02-03 04:05:06 UTC\n"
+                  "thumbnail   160x120\n"
+                  "scenario    START\n"
+                  "load point  7\n"
+                  "work block  100 bytes\n");
+    r = Data({"save-info", SlotFile(4)});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("thumbnail   none\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("load point  none (no load point was passed)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("work block  55 bytes\n"), std::string::npos) << r.out;
+
+    // The thumbnail as PNG, alpha kept, read back by python3.
+    const std::string png = dir.native() + "/thumb.png";
+    r = Data({"save-thumb", SlotFile(3), png});
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_TRUE(WriteBytes(dir.native() + "/read_png.py", kReadPng));
+    test_process::Command python;
+    python.args = {"python3", dir.native() + "/read_png.py", png};
+    test_process::Result decoded = test_process::Run(python);
+    ASSERT_EQ(decoded.exitCode, 0) << decoded.err;
+    std::string hex = "160 120\n";
+    char byte[3];
+    for (int i = 0; i < 160 * 120; ++i) {
+        const uint32_t p = ThumbPixel(1, i);
+        for (int shift : {16, 8, 0, 24}) {
+            std::snprintf(byte, sizeof byte, "%02x", static_cast<unsigned>(p >> shift & 0xFF));
+            hex += byte;
+        }
+    }
+    EXPECT_EQ(decoded.out, hex + "\n");
+
+    r = Data({"save-thumb", SlotFile(4), png});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "pelorus-data save-thumb: " + SlotFile(4) + ": the slot has no thumbnail\n");
+}
+
+TEST_F(SaveFilesTest, SaveInfoSaysWhyTheGameRefusesAFile)
+{
+    Fill(*save, 1, 100);
+    ASSERT_TRUE(save->SaveGame(3));
+    std::string bytes = ReadBytes(SlotFile(3));
+    const struct {
+        std::function<void(std::string&)> damage;
+        std::string why;
+    } cases[] = {
+        {[](std::string& b) { b[0] = b[0] == 'a' ? 'b' : 'a'; },
+         "the check text is not this game's (another game's save, or no save at all)"},
+        {[](std::string& b) { b.resize(100); }, "the file is 100 bytes, shorter than a slot file's header"},
+        {[](std::string& b) { b.pop_back(); },
+         "the file is " + std::to_string(kWork + 99) + " bytes, its fields make " + std::to_string(kWork + 100)},
+        {[](std::string& b) { archive_fixture::PutU32At(b, 104, 80); },
+         "the thumbnail's byte count 76800 is not 80 x 120 x 4"},
+        {[](std::string& b) { archive_fixture::PutU32At(b, kWorkSize, 1048577); },
+         "the work block of 1048577 bytes is larger than 1 MiB"},
+        {[](std::string& b) { b.replace(kImage, 64, std::string("..\\A") + std::string(60, '\0')); },
+         "the name \"..\\A\" leaves its data source"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string damaged = bytes;
+        c.damage(damaged);
+        ASSERT_TRUE(WriteBytes(SlotFile(9), damaged));
+        for (const char* command : {"save-info", "save-thumb"}) {
+            std::vector<std::string> args = {command, SlotFile(9)};
+            if (std::string(command) == "save-thumb") args.push_back(dir.native() + "/x.png");
+            Tool r = Data(args);
+            EXPECT_EQ(r.code, 1);
+            EXPECT_EQ(r.err,
+                      "pelorus-data " + std::string(command) + ": " + SlotFile(9) + ": refused: " + c.why + "\n");
+            EXPECT_EQ(r.out, "");
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir.native() + "/x.png"));
+    EXPECT_EQ(Data({"save-info"}).code, 2);
+    EXPECT_EQ(Data({"save-thumb", SlotFile(3)}).code, 2);
+    EXPECT_EQ(Data({"save-info", dir.native() + "/none.sav"}).code, 1);
+}
+
+TEST_F(SaveFilesTest, SaveInfoSaysWhatTheConfigurationFileHolds)
+{
+    save->valList[1000] = 5;
+    save->valList[1001] = -5;
+    save->SetSnrName("START");
+    save->SetKidokuFlag(0);
+    save->SetKidokuFlag(9);
+    save->SetSnrName("\x8f\x49\x8f\xcd");  // 終章
+    save->SetKidokuFlag(9000);
+    save->cgFlag[1][2][3] = 1;
+    save->sceneFlag[0][0] = 1;
+    save->sceneFlag[19][19] = 1;
+    ASSERT_TRUE(save->SaveConfig());
+    std::string bytes = ReadBytes(ConfigFile());
+    // Stored options out of range are shown with what the game takes.
+    archive_fixture::PutU32At(bytes, bytes.size() - 32 + 8, 300);
+    bytes[bytes.size() - 32 + 17] = 2;
+    ASSERT_TRUE(WriteBytes(ConfigFile(), bytes));
+    // The name decides the kind, whatever its letter case.
+    const std::string lower = SaveFolder() + "/config.sav";
+    ASSERT_TRUE(WriteBytes(lower, bytes));
+
+    for (const std::string& file : {ConfigFile(), lower}) {
+        Tool r = Data({"save-info", file});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, "configuration file " + file.substr(file.rfind('/') + 1) +
+                             "\n"
+                             "read marks  2 scenario files\n"
+                             "  START: 1024 bytes, 2 messages read\n"
+                             "  終章: 3072 bytes, 1 messages read\n"
+                             "CG seen     1 of 40000\n"
+                             "scenes seen 2 of 400\n"
+                             "global variables not zero  2 of 1000\n"
+                             "full screen 0\n"
+                             "skip read only 1\n"
+                             "text speed  300 (taken as 255)\n"
+                             "auto speed  128\n"
+                             "music       on 1, volume 128\n"
+                             "effects     on 2 (taken as 1), volume 128\n"
+                             "voices      on 1, volume 128\n");
+    }
+    archive_fixture::PutU32At(bytes, 4000, 1001);
+    ASSERT_TRUE(WriteBytes(ConfigFile(), bytes));
+    Tool r = Data({"save-info", ConfigFile()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "pelorus-data save-info: " + ConfigFile() +
+                         ": refused: it counts 1001 read-mark records, more than 1000\n");
+}
