@@ -69,7 +69,9 @@ CMainWindow::CMainWindow()
                       .cursor = this,
                       .options = this,
                       .factory = &mScreenFactory,
-                      .setups = &mScreenSetups}
+                      .setups = &mScreenSetups,
+                      .debug = &mDebugPlugin,
+                      .close = this}
 {
     RegisterScreenKinds(mScreenFactory);
 }
@@ -88,7 +90,8 @@ void CMainWindow::DeleteServices()
     // The configuration save file is written before this (OnDestroy); then the game state.
     mScreenServices.game = nullptr;
     mpSaveData.reset();
-    // The players are released here, newest first, as they exist.
+    // The movie, voice, music and effect players, then the sound device.
+    DeleteMediaServices();
     // Input, the back buffer, the image cache, then the data sources, DATA to VOICE.
     mScreenServices.input = nullptr;
     mpInput.reset();
@@ -176,7 +179,8 @@ bool CMainWindow::Create()
     mpInput = std::make_unique<CInput>();
     if (!mpInput->Initialize(mWnd, mpFileJoin[DS_DATA].get())) return false;
     mScreenServices.input = mpInput.get();
-    // 11-15: sound and video join here as they exist.
+    // 11-15. Sound and video.
+    if (!CreateMediaServices()) return false;
     // 16. Every cursor entry the system arrow; cursor 0 selected.
     InitCursors();
 
@@ -217,9 +221,11 @@ std::unique_ptr<CDIBBaseScreen> CMainWindow::GetStartGameScreen()
 {
     AddExecLog("CMainWindow::GetStartGameScreen");
     // The screens' setup readers, in their order (their results are not tested); then the title
-    // screen is made. Until the game has its own title screen an empty one stands first.
+    // screen is made. Until the game has its own title screen, the first scenario runs first.
     CDIBConfScreen::SetupStatic(mScreenSetups.conf, mpFileJoin[DS_PXS].get());
-    return mScreenFactory.Create(ScreenKind::Blank, mScreenServices, nullptr);
+    SnrScreenParam start;
+    std::snprintf(start.file, sizeof start.file, "START");
+    return mScreenFactory.Create(ScreenKind::Scenario, mScreenServices, nullptr, start);
 }
 
 void CMainWindow::StartGame()
@@ -227,6 +233,7 @@ void CMainWindow::StartGame()
     AddExecLog("CMainWindow::StartGame");
     mpRootFlow = std::make_unique<CRootFlow>(mScreenServices);
     mScreenServices.flow = mpRootFlow.get();
+    mpRootFlow->SetMusic(mpFlowMusic.get());
     if (!mpRootFlow->Initialize()) {
         // The player saw the box; whoever started the game learns which file and why.
         const SnrReadError error = mpRootFlow->GetStartReadError();
@@ -311,13 +318,6 @@ bool CMainWindow::MouseOutsidePicture() const
     if (!mpInput) return false;
     int x = mpInput->GetMouseX(), y = mpInput->GetMouseY();
     return x < 0 || y < 0 || x > 800 || y > 600;
-}
-
-void CMainWindow::PlaySysSE(int index)
-{
-    AddExecLog("CMainWindow::PlaySysSE");
-    // The system sounds join with the effect player; until then every id is 0 and nothing plays.
-    if (index < 0 || index > 2 || mSysSEId[index] == 0) return;
 }
 
 intptr_t CMainWindow::WndProc(uint32_t msg, uintptr_t wParam, intptr_t lParam)

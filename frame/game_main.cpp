@@ -1,6 +1,6 @@
 // The game program: chooses the platform backend from the command line and runs the game.
 //
-//   game [--headless] [--frames N] [--dump-frames DIR] [--input FILE]
+//   game [--headless] [--frames N] [--dump-frames DIR] [--dump-audio FILE.wav] [--input FILE]
 //
 // --headless     no display: an in-memory window, a driven clock, message boxes on standard error
 //                (yes/no questions answer yes).
@@ -8,6 +8,9 @@
 // --dump-frames DIR
 //                write every presented frame to DIR as PNG (once the game presents frames); DIR is
 //                made when it does not exist.
+// --dump-audio FILE.wav
+//                write the mixed sound to FILE.wav (44.1 kHz stereo 16-bit), with or without
+//                --headless; headless, it is sample-exact on the driven clock.
 // --input FILE   with --headless: what the player does, frame by frame (see frame/InputScript.h).
 // SIGTERM and SIGINT end the game without the close question, in its usual shut-down order.
 // The test-only variable PELORUS_TEST_FAULT=N:KIND makes frame N fail with KIND (segv, fpe, throw).
@@ -18,6 +21,7 @@
 
 #include "frame/App.h"
 #include "frame/InputScript.h"
+#include "frame/SoundDump.h"
 #include "platform/Services.h"
 #include "platform/TerminationSignals.h"
 #include "platform/headless/headless_window.h"
@@ -25,7 +29,11 @@
 
 namespace {
 
-void Usage() { std::fprintf(stderr, "usage: game [--headless] [--frames N] [--dump-frames DIR] [--input FILE]\n"); }
+void Usage()
+{
+    std::fprintf(stderr,
+                 "usage: game [--headless] [--frames N] [--dump-frames DIR] [--dump-audio FILE.wav] [--input FILE]\n");
+}
 
 bool ParseCount(const char* text, uint32_t& out)
 {
@@ -55,6 +63,8 @@ int main(int argc, char** argv)
             }
         } else if (a == "--dump-frames" && i + 1 < argc) {
             dumpDir = argv[++i];
+        } else if (a == "--dump-audio" && i + 1 < argc) {
+            SetSoundDumpPath(argv[++i]);
         } else if (a == "--input" && i + 1 < argc) {
             inputFile = argv[++i];
         } else {

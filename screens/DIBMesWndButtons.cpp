@@ -10,7 +10,7 @@
 #include "screens/DIBBaseScreen.h"
 #include "screens/DIBCheckCtrl.h"
 #include "screens/DIBMesWnd.h"
-#include "screens/ForcedClose.h"
+#include "screens/GameClose.h"
 #include "screens/MesWndHost.h"
 #include "screens/MesWndSetup.h"
 #include "screens/RootFlow.h"
@@ -58,7 +58,7 @@ FlowBGMParam PlayMusic(const char* name, int32_t fadeIn, int32_t fadeOut)
 void CDIBMesWnd::ForcedClose()
 {
     AddExecLog("CDIBMesWnd::ForcedClose");
-    if (IForcedClose* quit = Services().quit) quit->PostQuit();
+    if (IGameClose* quit = Services().close) quit->PostQuit();
 }
 
 void CDIBMesWnd::OpenOver(ScreenKind kind, const ScreenParam& param, int32_t fadeMs)

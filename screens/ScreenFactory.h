@@ -9,6 +9,7 @@
 
 #include "screens/ConfScreenParam.h"
 #include "screens/MovieScreenParam.h"
+#include "screens/SnrScreenParam.h"
 
 class CBaseGame;
 class CDIBBaseScreen;
@@ -28,7 +29,7 @@ enum class ScreenKind {
 };
 
 // The parameter block of a kind; kinds that take none get std::monostate.
-using ScreenParam = std::variant<std::monostate, ConfScreenParam, MovieScreenParam>;
+using ScreenParam = std::variant<std::monostate, ConfScreenParam, MovieScreenParam, SnrScreenParam>;
 
 class CScreenFactory {
 public:

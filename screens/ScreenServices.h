@@ -4,6 +4,7 @@
 // stack and the screens it makes; a screen keeps it, and its controls and windows reach it through
 // their owner. Tests fill one with fakes (tests/support/). Every pointer is set before the first
 // screen is made and stays valid while any screen lives; none is owned.
+class CDebugPlugin;
 class CRootFlow;
 class CSaveData;
 class CScreenFactory;
@@ -14,8 +15,8 @@ class CVideoPlayer;
 class ICursorSelect;
 class IDataSources;
 class IErrorReport;
-class IForcedClose;
 class IFrameClock;
+class IGameClose;
 class IGameOptions;
 class ISystemSound;
 class IVoicePlayer;
@@ -37,5 +38,6 @@ struct ScreenServices {
     ScreenSetups* setups = nullptr;
     CVideoPlayer* video = nullptr;  // the full-screen movie player
     IVoicePlayer* voice = nullptr;  // none: no voice is played
-    IForcedClose* quit = nullptr;   // none: a screen that cannot go on stays where it is
+    CDebugPlugin* debug = nullptr;  // the debugger plug-in, loaded or not
+    IGameClose* close = nullptr;    // none: a screen that cannot go on stays where it is
 };

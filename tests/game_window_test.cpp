@@ -46,7 +46,7 @@ protected:
         archive_fixture::MakeDir(dir_.native() + "/run");
     }
 
-    // An install folder of its own under the test's folder, with a first scenario.
+    // An install folder of its own under the test's folder, with a first scenario that waits for ever.
     std::string Install(const std::string& name)
     {
         const std::string folder = dir_.native() + "/" + name;
@@ -54,7 +54,7 @@ protected:
         for (const char* s : {"DATA", "PXF", "PXS", "SE", "BGM", "VOICE"}) archive_fixture::MakeDir(folder + "/" + s);
         SnrAssembly start;
         std::string error;
-        EXPECT_TRUE(AssembleScenario("END\n", start, error)) << error;
+        EXPECT_TRUE(AssembleScenario("ATIMES -1\nAWAIT 0, 1995, 1996, 1997, 1998, 1999\n", start, error)) << error;
         EXPECT_TRUE(archive_fixture::WriteBytes(folder + "/PXS/START.PXS", start.image));
         return folder;
     }

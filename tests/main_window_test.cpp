@@ -130,6 +130,9 @@ TEST_F(MainWindowTest, FramePacingAndTick)
 
 TEST_F(MainWindowTest, FrameWaitsOutTheRestOfThePeriod)
 {
+    // The game starts a little before the clock wraps (the sound device keeps time from its
+    // first reading, so the clock moves on as a clock does, never jumping).
+    Clock().Set(0xFFFFFE00u);
     ASSERT_TRUE(InitApp());
     Settle();
     CMainWindow* w = GetMainWindow();
@@ -139,7 +142,8 @@ TEST_F(MainWindowTest, FrameWaitsOutTheRestOfThePeriod)
     w->OnIdle();  // a frame at 30 that took no time: it sleeps 30 more
     EXPECT_EQ(Clock().NowMs() - start, 60u);
     // The clock wraps: a frame is still due 30 ms after a start just below 2^32.
-    Clock().Set(0xFFFFFFF0u);
+    ASSERT_LT(Clock().NowMs(), 0xFFFFFFF0u);
+    Clock().Advance(0xFFFFFFF0u - Clock().NowMs());
     w->ResetLossTime();
     Clock().Advance(40);
     uint32_t before = w->GetFramesRun();

@@ -339,6 +339,11 @@ TEST_F(SnrTool, BuildErrorsNameTheLine)
         {"\n\n.labels a\n", "a is not a label", 3},
         {"a: b:\n.labels a b a\n", "a is listed twice", 2},
         {"OP70000\n", "opcode out of range", 1},
+        // Parentheses are levels of recursion: 100000 of them once overflowed the stack.
+        {"END\nMOV 1, " + std::string(100000, '(') + "1" + std::string(100000, ')') + "\n", "nest more than 256 deep",
+         2},
+        {"MOV 1, " + std::string(257, '(') + "1" + std::string(257, ')') + "\n", "nest more than 256 deep", 1},
+        {"MOV 1, (" + std::string(100000, '-') + "$3)\n", "holds 100001 values at once; at most 50 fit", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 60));
@@ -352,6 +357,34 @@ TEST_F(SnrTool, BuildErrorsNameTheLine)
     std::string err;
     EXPECT_NE(Build("MOV 1, [+]\n", {}, &err), "");
     EXPECT_NE(err.find("in.txt:1: the expression pops more values than it pushed"), std::string::npos) << err;
+}
+
+// Deep expressions build to what their plain postfix form builds: 256 levels of parentheses, and
+// runs of signs of any length (each '-' is 0 - operand; a number takes its signs at once).
+TEST_F(SnrTool, DeepExpressionsBuildAsTheirPostfixForm)
+{
+    const auto repeat = [](const std::string& s, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i) r += s;
+        return r;
+    };
+    const std::string minus(100000, '-');
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string(256, '(') + "$3" + std::string(256, ')'), "[$3]"},
+        {"(" + minus + "7)", "[7]"},
+        {"(-" + minus + "7)", "[-7]"},
+        {"(-+-+-7)", "[-7]"},
+        {"(- - -$3)", "[0 0 0 $3 - - -]"},
+        {"(2 * --$3 - -(1 + $4))", "[2 0 0 $3 - - * 0 1 $4 + - -]"},
+        {"(" + std::string(49, '-') + "$3)", "[" + repeat("0 ", 49) + "$3" + repeat(" -", 49) + "]"},
+    };
+    for (const auto& [infix, postfix] : cases) {
+        SCOPED_TRACE(infix.substr(0, 40) + " = " + postfix.substr(0, 40));
+        std::string err;
+        const std::string built = Build("MOV 1, " + infix + "\n", {}, &err);
+        ASSERT_NE(built, "") << err;
+        EXPECT_EQ(built, Build("MOV 1, " + postfix + "\n"));
+    }
 }
 
 TEST_F(SnrTool, DumpRefusesWhatTheGameRefusesAndNotesUnusedFields)

@@ -3,6 +3,7 @@
 // definition is known, since parameter sizes never depend on them.
 #include "tools/SnrAssembler.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -156,6 +157,10 @@ private:
         return false;
     }
     void Warn(const std::string& message) { mWarnings.push_back(std::to_string(mLineNo) + ": " + message); }
+
+    // Parentheses inside one expression, at most kMaxNesting deep.
+    static constexpr int kMaxNesting = 256;
+    int mNesting = 0;
 
     std::string_view mLine;
     size_t mPos = 0;
@@ -512,6 +517,7 @@ bool Assembler::EmitExpr(const std::vector<ExprStep>& steps, bool addEnd)
 bool Assembler::InfixParam()
 {
     ++mPos;
+    mNesting = 1;  // the parameter's own parentheses
     std::vector<ExprStep> steps;
     if (!Sum(steps)) return false;
     SkipSpace();
@@ -561,25 +567,32 @@ bool Assembler::Product(std::vector<ExprStep>& out)
     }
 }
 
+// A run of signs is read in one pass, so that any number of them costs time in proportion and no
+// stack: each '-' is 0 - operand (n of them: n pushes of 0 before the operand, n subtractions
+// after it), and a plain number takes its signs at once.
 bool Assembler::Unary(std::vector<ExprStep>& out)
 {
-    SkipSpace();
-    if (Peek() == '+') {
+    size_t minus = 0;
+    for (;;) {
+        SkipSpace();
+        if (Peek() == '-') {
+            ++minus;
+        } else if (Peek() != '+') {
+            break;
+        }
         ++mPos;
-        return Unary(out);
     }
-    if (Peek() != '-') return Primary(out);
-    ++mPos;
-    std::vector<ExprStep> inner;
-    if (!Unary(inner)) return false;
-    if (inner.size() == 1 && inner[0].op == static_cast<int32_t>(SnrExprOp::Push) && inner[0].name.empty()) {
-        inner[0].operand = static_cast<int32_t>(0u - static_cast<uint32_t>(inner[0].operand));
-        out.push_back(inner[0]);
+    const size_t start = out.size();
+    if (!Primary(out)) return false;
+    if (minus == 0) return true;
+    ExprStep& first = out[start];
+    if (out.size() == start + 1 && first.op == static_cast<int32_t>(SnrExprOp::Push) && first.name.empty()) {
+        if (minus % 2 != 0) first.operand = static_cast<int32_t>(0u - static_cast<uint32_t>(first.operand));
         return true;
     }
-    out.push_back(ExprStep{static_cast<int32_t>(SnrExprOp::Push), 0, {}, false});
-    out.insert(out.end(), inner.begin(), inner.end());
-    out.push_back(ExprStep{static_cast<int32_t>(SnrExprOp::Sub), 0, {}, false});
+    out.insert(out.begin() + static_cast<std::ptrdiff_t>(start), minus,
+               ExprStep{static_cast<int32_t>(SnrExprOp::Push), 0, {}, false});
+    out.insert(out.end(), minus, ExprStep{static_cast<int32_t>(SnrExprOp::Sub), 0, {}, false});
     return true;
 }
 
@@ -590,11 +603,15 @@ bool Assembler::Primary(std::vector<ExprStep>& out)
     std::string name;
     int32_t v = 0;
     if (c == '(') {
+        // Each level of parentheses is a level of recursion.
+        if (++mNesting > kMaxNesting)
+            return Fail("parentheses nest more than " + std::to_string(kMaxNesting) + " deep in the expression");
         ++mPos;
         if (!Sum(out)) return false;
         SkipSpace();
         if (Peek() != ')') return Fail("expected ')'");
         ++mPos;
+        --mNesting;
         return true;
     }
     if (c == '$') {

@@ -31,7 +31,7 @@ void MesWndTest::SetUp()
     ControlTest::SetUp();
     host_.services = &services_;
     services_.voice = &voice_;
-    services_.quit = &quit_;
+    services_.close = &quit_;
     ASSERT_TRUE(target_.Create(800, 600));
 
     std::vector<SprtInfo> cells{SprtInfo{0, 0, kBackW, kBackH, 0, 0}};

@@ -13,7 +13,7 @@
 
 #include "platform/Encoding.h"
 #include "screens/DIBMesWnd.h"
-#include "screens/ForcedClose.h"
+#include "screens/GameClose.h"
 #include "screens/MesWndHost.h"
 #include "screens/VoicePlayer.h"
 #include "support/ControlFixture.h"
@@ -73,7 +73,7 @@ public:
     std::vector<std::string> calls;
 };
 
-class RecordingQuit : public IForcedClose {
+class RecordingQuit : public IGameClose {
 public:
     void PostQuit() override { ++count; }
     int count = 0;
