@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/SaveSoundPlayers.h"
 #include "graphics/DIBImage.h"
 #include "graphics/DIBSprite.h"
 #include "graphics/ImageRef.h"
@@ -29,6 +30,7 @@
 #include "scenario/SaveSound.h"
 #include "support/ArchiveFixture.h"
 #include "support/Process.h"
+#include "support/SoundRig.h"
 
 namespace {
 
@@ -650,6 +652,59 @@ TEST_F(SaveFilesTest, NamesThatDoNotFitTheirFieldsAreNotSaved)
     ExpectField(b, kImage + 9 * 64, 64, std::string(63, 'F'));
     ExpectField(b, kMusic, 64, std::string(63, 'M'));
     ExpectField(b, kEffect + 5 * 34, 32, std::string(31, 'E'));
+}
+
+// The game's own players through the main window's view of them: a load plays the saved music
+// and effects again as they were, from their starts, and stops the voice.
+TEST(SaveFilesWithThePlayers, ALoadPlaysTheSavedSoundsAgain)
+{
+    SoundRig rig;
+    CBGMBuffer bgm;
+    CSEBuffer se;
+    CVoiceBuffer voice;
+    ASSERT_TRUE(bgm.Initialize(&rig.dsound, &rig.bgm));
+    ASSERT_TRUE(se.Initialize(&rig.dsound, &rig.se));
+    ASSERT_TRUE(voice.Initialize(&rig.dsound, &rig.voice));
+    const OggSound sound = MakeOggSound(22050, 1, 22050);
+    rig.Put("BGM", "M1.OGG", sound.file);
+    rig.Put("SE", "E1.OGG", sound.file);
+    rig.Put("SE", "E2.OGG", sound.file);
+    rig.Put("VOICE", "V1.OGG", sound.file);
+    CSaveSoundPlayers players(bgm, se, voice);
+
+    archive_fixture::TempDir dir;
+    CSaveData game;
+    game.SetSaveFolder(dir.engine());
+    game.SetSoundPlayers(players.Get());
+    ASSERT_TRUE(game.Initialize());
+    ASSERT_TRUE(bgm.Read("M1"));
+    ASSERT_TRUE(bgm.Play(0, true));
+    game.seHandle[0] = se.Read("E1");
+    ASSERT_GT(game.seHandle[0], 0);
+    ASSERT_TRUE(se.Play(game.seHandle[0], 0, true));
+    game.seHandle[1] = se.Read("E2");
+    ASSERT_GT(game.seHandle[1], 0);
+    rig.Pump(100);
+    ASSERT_TRUE(game.SaveGame(0));
+
+    bgm.Stop(0);
+    se.Stop(game.seHandle[0], 0);
+    ASSERT_TRUE(voice.Read("V1"));
+    ASSERT_TRUE(voice.Play(0, false));
+    rig.Pump(30);
+    ASSERT_TRUE(game.LoadGame(0));
+    EXPECT_TRUE(bgm.IsPlay());
+    EXPECT_TRUE(bgm.IsLoop());
+    EXPECT_STREQ(bgm.GetName(), "M1");
+    ASSERT_GT(game.seHandle[0], 0);
+    EXPECT_TRUE(se.IsPlay(game.seHandle[0]));
+    EXPECT_TRUE(se.IsLoop(game.seHandle[0]));
+    EXPECT_STREQ(se.GetName(game.seHandle[0]), "E1");
+    ASSERT_GT(game.seHandle[1], 0);
+    EXPECT_FALSE(se.IsPlay(game.seHandle[1]));
+    EXPECT_STREQ(se.GetName(game.seHandle[1]), "E2");
+    EXPECT_FALSE(voice.IsPlay());
+    game.Release();
 }
 
 // ---- The save folder ----
