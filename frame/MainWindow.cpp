@@ -81,7 +81,7 @@ CMainWindow::~CMainWindow()
 void CMainWindow::DeleteServices()
 {
     AddExecLog("CMainWindow::DeleteServices");
-    // The configuration save file is written before this once it exists; then the game state.
+    // The configuration save file is written before this (OnDestroy); then the game state.
     mScreenServices.game = nullptr;
     mpSaveData.reset();
     // The movie, voice, music and effect players, then the sound device.
@@ -142,6 +142,7 @@ bool CMainWindow::Create()
 
     // 5. The game state; it reads the gallery lists (its result is not tested).
     mpSaveData = std::make_unique<CSaveData>(mpFileJoin[DS_PXS].get());
+    mpSaveData->SetSaveFolder(GetInstallFolder());
     mpSaveData->Initialize();
     mScreenServices.game = mpSaveData.get();
 
@@ -376,8 +377,10 @@ intptr_t CMainWindow::OnDestroy()
         platform::ProfileSetString(kSectionMainWindow, "Pos", pos, GetIniPath());
     }
     WriteSystemIni();
-    // 4-8. The game state, the players, input, the back buffer, the image cache, the data sources
-    // and the cursors.
+    // 4. The configuration save file (not reported when it cannot be written), then 4-8: the game
+    // state, the players, input, the back buffer, the image cache, the data sources and the
+    // cursors.
+    if (mpSaveData) mpSaveData->SaveConfig();
     DeleteServices();
     // 9. End the message loop; a start that failed is no success.
     platform::Get().events->PostQuit(mStartFailed ? -1 : 0);

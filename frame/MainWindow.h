@@ -13,6 +13,7 @@
 #include "base/FileJoin.h"
 #include "base/FrameClock.h"
 #include "frame/AppBaseWindow.h"
+#include "frame/SaveSoundPlayers.h"
 #include "media/BGMBuffer.h"
 #include "media/BGMFlowMusic.h"
 #include "media/DSound.h"
@@ -229,6 +230,8 @@ private:
     std::unique_ptr<CBGMFlowMusic> mpFlowMusic;
     std::unique_ptr<CVoiceBuffer> mpVoiceBuffer;
     std::unique_ptr<CVideoPlayer> mpVideoPlayer;
+    // The players as the save files see them, handed to the game state.
+    std::unique_ptr<CSaveSoundPlayers> mpSaveSound;
     bool mPaused = false;
     int mPauseCount = 0;
     uint32_t mFrameStart = 0;

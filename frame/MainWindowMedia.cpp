@@ -83,6 +83,9 @@ bool CMainWindow::CreateMediaServices()
     if (!mpVoiceBuffer->Initialize(device, mpFileJoin[DS_VOICE].get())) return false;
     if (!config.voiceOn) mpVoiceBuffer->SetMute(true);
     mpVoiceBuffer->SetVolume(config.voiceVolume);
+    // A saved game keeps what the music and effect players play and puts it back when loaded.
+    mpSaveSound = std::make_unique<CSaveSoundPlayers>(*mpBGMBuffer, *mpSEBuffer, *mpVoiceBuffer);
+    mpSaveData->SetSoundPlayers(mpSaveSound->Get());
 
     // 15. The full-screen movie player, showing its frames in this window. Plain movie names are
     // taken from the install folder, where the game's files are.
@@ -115,6 +118,8 @@ void CMainWindow::DeleteMediaServices()
     // that waits for the mix), and nothing pumps the device meanwhile.
     mScreenServices.video = nullptr;
     mpVideoPlayer.reset();
+    if (mpSaveData) mpSaveData->SetSoundPlayers({});
+    mpSaveSound.reset();
     mpVoiceBuffer.reset();
     mpFlowMusic.reset();
     mpBGMBuffer.reset();

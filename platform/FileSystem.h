@@ -30,6 +30,9 @@ std::optional<std::string> EnginePath(std::string_view nativePath);
 // None: missing, or neither a regular file nor a folder (symbolic links are followed).
 enum class EntryKind { None, File, Directory };
 EntryKind StatPath(std::string_view enginePath);
+// The last time a file's contents were written, in nanoseconds since 1970-01-01 00:00 UTC (symbolic
+// links are followed). nullopt when the path cannot be looked at.
+std::optional<int64_t> LastWriteTime(std::string_view enginePath);
 
 struct DirEntry {
     std::string name;  // engine form (Shift-JIS)

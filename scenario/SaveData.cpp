@@ -82,7 +82,8 @@ bool CSaveData::Initialize()
     std::memset(saveSumArg, 0, sizeof saveSumArg);
     SetSaveSumNumber(-1);
 
-    ConfigData = ConfigDataDefaults();
+    // A player without a configuration file (or with a damaged one) starts with the defaults.
+    if (!LoadConfig()) ConfigData = ConfigDataDefaults();
     return true;
 }
 

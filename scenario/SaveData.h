@@ -10,13 +10,22 @@
 // Read-marks keep one bit per message of each scenario file. Message numbers come from scenario
 // files, so they are bounded (kKidokuMessageLimit) before they size a bit array, and an array that
 // cannot be had makes the check answer false and the mark record nothing.
+//
+// The save files live in the folder "SAVE" of the install folder: one slot file a save slot
+// ("GAME%02d.SAV", SaveSlotFile.h) and CONFIG.SAV (ConfigSaveFile.h). Both are written whole into a
+// temporary file beside the old one, flushed to the disk and renamed over it, so a save that fails
+// or is cut short by a crash leaves the old file as it was. Both are read whole and checked before
+// anything of the game changes.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "graphics/ImageRef.h"
 #include "scenario/ConfigData.h"
+#include "scenario/SaveSound.h"
 #include "scenario/SelItemInfo.h"
 #include "scenario/SnrVariables.h"
 
@@ -69,8 +78,9 @@ public:
     CSaveData& operator=(const CSaveData&) = delete;
 
     // Release, read the gallery lists, make the work block and the thumbnail image, reset the
-    // thumbnail mode and take the default options. False only when the thumbnail image cannot be
-    // made (the game goes on; CreateSaveSum then fails).
+    // thumbnail mode and read CONFIG.SAV (LoadConfig), taking the default options without it.
+    // False only when the thumbnail image cannot be made (the game goes on; CreateSaveSum then
+    // fails).
     virtual bool Initialize();
     // Frees the work block and the thumbnail, gives every image slot back to the image cache and
     // empties it, and clears every read-mark entry. Variables, lists, effect handles, flags and
@@ -113,6 +123,53 @@ public:
     // Renders mpSaveSum from source by saveSumMode. False when there is no thumbnail image, or in
     // mode 40 when the named image cannot be had (the thumbnail is then black, alpha 0).
     bool CreateSaveSum(CDIBImage* source);
+    // The save files. Without a folder set (SetSaveFolder) every one of them fails.
+    //
+    // installFolder: the engine path of the install folder, ending in '\' (empty: the current
+    // folder). The files live in its folder "SAVE".
+    void SetSaveFolder(std::string_view installFolder);
+    // The players whose state slot files keep; none set: no music and no effects are saved, and a
+    // load plays nothing. Not owned.
+    void SetSoundPlayers(const SaveSoundPlayers& players) { mPlayers = players; }
+    // The scenario screen's test of a work block it is to resume from (the plain bytes). GetSubTitle
+    // and LoadGame refuse a slot whose block it refuses, so a slot that could not be resumed never
+    // looks loadable and a load changes nothing before it knows the block is good. None set: every
+    // block passes.
+    using SaveWorkCheck = std::function<bool(const uint8_t* work, uint32_t size)>;
+    void SetSaveWorkCheck(SaveWorkCheck check) { mWorkCheck = std::move(check); }
+
+    // The caption of a slot: its subtitle (out: kNameSize bytes), when asked its thumbnail as a new
+    // image the caller owns (none when the slot has none), and when asked its last-write time as a
+    // Windows file time (UTC, 100 ns units since 1601). The outputs are emptied first. False, with
+    // them empty, when the slot is missing or is refused by any of LoadGame's checks.
+    bool GetSubTitle(int32_t slot, char* subTitle, std::unique_ptr<CDIBImage>* thumbnail, uint64_t* fileTime);
+    // Writes the game into the slot file: the variables 0-999, the scenario name, the lists, the
+    // image cache's names of the image slots, the music and effect players' state, the thumbnail
+    // and the work block of the last load point. False, with the old file left whole, when the
+    // folder cannot be made, a name does not fit its field or the file cannot be written.
+    bool SaveGame(int32_t slot);
+    // Reads the slot file and, once every check has passed (its own and the work block's), puts
+    // the game back as saved: the images are read again, the music and the effects are stopped and
+    // started as they were, the voice is stopped. False, with nothing changed, when the slot is
+    // missing or refused.
+    bool LoadGame(int32_t slot);
+    // Writes CONFIG.SAV from the global variables, the read-marks, the gallery flags and the
+    // options. False, with the old file left whole, when it cannot be written.
+    bool SaveConfig();
+    // Reads CONFIG.SAV; the options are taken within their ranges. False, with nothing changed,
+    // when it is missing or refused.
+    bool LoadConfig();
+    // Makes the folder of an engine path and every folder on the way to it (the root, and a drive
+    // "C:\", are not made). False when one cannot be made or a file stands in the way.
+    static bool CreateDirectoryA(const char* path);
+    // The folder "SAVE" exists (a file of that name does not count).
+    bool IsExistFile() const;
+    // The engine paths of the save folder (no trailing '\'), a slot file and CONFIG.SAV; empty
+    // without a folder set.
+    std::string GetSaveFolderPath() const;
+    std::string GetSlotFilePath(int32_t slot) const;
+    std::string GetConfigFilePath() const;
+
     // The number in saveSumArg (modes 0, 10, 20, 30: a little-endian i32 in its first 4 bytes).
     int32_t GetSaveSumNumber() const;
     void SetSaveSumNumber(int32_t value);
@@ -152,8 +209,16 @@ public:
 
 private:
     struct GalleryLists;
+    struct SlotStage;
+
+    // Reads and checks a slot file; false when it is missing or refused.
+    bool ReadSlot(int32_t slot, SlotStage& stage);
 
     CFileJoin* mpScenarioSource;
     std::unique_ptr<GalleryLists> mpLists;
     CSpriteCache* mpImageCache = nullptr;
+    bool mHaveFolder = false;
+    std::string mInstallFolder;
+    SaveSoundPlayers mPlayers;
+    SaveWorkCheck mWorkCheck;
 };

@@ -1,8 +1,9 @@
 // The installer program as a player runs it: the demo's installer folder installs into a home of
 // its own, the game starts from the install folder the registry store names and plays, and the
 // uninstallation by the installed installer's "-U" and its temporary copy leaves the home as it
-// was. Headless with dialog scripts, and on an X display (Xvfb) with the real GTK dialogs driven
-// by xdotool. Also: the lock against a second installer, a missing settings file, no display.
+// was but for the game's saves. Headless with dialog scripts, and on an X display (Xvfb) with the
+// real GTK dialogs driven by xdotool. Also: the lock against a second installer, a missing
+// settings file, no display.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -84,6 +85,19 @@ protected:
         EXPECT_TRUE(fs::exists(InstallFolder() + "/Novel.ini"));
     }
 
+    // After uninstalling, the home is as it was but for the player's saves: the demo's uninstall
+    // list leaves the folder SAVE, where the game wrote its configuration file when it closed, so
+    // that folder and the install folder around it stay.
+    void ExpectOnlyTheSavesLeft(const std::map<std::string, std::string>& before)
+    {
+        std::map<std::string, std::string> after = HomeOnly(fx.Snapshot());
+        const std::string folder = "home/.local/share/pelorus-demo/";
+        EXPECT_EQ(after.erase(folder + "SAVE/CONFIG.SAV"), 1u);
+        EXPECT_EQ(after.erase(folder + "SAVE/"), 1u);
+        EXPECT_EQ(after.erase(folder), 1u);
+        EXPECT_EQ(after, before);
+    }
+
     SetupFixture fx;
     int scripts = 0;
 };
@@ -107,7 +121,7 @@ TEST_F(InstallerProgramTest, TheDemoInstallsPlaysAndUninstallsHeadless)
     r = Installer(InstallFolder() + "/installer", {"-U"}, "box yes\nbox ok\n");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("message box [Pelorus デモ] アンインストール完了しました。"), std::string::npos) << r.err;
-    EXPECT_EQ(HomeOnly(fx.Snapshot()), before);
+    ExpectOnlyTheSavesLeft(before);
     // The copy and its settings stay in a folder of their own under the temporary folder.
     int copies = 0;
     for (const auto& e : fs::directory_iterator(fx.Root() + "/tmp")) {
@@ -149,7 +163,7 @@ TEST_F(InstallerProgramTest, TheDemoInstallsPlaysAndUninstallsWithGtkDialogs)
     PlayTheInstalledGame();
     r = drive("uninstall");
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    EXPECT_EQ(HomeOnly(fx.Snapshot()), before);
+    ExpectOnlyTheSavesLeft(before);
 }
 
 TEST_F(InstallerProgramTest, ASecondInstallerEndsAtOnceWithoutAWord)

@@ -6,6 +6,7 @@
 #include "graphics/CPUFeature.h"
 #include "tools/DataCommand.h"
 #include "tools/PxfCommands.h"
+#include "tools/SaveCommands.h"
 #include "tools/SnrAssembler.h"
 
 namespace {
@@ -21,6 +22,9 @@ const DataCommand kCommands[] = {
      RunPxfEncodeCommand},
     {"pxf-decode", "IN.pxf OUT.png", "write a PXF picture as PNG, alpha kept", RunPxfDecodeCommand},
     {"pxf-info", "IN.pxf", "show a PXF picture's size, encoding and cells", RunPxfInfoCommand},
+    {"save-info", "FILE", "show what a save slot file or CONFIG.SAV holds, or why the game refuses it",
+     RunSaveInfoCommand},
+    {"save-thumb", "FILE OUT.png", "write a save slot file's thumbnail as PNG", RunSaveThumbCommand},
 };
 
 void PrintUsage(std::FILE* to)

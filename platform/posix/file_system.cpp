@@ -176,6 +176,15 @@ EntryKind StatPath(std::string_view enginePath)
     return EntryKind::None;
 }
 
+std::optional<int64_t> LastWriteTime(std::string_view enginePath)
+{
+    std::optional<std::string> native = NativePath(enginePath);
+    if (!native) return std::nullopt;
+    struct stat st;
+    if (stat(native->c_str(), &st) != 0) return std::nullopt;
+    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 std::optional<std::vector<DirEntry>> ListDirectory(std::string_view enginePath)
 {
     std::optional<std::string> native = NativePath(enginePath);
