@@ -18,6 +18,7 @@ namespace {
 
 std::string gInstallFolder;
 std::string gIniPath;
+std::string gStartScenario;
 // The application object: the one main window of the process.
 std::unique_ptr<CMainWindow> gApp;
 std::unique_ptr<platform::SingleInstance> gInstance;
@@ -28,6 +29,24 @@ CMainWindow* GetMainWindow() { return gApp.get(); }
 
 const std::string& GetInstallFolder() { return gInstallFolder; }
 const std::string& GetIniPath() { return gIniPath; }
+const std::string& GetStartScenario() { return gStartScenario; }
+
+bool IsStartScenarioName(const std::string& name)
+{
+    AddExecLog("IsStartScenarioName");
+    if (name.empty() || name.size() > 255 || name[0] == '-' || name.find("..") != std::string::npos) return false;
+    // A trail byte 0x5C of a double-byte character is no backslash.
+    for (size_t i = 0; i < name.size();) {
+        const uint8_t c = static_cast<uint8_t>(name[i]);
+        if (platform::IsSjisLeadByte(c) && i + 1 < name.size()) {
+            i += 2;
+            continue;
+        }
+        if (c == '/' || c == '\\') return false;
+        ++i;
+    }
+    return true;
+}
 
 void AddBackslash(std::string& path)
 {
@@ -79,6 +98,7 @@ void ReleaseApp()
 int WinMain(const GameOptions& options)
 {
     platform::Services& services = platform::Get();
+    gStartScenario = options.startScenario;
 
     // 1-2. One instance: a second one raises the first and ends.
     gInstance = std::make_unique<platform::SingleInstance>();

@@ -15,6 +15,8 @@
 #include "frame/AppBaseWindow.h"
 #include "platform/Cursors.h"
 #include "screens/CursorSelect.h"
+#include "screens/DisplayMode.h"
+#include "screens/GameClose.h"
 #include "screens/GameOptions.h"
 #include "screens/ScreenFactory.h"
 #include "screens/ScreenServices.h"
@@ -34,7 +36,9 @@ class CMainWindow : public CAppBaseWindow,
                     public IDataSources,
                     public ISystemSound,
                     public ICursorSelect,
-                    public IGameOptions {
+                    public IGameOptions,
+                    public IGameClose,
+                    public IDisplayMode {
 public:
     CMainWindow();
     ~CMainWindow() override;
@@ -44,7 +48,7 @@ public:
     void StartGame();
     void EndGame();
     // Closes the window without the question (a screen that cannot go on).
-    void PostQuit();
+    void PostQuit() override;
     void ReadSystemIni();
     void WriteSystemIni();
     void PlaySysSE(int index) override;
@@ -87,7 +91,9 @@ public:
     intptr_t OnMouseWheel(uintptr_t wParam, intptr_t lParam) override;
 
     int GetFrameTick() const override { return mFrameTick; }
-    bool IsFullScreen() const { return mFullScreen; }
+    bool IsFullScreen() const override { return mFullScreen; }
+    // The option screen's switch: message 0x600, handled before this returns.
+    void SendDisplayMode(bool fullScreen) override { SendMsg(0x600, fullScreen ? 1 : 0, 0); }
     bool IsForcedClose() const { return mForcedClose; }
     bool IsPaused() const { return mPaused; }
     bool IsRunning() const { return mRunning; }
@@ -118,7 +124,8 @@ public:
 
 private:
     bool ProbeDisplay();
-    // Runs the screens' setup readers and makes the first screen; null when it cannot be made.
+    // Runs the screens' setup readers and makes the first screen (the title, or the scenario that
+    // game --start names); null when it cannot be made.
     std::unique_ptr<CDIBBaseScreen> GetStartGameScreen();
     // Deletes the game state and the services in their fixed order (what exists of them).
     void DeleteServices();

@@ -1,6 +1,6 @@
 // The game program: chooses the platform backend from the command line and runs the game.
 //
-//   game [--headless] [--frames N] [--dump-frames DIR] [--input FILE]
+//   game [--headless] [--frames N] [--dump-frames DIR] [--input FILE] [--start NAME]
 //
 // --headless     no display: an in-memory window, a driven clock, message boxes on standard error
 //                (yes/no questions answer yes).
@@ -8,6 +8,7 @@
 // --dump-frames DIR
 //                write every presented frame to DIR as PNG (once the game presents frames).
 // --input FILE   with --headless: what the player does, frame by frame (see frame/InputScript.h).
+// --start NAME   a new game of scenario NAME (a member of the PXS source) in place of the title.
 // The test-only variable PELORUS_TEST_FAULT=N:KIND makes frame N fail with KIND (segv, fpe, throw).
 #include <cstdio>
 #include <cstdlib>
@@ -16,13 +17,17 @@
 
 #include "frame/App.h"
 #include "frame/InputScript.h"
+#include "platform/Encoding.h"
 #include "platform/Services.h"
 #include "platform/headless/headless_window.h"
 #include "platform/headless/scripted_input.h"
 
 namespace {
 
-void Usage() { std::fprintf(stderr, "usage: game [--headless] [--frames N] [--dump-frames DIR] [--input FILE]\n"); }
+void Usage()
+{
+    std::fprintf(stderr, "usage: game [--headless] [--frames N] [--dump-frames DIR] [--input FILE] [--start NAME]\n");
+}
 
 bool ParseCount(const char* text, uint32_t& out)
 {
@@ -54,6 +59,13 @@ int main(int argc, char** argv)
             dumpDir = argv[++i];
         } else if (a == "--input" && i + 1 < argc) {
             inputFile = argv[++i];
+        } else if (a == "--start" && i + 1 < argc) {
+            // The game's names are Shift-JIS; the command line is UTF-8.
+            options.startScenario = platform::Utf8ToSjis(argv[++i]).value_or("");
+            if (!IsStartScenarioName(options.startScenario)) {
+                std::fprintf(stderr, "game: --start takes the name of a scenario file, without folders\n");
+                return 2;
+            }
         } else {
             Usage();
             return 2;

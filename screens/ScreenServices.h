@@ -13,10 +13,15 @@ class CInput;
 class CVideoPlayer;
 class ICursorSelect;
 class IDataSources;
+class IDisplayMode;
+class IEffectPlayer;
 class IErrorReport;
 class IFrameClock;
+class IGameClose;
 class IGameOptions;
+class IMusicPlayer;
 class ISystemSound;
+class IVoicePlayer;
 struct ScreenSetups;
 
 struct ScreenServices {
@@ -33,5 +38,11 @@ struct ScreenServices {
     CScreenFactory* factory = nullptr;
     CSaveData* game = nullptr;
     ScreenSetups* setups = nullptr;
-    CVideoPlayer* video = nullptr;  // the full-screen movie player
+    CVideoPlayer* video = nullptr;    // the full-screen movie player
+    IGameClose* close = nullptr;      // ends the game when a screen cannot go on
+    IDisplayMode* display = nullptr;  // window or full screen
+    // The players; none: nothing of that kind is played or changed.
+    IMusicPlayer* music = nullptr;
+    IEffectPlayer* effects = nullptr;
+    IVoicePlayer* voice = nullptr;
 };

@@ -3,7 +3,11 @@
 // SetupStatic reads its setup file at start-up, before the first screen is made. Screens read
 // their own through the screen services.
 #include "screens/ConfScreenSetup.h"
+#include "screens/OptionScreenSetup.h"
+#include "screens/TitleScreenSetup.h"
 
 struct ScreenSetups {
     ConfScreenSetup conf;
+    TitleScreenSetup title;
+    OptionScreenSetup option;
 };

@@ -12,6 +12,7 @@
 
 #include "support/ArchiveFixture.h"
 #include "support/Process.h"
+#include "support/TitleFixture.h"
 #include "tools/SnrAssembler.h"
 
 namespace {
@@ -29,6 +30,7 @@ protected:
         std::string error;
         ASSERT_TRUE(AssembleScenario("END\n", start, error)) << error;
         ASSERT_TRUE(archive_fixture::WriteBytes(install_ + "/PXS/START.PXS", start.image));
+        title_fixture::PutTitle(install_, false);
         archive_fixture::MakeDir(dir_.native() + "/run");
     }
 

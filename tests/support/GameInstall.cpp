@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 #include "platform/headless/headless_window.h"
 #include "platform/headless/scripted_input.h"
+#include "support/TitleFixture.h"
 #include "tools/SnrAssembler.h"
 
 GameInstall::GameInstall()
@@ -19,6 +20,8 @@ GameInstall::GameInstall()
     for (const char* s : {"DATA", "PXF", "PXS", "SE", "BGM", "VOICE"})
         archive_fixture::MakeDir(dir_.native() + "/" + s);
     WriteScenario("START", "END\n");
+    // The title is the game's first screen: a game started over the install needs its pictures.
+    title_fixture::PutTitle(native(), false);
     platform::RegistrySetString(platform::RegistryRoot::CurrentUser, "SOFTWARE\\pelorus", "InstPath", dir_.engine());
     InstallPlatform();
 }
