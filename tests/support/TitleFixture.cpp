@@ -44,13 +44,14 @@ void PutTitle(const std::string& folder, bool withHitMap)
     PutPxf(folder, "TITLE01", s, s, whole, [](int, int) { return kLogo1Colour; });
     PutPxf(folder, "TITLE02", s, s, whole, [](int, int) { return kLogo2Colour; });
     PutPxf(folder, "TITLE", s, s, whole, [](int, int) { return kMenuColour; });
-    // Cell 0 the name, opaque white; cell c (1..35) at (40 (c - 1), 40) in grey c.
+    // Cell 0 the name, white: opaque left of x = 60, half transparent right of it; cell c (1..35) at
+    // (40 (c - 1), 40) in grey c.
     std::vector<SprtInfo> cells = {SprtInfo{0, 0, kNameW, kNameH, 0, 0}};
     for (int c = 1; c <= 35; ++c) {
         cells.push_back(SprtInfo{static_cast<int16_t>(kButtonW * (c - 1)), kNameH, kButtonW, kButtonH, 0, 0});
     }
     PutPxf(folder, "TITLE_P", kButtonW * 35, kNameH + kButtonH, cells, [](int x, int y) -> uint32_t {
-        if (y < kNameH) return x < kNameW ? 0xFFFFFFFFu : 0u;
+        if (y < kNameH) return x < 60 ? 0xFFFFFFFFu : (x < kNameW ? 0x80FFFFFFu : 0u);
         const uint32_t c = static_cast<uint32_t>(x / kButtonW + 1);
         return 0xFF000000u | c << 16 | c << 8 | c;
     });
