@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "frame/MainWindow.h"
 #include "graphics/DIBImage.h"
 #include "graphics/Overlap.h"
+#include "media/SEBuffer.h"
 #include "platform/Services.h"
 #include "platform/headless/scripted_input.h"
 #include "scenario/SaveData.h"
@@ -23,9 +25,12 @@
 #include "screens/DIBScrollCtrl.h"
 #include "screens/OptionScreenSetup.h"
 #include "screens/RootFlow.h"
+#include "screens/SEBufferPlayer.h"
 #include "screens/ScreenFactory.h"
 #include "support/ControlFixture.h"
+#include "support/OggFixture.h"
 #include "support/ScreenRecorders.h"
+#include "support/SoundRig.h"
 
 namespace {
 
@@ -415,6 +420,42 @@ TEST_F(OptionScreenTest, TheEffectTestSoundLivesWithTheScreen)
     EXPECT_TRUE(rec_.effects.calls.empty());
     const std::vector<int> sounds = TakeSounds();
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 1), 0) << "the test buttons make no decide sound";
+}
+
+// Through the game's effect player on the null device: the effect test button sounds the test
+// sound of the SE source; nothing sounds before it.
+TEST_F(OptionScreenTest, TheEffectTestSoundsThroughTheEffectPlayer)
+{
+    SoundRig rig;
+    CSEBuffer effects;
+    ASSERT_TRUE(effects.Initialize(&rig.dsound, &rig.se));
+    rig.Put("SE", "TEST.OGG", MakeOggSound(22050, 1, 8000).file);
+    CSEBufferPlayer player(effects);
+    services_.effects = &player;
+    Config() = ConfigDataDefaults();
+    Open();
+    const auto loud = [&rig](size_t from) {
+        const std::vector<int16_t> mix = rig.Mixed();
+        int peak = 0;
+        for (size_t i = 2 * from; i < mix.size(); ++i) peak = std::max(peak, std::abs(static_cast<int>(mix[i])));
+        return peak;
+    };
+    const auto play = [&](uint32_t ms) {
+        for (uint32_t t = 0; t < ms; t += 30) {
+            rig.Pump(30);
+            effects.Move(30);
+        }
+    };
+    const size_t before = rig.FramesMixed();
+    play(120);
+    EXPECT_EQ(loud(before), 0);
+    Click(CDIBOptionScreen::kSETestId);
+    const size_t start = rig.FramesMixed();
+    play(150);
+    EXPECT_GT(loud(start), 1000);
+    // The screen frees its slot while the player still lives.
+    fake_.flow.Release();
+    services_.effects = &rec_.effects;
 }
 
 // Keys of OPTION: the test sounds, a button's five cells and a slider's ten, the slider settings
