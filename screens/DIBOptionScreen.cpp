@@ -286,22 +286,78 @@ void CDIBOptionScreen::Move()
         ShowDisplayMode(full);
     }
 
-    using Handler = void (CDIBOptionScreen::*)();
-    static constexpr Handler kHandlers[kControlCount] = {
-        &CDIBOptionScreen::OnCtrlWndMode,   &CDIBOptionScreen::OnCtrlFullMode, &CDIBOptionScreen::OnCtrlKidokuSkip,
-        &CDIBOptionScreen::OnCtrlAllSkip,   &CDIBOptionScreen::OnCtrlMesSpeed, &CDIBOptionScreen::OnCtrlAutoSpeed,
-        &CDIBOptionScreen::OnCtrlBGMON,     &CDIBOptionScreen::OnCtrlBGMOFF,   &CDIBOptionScreen::OnCtrlBGMVol,
-        &CDIBOptionScreen::OnCtrlSEON,      &CDIBOptionScreen::OnCtrlSEOFF,    &CDIBOptionScreen::OnCtrlSETest,
-        &CDIBOptionScreen::OnCtrlSEVol,     &CDIBOptionScreen::OnCtrlVoiceON,  &CDIBOptionScreen::OnCtrlVoiceOff,
-        &CDIBOptionScreen::OnCtrlVoiceTest, &CDIBOptionScreen::OnCtrlVoiceVol, &CDIBOptionScreen::OnCtrlOK,
-        &CDIBOptionScreen::OnCtrlCancel,
-    };
     for (int32_t id = 0; id < kControlCount; ++id) {
         CDIBBaseCtrl* ctrl = GetCtrl(id);
         if (ctrl && ctrl->IsClicked()) {
-            (this->*kHandlers[id])();
+            RunHandler(id);
             return;
         }
+    }
+}
+
+void CDIBOptionScreen::RunHandler(int32_t id)
+{
+    AddExecLog("CDIBOptionScreen::RunHandler");
+    switch (id) {
+    case kWndModeId:
+        OnCtrlWndMode();
+        break;
+    case kFullModeId:
+        OnCtrlFullMode();
+        break;
+    case kKidokuSkipId:
+        OnCtrlKidokuSkip();
+        break;
+    case kAllSkipId:
+        OnCtrlAllSkip();
+        break;
+    case kMesSpeedId:
+        OnCtrlMesSpeed();
+        break;
+    case kAutoSpeedId:
+        OnCtrlAutoSpeed();
+        break;
+    case kBGMOnId:
+        OnCtrlBGMON();
+        break;
+    case kBGMOffId:
+        OnCtrlBGMOFF();
+        break;
+    case kBGMVolId:
+        OnCtrlBGMVol();
+        break;
+    case kSEOnId:
+        OnCtrlSEON();
+        break;
+    case kSEOffId:
+        OnCtrlSEOFF();
+        break;
+    case kSETestId:
+        OnCtrlSETest();
+        break;
+    case kSEVolId:
+        OnCtrlSEVol();
+        break;
+    case kVoiceOnId:
+        OnCtrlVoiceON();
+        break;
+    case kVoiceOffId:
+        OnCtrlVoiceOff();
+        break;
+    case kVoiceTestId:
+        OnCtrlVoiceTest();
+        break;
+    case kVoiceVolId:
+        OnCtrlVoiceVol();
+        break;
+    case kOKId:
+        OnCtrlOK();
+        break;
+    case kCancelId:
+        OnCtrlCancel();
+        break;
+    default:
+        break;
     }
 }
 

@@ -78,6 +78,8 @@ private:
     void ShowDisplayMode(bool fullScreen);
     void SendDisplayMode(bool fullScreen);
     void ReturnToOpener(int32_t fadeMs);
+    // The handler of control id.
+    void RunHandler(int32_t id);
 
     void OnCtrlWndMode();
     void OnCtrlFullMode();
