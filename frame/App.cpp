@@ -5,9 +5,11 @@
 
 #include "base/ExecLog.h"
 #include "base/GameRandom.h"
+#include "base/MD5.h"
 #include "base/RegCtrl.h"
 #include "base/SystemTexts.h"
 #include "frame/MainWindow.h"
+#include "graphics/CPUFeature.h"
 #include "platform/CrashGuard.h"
 #include "platform/Encoding.h"
 #include "platform/FileSystem.h"
@@ -30,6 +32,7 @@ CMainWindow* GetMainWindow() { return gApp.get(); }
 const std::string& GetInstallFolder() { return gInstallFolder; }
 const std::string& GetIniPath() { return gIniPath; }
 const std::string& GetStartScenario() { return gStartScenario; }
+void SetStartScenario(const std::string& name) { gStartScenario = name; }
 
 bool IsStartScenarioName(const std::string& name)
 {
@@ -59,17 +62,36 @@ void AddBackslash(std::string& path)
     if (!(last == path.size() - 1 && path[last] == '\\')) path += '\\';
 }
 
-bool InitApp()
+std::string FindInstallFolder()
 {
-    AddExecLog("InitApp");
+    AddExecLog("FindInstallFolder");
+    std::string found;
     char folder[256];
     CRegCtrl reg(platform::RegistryRoot::CurrentUser);
     if (reg.GetString("SOFTWARE\\pelorus", "InstPath", folder)) {
-        gInstallFolder = folder;
+        found = folder;
     } else {
-        gInstallFolder = platform::CurrentDirectory().value_or("");
+        found = platform::CurrentDirectory().value_or("");
     }
-    AddBackslash(gInstallFolder);
+    AddBackslash(found);
+    return found;
+}
+
+std::string InstanceLockName(const std::string& installFolder)
+{
+    AddExecLog("InstanceLockName");
+    // The folder as the file system has it, so that two spellings of one folder (letter case) are
+    // one game; a folder that does not exist is taken as written.
+    const std::string native = platform::NativePath(installFolder).value_or(installFolder);
+    CMD5 md5;
+    md5.setPlainText(native.c_str());
+    return std::string(kInstanceName) + "-" + std::string(md5.getMD5Digest(), 16);
+}
+
+bool InitApp()
+{
+    AddExecLog("InitApp");
+    gInstallFolder = FindInstallFolder();
     if (gInstallFolder.empty() || gInstallFolder.size() > kMaxInstallFolder) {
         std::string shown = gInstallFolder.empty() ? std::string("?") : gInstallFolder;
         char text[1024];
@@ -80,6 +102,9 @@ bool InitApp()
     gIniPath = gInstallFolder + "Novel.ini";
 
     GameSrand(GameSeedOf(platform::Get().clock->Local()));
+    // The pixel paths are chosen now, so that a PELORUS_DISABLE_SIMD word it does not know is
+    // reported at start rather than at the first picture.
+    PixelSimdLevel();
 
     gApp = std::make_unique<CMainWindow>();
     return gApp->Create();
@@ -98,15 +123,35 @@ void ReleaseApp()
 int WinMain(const GameOptions& options)
 {
     platform::Services& services = platform::Get();
-    gStartScenario = options.startScenario;
+    SetStartScenario(options.startScenario);
 
-    // 1-2. One instance: a second one raises the first and ends.
-    gInstance = std::make_unique<platform::SingleInstance>();
-    platform::EventLoop* events = services.events.get();
-    if (!gInstance->Acquire(kInstanceName, [events] { events->Post(platform::msg::RaiseWindow); })) {
-        gInstance.reset();
-        platform::SingleInstance::SignalRunning(kInstanceName);
-        return 0;
+    // 1-2. One instance of a game (an install folder): a second start raises the first and ends.
+    // Headless runs have no window to raise and take no lock, so that tests and scripts can run
+    // beside each other and beside a game being played.
+    if (!services.headless) {
+        const std::string folder = FindInstallFolder();
+        const std::string shown = platform::NativePath(folder).value_or(folder);
+        const std::string name = InstanceLockName(folder);
+        gInstance = std::make_unique<platform::SingleInstance>();
+        platform::EventLoop* events = services.events.get();
+        std::string error;
+        if (!gInstance->Acquire(
+                name, [events] { events->Post(platform::msg::RaiseWindow); }, &error)) {
+            gInstance.reset();
+            if (!error.empty()) {
+                // Nobody else holds it: the lock itself cannot be had. Better to run than not.
+                std::fprintf(stderr, "game: single-instance lock: %s; running without it\n", error.c_str());
+            } else if (platform::SingleInstance::SignalRunning(name)) {
+                std::fprintf(stderr, "game: this game (%s) is already running: its window was raised\n", shown.c_str());
+                return 0;
+            } else {
+                std::fprintf(stderr,
+                             "game: this game (%s) is already running, but did not answer the request to "
+                             "raise its window\n",
+                             shown.c_str());
+                return 0;
+            }
+        }
     }
 
     // 3.

@@ -30,8 +30,10 @@ CMainWindow* GetMainWindow();
 // Program-wide values set by InitApp (engine paths: Shift-JIS, '\' separators).
 const std::string& GetInstallFolder();
 const std::string& GetIniPath();
-// The scenario of game --start, set by WinMain; empty for the title.
+// The scenario of game --start, set by WinMain (tests that start the game themselves set it before
+// InitApp); empty for the title.
 const std::string& GetStartScenario();
+void SetStartScenario(const std::string& name);
 // A name game --start takes (Shift-JIS): a member of the scenario source, 1 to 255 bytes, with no
 // folder in it (no '/', '\' or "..", double-byte characters walked as one) and no leading '-'.
 bool IsStartScenarioName(const std::string& name);
@@ -42,5 +44,11 @@ void AddBackslash(std::string& path);
 // The settings file and the crash log beside it must still fit the 259 bytes paths may have.
 constexpr size_t kMaxInstallFolder = 259 - 9;
 
-// The name of the single-instance lock, and the game title shown as the window caption.
+// The stem of the single-instance lock's name.
 inline constexpr char kInstanceName[] = "MIRAVERU";
+// The install folder the game plays from: the registry store's InstPath, else the current folder;
+// with a trailing backslash (empty when neither can be had).
+std::string FindInstallFolder();
+// The single-instance lock of the game in installFolder: the stem, '-' and 16 hexadecimal digits of
+// the folder's MD5, so that every install folder is a game of its own.
+std::string InstanceLockName(const std::string& installFolder);

@@ -239,8 +239,11 @@ bool ParseAni(const uint8_t* data, size_t size, platform::CursorImage& out)
 {
     if (size < 12 || !IdIs(data, "RIFF") || !IdIs(data + 8, "ACON")) return false;
     // Chunks are read up to the end the RIFF header gives, or the end of the data when that is less.
+    // That end must hold the form type: every bound below is taken from it, so a RIFF size below 4
+    // would let the file choose how far past its own end the chunks are looked for.
     const uint64_t declaredEnd = static_cast<uint64_t>(GetU32(data + 4)) + 8;
     const size_t end = declaredEnd < size ? static_cast<size_t>(declaredEnd) : size;
+    if (end < 12) return false;
 
     size_t pos = 12;
     while (end - pos >= 8) {

@@ -1,5 +1,6 @@
 #include "frame/MainWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -8,8 +9,10 @@
 #include "base/SystemTexts.h"
 #include "frame/App.h"
 #include "frame/ScreenKinds.h"
+#include "frame/WindowPlacement.h"
 #include "graphics/ScreenSurface.h"
 #include "graphics/SpriteCache.h"
+#include "platform/FileSystem.h"
 #include "platform/Profile.h"
 #include "platform/Services.h"
 #include "scenario/SaveData.h"
@@ -69,6 +72,7 @@ CMainWindow::CMainWindow()
                       .options = this,
                       .factory = &mScreenFactory,
                       .setups = &mScreenSetups,
+                      .debug = &mDebugPlugin,
                       .close = this,
                       .display = this}
 {
@@ -89,7 +93,8 @@ void CMainWindow::DeleteServices()
     // The configuration save file is written before this once it exists; then the game state.
     mScreenServices.game = nullptr;
     mpSaveData.reset();
-    // The players are released here, newest first, as they exist.
+    // The movie, voice, music and effect players, then the sound device.
+    DeleteMediaServices();
     // Input, the back buffer, the image cache, then the data sources, DATA to VOICE.
     mScreenServices.input = nullptr;
     mpInput.reset();
@@ -111,8 +116,10 @@ void CMainWindow::ReadWindowPos(int& x, int& y)
     std::string pos = platform::ProfileGetString(kSectionMainWindow, "Pos", "", GetIniPath());
     int px = 0, py = 0;
     if (std::sscanf(pos.c_str(), "%d,%d", &px, &py) == 2) {
-        x = px;
-        y = py;
+        // Any number parses; the window's corners must still be numbers. The place is brought onto
+        // a display once the window exists.
+        x = std::clamp(px, -32768, 32767);
+        y = std::clamp(py, -32768, 32767);
     }
 }
 
@@ -134,6 +141,9 @@ bool CMainWindow::Create()
     for (int i = 0; i < DS_COUNT; ++i) {
         mpFileJoin[i] = std::make_unique<CFileJoin>();
         if (!mpFileJoin[i]->Initialize(GetInstallFolder().c_str(), kSources[i].name, kSources[i].ext)) {
+            const std::string& folder = GetInstallFolder();
+            std::fprintf(stderr, "game: cannot start: the data source %s in %s: %s\n", kSources[i].name,
+                         platform::NativePath(folder).value_or(folder).c_str(), mpFileJoin[i]->GetLastError().c_str());
             ErrorMsg(kFileJoinError, kSources[i].name);
             return false;
         }
@@ -150,6 +160,11 @@ bool CMainWindow::Create()
     // 7. The window, its client area 800x600 with its outer corner at Pos.
     if (!CreateWnd(kGameTitle, x, y, 800, 600)) return false;
     mWnd->MoveOuter(x, y);
+    // A saved place that would hide the window (a monitor since unplugged, a smaller desktop) is
+    // brought onto a display.
+    const platform::Rect outer = mWnd->GetOuterRect();
+    const platform::Rect kept = KeepOnDisplay(outer, mWnd->GetDisplayRects());
+    if (kept.left != outer.left || kept.top != outer.top) mWnd->MoveOuter(kept.left, kept.top);
     mWindowRect = mWnd->GetOuterRect();
 
     // 8. The image cache, over the PXF source.
@@ -166,7 +181,8 @@ bool CMainWindow::Create()
     mpInput = std::make_unique<CInput>();
     if (!mpInput->Initialize(mWnd, mpFileJoin[DS_DATA].get())) return false;
     mScreenServices.input = mpInput.get();
-    // 11-15: sound and video join here as they exist.
+    // 11-15. Sound and video.
+    if (!CreateMediaServices()) return false;
     // 16. Every cursor entry the system arrow; cursor 0 selected.
     InitCursors();
 
@@ -226,15 +242,24 @@ void CMainWindow::StartGame()
     AddExecLog("CMainWindow::StartGame");
     mpRootFlow = std::make_unique<CRootFlow>(mScreenServices);
     mScreenServices.flow = mpRootFlow.get();
+    mpRootFlow->SetMusic(mpFlowMusic.get());
     if (!mpRootFlow->Initialize()) {
-        mForcedClose = true;
-        PostMsg(platform::msg::Close);
+        // The player saw the box; whoever started the game learns which file and why.
+        const SnrReadError error = mpRootFlow->GetStartReadError();
+        if (error != SnrReadError::None) {
+            const std::string source = GetInstallFolder() + kSources[DS_PXS].name;
+            std::fprintf(stderr, "game: cannot start: the first scenario START%s in %s: %s\n", kSources[DS_PXS].ext,
+                         platform::NativePath(source).value_or(source).c_str(), DescribeSnrReadError(error));
+        } else {
+            std::fprintf(stderr, "game: cannot start: the screen manager cannot be made\n");
+        }
+        FailStart();
         return;
     }
     std::unique_ptr<CDIBBaseScreen> first = GetStartGameScreen();
     if (!first) {
-        mForcedClose = true;
-        PostMsg(platform::msg::Close);
+        std::fprintf(stderr, "game: cannot start: the first screen cannot be made\n");
+        FailStart();
         return;
     }
     OverlapParam effect;
@@ -246,6 +271,16 @@ void CMainWindow::StartGame()
     mpRootFlow->ChangeScreen(&effect, nullptr, nullptr, std::move(first), false);
     mRunning = true;
     mFrameStart = platform::Get().clock->NowMs();
+}
+
+void CMainWindow::FailStart()
+{
+    AddExecLog("CMainWindow::FailStart");
+    // The window closes without the question before any frame runs, and the game ends as a failed
+    // start does.
+    mStartFailed = true;
+    mForcedClose = true;
+    PostMsg(platform::msg::Close);
 }
 
 void CMainWindow::EndGame()
@@ -294,18 +329,12 @@ bool CMainWindow::MouseOutsidePicture() const
     return x < 0 || y < 0 || x > 800 || y > 600;
 }
 
-void CMainWindow::PlaySysSE(int index)
-{
-    AddExecLog("CMainWindow::PlaySysSE");
-    // The system sounds join with the effect player; until then every id is 0 and nothing plays.
-    if (index < 0 || index > 2 || mSysSEId[index] == 0) return;
-}
-
 intptr_t CMainWindow::WndProc(uint32_t msg, uintptr_t wParam, intptr_t lParam)
 {
     AddExecLog("CMainWindow::WndProc");
     if (msg == 0x600) return SetDisplayMode(wParam, lParam);
     if (msg == 0x601) return OnShowCursor(wParam);
+    if (msg == platform::msg::Terminate) return OnTerminate(wParam);
     return CAppBaseWindow::WndProc(msg, wParam, lParam);
 }
 
@@ -332,6 +361,20 @@ intptr_t CMainWindow::OnClose()
     return CAppBaseWindow::OnClose();
 }
 
+intptr_t CMainWindow::OnTerminate(uintptr_t signal)
+{
+    AddExecLog("CMainWindow::OnTerminate");
+    // Asked from outside the game (a signal, the session ending): nobody may be there to answer the
+    // question, so this is the close that does not ask, and the game ends in its usual order.
+    if (signal != 0) {
+        std::fprintf(stderr, "game: signal %u received: ending without the question\n", static_cast<unsigned>(signal));
+    } else {
+        std::fprintf(stderr, "game: asked to end by the window system: ending without the question\n");
+    }
+    PostQuit();
+    return 0;
+}
+
 intptr_t CMainWindow::OnDestroy()
 {
     AddExecLog("CMainWindow::OnDestroy");
@@ -342,16 +385,19 @@ intptr_t CMainWindow::OnDestroy()
     }
     // 2. Any screens left.
     EndGame();
-    // 3. Window position and settings.
-    char pos[32];
-    std::snprintf(pos, sizeof pos, "%d,%d", mWindowRect.left, mWindowRect.top);
-    platform::ProfileSetString(kSectionMainWindow, "Pos", pos, GetIniPath());
+    // 3. Window position and settings. A headless window has no place on a real desktop, so it
+    // leaves the one a real run saved.
+    if (!platform::Get().headless) {
+        char pos[32];
+        std::snprintf(pos, sizeof pos, "%d,%d", mWindowRect.left, mWindowRect.top);
+        platform::ProfileSetString(kSectionMainWindow, "Pos", pos, GetIniPath());
+    }
     WriteSystemIni();
     // 4-8. The game state, the players, input, the back buffer, the image cache, the data sources
     // and the cursors.
     DeleteServices();
-    // 9. End the message loop.
-    platform::Get().events->PostQuit(0);
+    // 9. End the message loop; a start that failed is no success.
+    platform::Get().events->PostQuit(mStartFailed ? -1 : 0);
     return CAppBaseWindow::OnDestroy();
 }
 

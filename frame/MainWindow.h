@@ -13,7 +13,16 @@
 #include "base/FileJoin.h"
 #include "base/FrameClock.h"
 #include "frame/AppBaseWindow.h"
+#include "media/BGMBuffer.h"
+#include "media/BGMFlowMusic.h"
+#include "media/DSound.h"
+#include "media/SEBuffer.h"
+#include "media/SystemSE.h"
+#include "media/VideoOutput.h"
+#include "media/VideoPlayer.h"
+#include "media/VoiceBuffer.h"
 #include "platform/Cursors.h"
+#include "platform/WavWriter.h"
 #include "screens/CursorSelect.h"
 #include "screens/DisplayMode.h"
 #include "screens/GameClose.h"
@@ -38,6 +47,7 @@ class CMainWindow : public CAppBaseWindow,
                     public ICursorSelect,
                     public IGameOptions,
                     public IGameClose,
+                    public IVideoOutput,
                     public IDisplayMode {
 public:
     CMainWindow();
@@ -67,9 +77,9 @@ public:
     static constexpr int kCursorCount = 256;
     std::unique_ptr<platform::Cursor> ReadCursor(const char* fileName);
     std::unique_ptr<platform::Cursor> ReadCursor(uint32_t systemId);
-    bool SetCursorList(int index, const char* fileName);
+    bool SetCursorList(int index, const char* fileName) override;
     bool SetCursorListId(int index, uint32_t systemId);
-    bool SetCursorListSystem(int index, int listIndex);
+    bool SetCursorListSystem(int index, int listIndex) override;
     void ChangeCursor(int index) override;
     intptr_t OnSetCursor(uintptr_t wParam, intptr_t lParam) override;
     int GetCurrentCursor() const { return mCurrentCursor; }
@@ -89,12 +99,17 @@ public:
     intptr_t OnActivate(uintptr_t wParam, intptr_t lParam) override;
     intptr_t OnActivateApp(uintptr_t wParam, intptr_t lParam) override;
     intptr_t OnMouseWheel(uintptr_t wParam, intptr_t lParam) override;
+    // The process was asked to end (wParam: the signal, 0 for the window system).
+    intptr_t OnTerminate(uintptr_t signal);
 
     int GetFrameTick() const override { return mFrameTick; }
     bool IsFullScreen() const override { return mFullScreen; }
     // The option screen's switch: message 0x600, handled before this returns.
     void SendDisplayMode(bool fullScreen) override { SendMsg(0x600, fullScreen ? 1 : 0, 0); }
     bool IsForcedClose() const { return mForcedClose; }
+    // The screen manager or the first screen could not be made: the game closes at once and ends
+    // with the failed start's exit code.
+    bool IsStartFailed() const { return mStartFailed; }
     bool IsPaused() const { return mPaused; }
     bool IsRunning() const { return mRunning; }
     bool GetNoneEffect() const override { return mNoneEffect; }
@@ -122,8 +137,21 @@ public:
     // Frames that were polled, moved and drawn since start-up (headless runs and tests).
     uint32_t GetFramesRun() const { return mFramesRun; }
 
+    // Sound and video. The device is null when it could not be made (the players then play
+    // nothing); the players exist from start-up to shut-down.
+    CDSound* GetDSound() const { return mpDSound.get(); }
+    CSEBuffer* GetSEBuffer() const { return mpSEBuffer.get(); }
+    CBGMBuffer* GetBGMBuffer() const { return mpBGMBuffer.get(); }
+    CVoiceBuffer* GetVoiceBuffer() const { return mpVoiceBuffer.get(); }
+    CVideoPlayer* GetVideoPlayer() const { return mpVideoPlayer.get(); }
+    // The effect id of system sound index 0..2 (0: not read).
+    int GetSystemSoundId(int index) const { return mSystemSound.GetId(index); }
+    // The full-screen movie's frames, over the whole client area.
+    void PresentVideoFrame(const CDIBImage& picture) override;
+
 private:
     bool ProbeDisplay();
+    void FailStart();
     // Runs the screens' setup readers and makes the first screen (the title, or the scenario that
     // game --start names); null when it cannot be made.
     std::unique_ptr<CDIBBaseScreen> GetStartGameScreen();
@@ -147,6 +175,28 @@ private:
     bool MouseOutsidePicture() const;
     // Pauses or resumes the players when the window loses or gains the focus.
     void PauseServices(bool pause);
+    // The sound device, the effect, music and voice players, the movie player and the movie images
+    // of the image cache, in this order (steps 11 to 15 of Create). False when a player cannot be
+    // made; a sound device that cannot be made leaves the players without one.
+    bool CreateMediaServices();
+    // Deletes them newest first, the device last; then the sound dump is complete.
+    void DeleteMediaServices();
+    // Once a frame, before the screens move: the device mixes up to now, then the players move.
+    void MoveMediaServices(int tick);
+    // The device mixes up to now. After every wait of the frame loop too, so that what happens
+    // before the next frame (a message, a pause) is heard from the moment it happens.
+    void PumpSound();
+    // The game's pause: effects, music, voices, the movie, in this order.
+    void PausePlayers(bool pause);
+    // The focus's pause: the movie, music, effects, voices, in this order.
+    void PausePlayersOnActivation(bool pause);
+    // While a full-screen movie plays, the movie player shows the frame instead of the back buffer:
+    // true when it did.
+    bool DrawMovie();
+    // The movie's picture whole, for a repaint while a movie plays: true when it did.
+    bool PaintMovie();
+    // The movie paces the frame loop (image mode, playing on): no wait for the frame period.
+    bool MovieSetsFrameRate() const;
     void ReadWindowPos(int& x, int& y);
 
     bool mFullScreen = false;
@@ -159,6 +209,7 @@ private:
     bool mRunning = false;
     platform::Rect mWindowRect{};
     bool mForcedClose = false;
+    bool mStartFailed = false;
     int mFrameTick = 30;
     std::array<std::unique_ptr<CFileJoin>, DS_COUNT> mpFileJoin;
     std::unique_ptr<CRootFlow> mpRootFlow;
@@ -169,7 +220,15 @@ private:
     CScreenFactory mScreenFactory;
     ScreenSetups mScreenSetups;
     ScreenServices mScreenServices;
-    int mSysSEId[3] = {};
+    // Sound and video, in the order they are made.
+    std::unique_ptr<CDSound> mpDSound;
+    std::unique_ptr<platform::WavWriter> mpSoundDump;
+    std::unique_ptr<CSEBuffer> mpSEBuffer;
+    CSystemSE mSystemSound;
+    std::unique_ptr<CBGMBuffer> mpBGMBuffer;
+    std::unique_ptr<CBGMFlowMusic> mpFlowMusic;
+    std::unique_ptr<CVoiceBuffer> mpVoiceBuffer;
+    std::unique_ptr<CVideoPlayer> mpVideoPlayer;
     bool mPaused = false;
     int mPauseCount = 0;
     uint32_t mFrameStart = 0;

@@ -94,6 +94,5 @@ intptr_t CMainWindow::OnActivateApp(uintptr_t wParam, intptr_t lParam)
 void CMainWindow::PauseServices(bool pause)
 {
     AddExecLog("CMainWindow::PauseServices");
-    // The movie, music, effect and voice players take the pause here, in this order, as they exist.
-    (void)pause;
+    PausePlayersOnActivation(pause);
 }

@@ -21,14 +21,17 @@ void CMainWindow::OnIdle()
 
     // Signed difference of two wrapping millisecond readings.
     int32_t elapsed = static_cast<int32_t>(clock.NowMs() - mFrameStart);
-    // A full-screen movie runs a frame on every pass; it comes with the video player.
-    if (elapsed < kFramePeriod) {
+    // A full-screen movie in image mode runs a frame on every pass: its Draw waits for the movie's
+    // next frame, so the movie sets the pace.
+    const bool movieRate = MovieSetsFrameRate();
+    if (elapsed < kFramePeriod && !movieRate) {
         // Not due yet: sleep the rest of the period (messages still end the sleep) rather than
         // letting the message loop spin until it is.
         if (elapsed >= 0) platform::Get().events->Wait(static_cast<uint32_t>(kFramePeriod - elapsed));
+        PumpSound();
         return;
     }
-    mLostTime = elapsed - kFramePeriod;
+    mLostTime = elapsed < kFramePeriod ? 0 : elapsed - kFramePeriod;
     if (mLostTime > kMaxLostTime) mLostTime = kMaxLostTime;
     mFrameTick = kFramePeriod + mLostTime;
     mFrameStart = clock.NowMs();
@@ -46,15 +49,17 @@ void CMainWindow::OnIdle()
             return;
         }
         mpScreenSurface->NextFrame(mFrameTick);
-        // The effect, music and voice players and the video advance here, as they exist.
+        MoveMediaServices(mFrameTick);
         if (mRunning) {
             mpRootFlow->Move();
             if (mRunning && mpRootFlow) mpScreenSurface->BuildRgnData();
         }
         if (mpRootFlow) mpRootFlow->Draw(mpScreenSurface->GetImage());
-        mpScreenSurface->Present();
+        if (!DrawMovie()) mpScreenSurface->Present();
         ++mFramesRun;
     }
+    // The movie's next frame is the wait. In window mode, or while the movie rests, the period is.
+    if (MovieSetsFrameRate()) return;
     WaitForNextFrame();
 }
 
@@ -64,6 +69,7 @@ void CMainWindow::WaitForNextFrame()
     if (spent < static_cast<uint32_t>(kFramePeriod)) {
         platform::Get().events->Wait(static_cast<uint32_t>(kFramePeriod) - spent);
     }
+    PumpSound();
 }
 
 void CMainWindow::PauseGame(bool pause)
@@ -74,7 +80,7 @@ void CMainWindow::PauseGame(bool pause)
     } else {
         if (--mPauseCount > 0) return;
     }
-    // The effect, music, voice and movie players take the pause here, in this order, as they exist.
+    PausePlayers(pause);
     mPaused = pause;
     mFrameStart = platform::Get().clock->NowMs();
 }
@@ -89,6 +95,7 @@ void CMainWindow::ResetLossTime()
 intptr_t CMainWindow::OnPaint(uintptr_t wParam)
 {
     AddExecLog("CMainWindow::OnPaint");
+    if (PaintMovie()) return 0;
     if (!mpScreenSurface) return CAppBaseWindow::OnPaint(wParam);
     mpScreenSurface->Present();
     return 0;

@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include "base/ErrorReport.h"
 #include "base/ExecLog.h"
+#include "base/FrameClock.h"
+#include "interpreter/DIBSnrBaseScreen.h"
 #include "screens/DIBBlankScreen.h"
 #include "screens/DIBConfScreen.h"
 #include "screens/DIBMovieScreen.h"
@@ -10,6 +13,7 @@
 #include "screens/DIBSelectScreen.h"
 #include "screens/DIBTitleScreen.h"
 #include "screens/ScreenFactory.h"
+#include "screens/ScreenServices.h"
 
 namespace {
 
@@ -29,6 +33,23 @@ std::unique_ptr<CDIBBaseScreen> MakeBlank(ScreenServices& services, CBaseGame*, 
     return screen;
 }
 
+// Until the game has its scenario screen, the interpreter itself runs a scenario from its first
+// command; it cannot resume a saved game.
+std::unique_ptr<CDIBBaseScreen> MakeScenario(ScreenServices& services, CBaseGame* parent, const ScreenParam& param)
+{
+    AddExecLog("MakeScenario");
+    const SnrScreenParam* start = std::get_if<SnrScreenParam>(&param);
+    if (!start || start->loadFlag != 0) return nullptr;
+    auto screen = std::make_unique<CDIBSnrBaseScreen>(services, parent);
+    if (!screen->Initialize(start)) return nullptr;
+    if (!screen->StartFile(start->file)) {
+        services.errors->ErrorRead("CDIBSnrBaseScreen", start->file);
+        return nullptr;
+    }
+    services.clock->ResetLossTime();
+    return screen;
+}
+
 }  // namespace
 
 void RegisterScreenKinds(CScreenFactory& factory)
@@ -39,5 +60,6 @@ void RegisterScreenKinds(CScreenFactory& factory)
     factory.Register(ScreenKind::Title, CDIBTitleScreen::Make);
     factory.Register(ScreenKind::Option, CDIBOptionScreen::Make);
     factory.Register(ScreenKind::Selection, CDIBSelectScreen::Make);
+    factory.Register(ScreenKind::Scenario, MakeScenario);
     factory.Register(ScreenKind::Movie, CDIBMovieScreen::Make);
 }

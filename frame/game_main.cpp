@@ -1,14 +1,20 @@
 // The game program: chooses the platform backend from the command line and runs the game.
 //
-//   game [--headless] [--frames N] [--dump-frames DIR] [--input FILE] [--start NAME]
+//   game [--headless] [--frames N] [--dump-frames DIR] [--dump-audio FILE.wav] [--input FILE]
+//        [--start NAME]
 //
 // --headless     no display: an in-memory window, a driven clock, message boxes on standard error
 //                (yes/no questions answer yes).
 // --frames N     after N frames, close the window as the player would.
 // --dump-frames DIR
-//                write every presented frame to DIR as PNG (once the game presents frames).
+//                write every presented frame to DIR as PNG (once the game presents frames); DIR is
+//                made when it does not exist.
+// --dump-audio FILE.wav
+//                write the mixed sound to FILE.wav (44.1 kHz stereo 16-bit), with or without
+//                --headless; headless, it is sample-exact on the driven clock.
 // --input FILE   with --headless: what the player does, frame by frame (see frame/InputScript.h).
 // --start NAME   a new game of scenario NAME (a member of the PXS source) in place of the title.
+// SIGTERM and SIGINT end the game without the close question, in its usual shut-down order.
 // The test-only variable PELORUS_TEST_FAULT=N:KIND makes frame N fail with KIND (segv, fpe, throw).
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +23,10 @@
 
 #include "frame/App.h"
 #include "frame/InputScript.h"
+#include "frame/SoundDump.h"
 #include "platform/Encoding.h"
 #include "platform/Services.h"
+#include "platform/TerminationSignals.h"
 #include "platform/headless/headless_window.h"
 #include "platform/headless/scripted_input.h"
 
@@ -26,7 +34,9 @@ namespace {
 
 void Usage()
 {
-    std::fprintf(stderr, "usage: game [--headless] [--frames N] [--dump-frames DIR] [--input FILE] [--start NAME]\n");
+    std::fprintf(stderr,
+                 "usage: game [--headless] [--frames N] [--dump-frames DIR] [--dump-audio FILE.wav] [--input FILE] "
+                 "[--start NAME]\n");
 }
 
 bool ParseCount(const char* text, uint32_t& out)
@@ -57,6 +67,8 @@ int main(int argc, char** argv)
             }
         } else if (a == "--dump-frames" && i + 1 < argc) {
             dumpDir = argv[++i];
+        } else if (a == "--dump-audio" && i + 1 < argc) {
+            SetSoundDumpPath(argv[++i]);
         } else if (a == "--input" && i + 1 < argc) {
             inputFile = argv[++i];
         } else if (a == "--start" && i + 1 < argc) {
@@ -91,7 +103,11 @@ int main(int argc, char** argv)
     platform::Services services;
     if (headless) {
         services = platform::MakeHeadlessServices(true);
-        if (!dumpDir.empty()) static_cast<platform::HeadlessWindow&>(*services.window).SetDumpFolder(dumpDir);
+        std::string error;
+        if (!static_cast<platform::HeadlessWindow&>(*services.window).SetDumpFolder(dumpDir, &error)) {
+            std::fprintf(stderr, "game: --dump-frames %s: %s\n", dumpDir.c_str(), error.c_str());
+            return 2;
+        }
         static_cast<platform::ScriptedInput&>(*services.input).Load(script.GetEvents());
     } else {
         std::string error;
@@ -101,7 +117,10 @@ int main(int argc, char** argv)
         }
     }
     platform::Install(std::move(services));
+    // From here on SIGTERM and SIGINT end the game in its shut-down order.
+    platform::WatchTerminationSignals(*platform::Get().events);
     int code = WinMain(options);
+    platform::StopWatchingTerminationSignals();
     platform::Uninstall();
     return code;
 }

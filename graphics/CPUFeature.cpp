@@ -1,8 +1,10 @@
 #include "graphics/CPUFeature.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -51,7 +53,15 @@ std::atomic<int> gSimdLimit{static_cast<int>(SimdLevel::kAVX2)};
 
 SimdLevel EnvSimdLevel()
 {
-    static const SimdLevel level = ParseDisableSimd(std::getenv("PELORUS_DISABLE_SIMD"), CpuSimdLevel());
+    static const SimdLevel level = [] {
+        std::string unknown;
+        const SimdLevel parsed = ParseDisableSimd(std::getenv("PELORUS_DISABLE_SIMD"), CpuSimdLevel(), &unknown);
+        // A misspelt word would leave the fast paths on unnoticed.
+        if (!unknown.empty()) {
+            std::fprintf(stderr, "PELORUS_DISABLE_SIMD: ignoring %s (the words are avx2 and sse2)\n", unknown.c_str());
+        }
+        return parsed;
+    }();
     return level;
 }
 
@@ -103,8 +113,12 @@ void SetPixelSimdLimit(SimdLevel limit)
     gSimdLimit.store(static_cast<int>(limit), std::memory_order_relaxed);
 }
 
-SimdLevel ParseDisableSimd(const char* value, SimdLevel cpuLevel)
+SimdLevel ParseDisableSimd(const char* value, SimdLevel cpuLevel, std::string* unknown)
 {
+    AddExecLog("ParseDisableSimd");
+    if (unknown != nullptr) {
+        unknown->clear();
+    }
     int level = static_cast<int>(cpuLevel);
     if (value == nullptr) {
         return cpuLevel;
@@ -124,6 +138,8 @@ SimdLevel ParseDisableSimd(const char* value, SimdLevel cpuLevel)
             level = static_cast<int>(SimdLevel::kSSE2);
         } else if (word == "sse2") {
             level = static_cast<int>(SimdLevel::kScalar);
+        } else if (!word.empty() && word != "avx2" && unknown != nullptr) {
+            *unknown += (unknown->empty() ? "\"" : ", \"") + std::string(word) + "\"";
         }
     }
     return static_cast<SimdLevel>(level);

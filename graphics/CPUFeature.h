@@ -13,6 +13,7 @@
 // Everything here is read on the main thread; the answers are computed once and cached.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The program-wide feature word of the processor (CPUID leaf 1, EDX), made once.
 class CCPUFeature {
@@ -56,5 +57,6 @@ SimdLevel CpuSimdLevel();
 void SetPixelSimdLimit(SimdLevel limit);
 
 // The level left by a PELORUS_DISABLE_SIMD value (null for unset) on a processor that supports
-// cpuLevel. Unknown words are ignored.
-SimdLevel ParseDisableSimd(const char* value, SimdLevel cpuLevel);
+// cpuLevel. Unknown words are ignored; when `unknown` is given it gets them, each quoted, separated
+// by ", " (empty when there are none). The first use of the pixel code reports them on standard error.
+SimdLevel ParseDisableSimd(const char* value, SimdLevel cpuLevel, std::string* unknown = nullptr);

@@ -134,6 +134,37 @@ public:
     static void OneBlendPixel(uint32_t* d, const uint32_t* s, uint32_t color);
     static void GrayBlendPixel(uint32_t* d, const uint32_t* s, uint32_t color);
 
+    // One destination row of a quad: its leftmost and rightmost edge crossings (INT32_MAX and
+    // INT32_MIN until an edge crosses), the source position at each, and the shade multipliers at
+    // each. Crossings interpolate between 16-bit corners, so every value fits 16 bits; the wider
+    // fields keep a crossing at x = 32767 or -32768 from looking like an untouched row.
+    struct DIBSPAN {
+        int32_t xmin;
+        int32_t xmax;
+        int32_t umin;
+        int32_t vmin;
+        int32_t umax;
+        int32_t vmax;
+        int32_t qmin;
+        int32_t qmax;
+    };
+
+    // The rows [top, bottom] of a quad's edge walk: entry y - top is row y.
+    struct SpanRows {
+        const DIBSPAN* spans;
+        int32_t top;
+        int32_t bottom;
+    };
+    // The edge walk of the stretched blits on its own, for row loops of their own (the raster layer
+    // action's): the quad's edges walked into the span scratch over the rows of clip that the quad
+    // spans. False when no row is left. The rows stay valid until the next quad operation.
+    static bool WalkSpans(const DIBVERTEX& quad, const ClipBox& clip, SpanRows* rows);
+
+    // (a * b) >> 16 for the left clip of a row. The 16.16 values of the rasteriser are 64-bit: a
+    // corner difference of 32768 or more no longer fits 32 bits once shifted, and a projected quad
+    // can have one. In the 32-bit range the results are those of a 32-bit FixMul.
+    static int64_t FixMul(int64_t a, int64_t b);
+
     int32_t GetWidth() const { return m_width; }
     int32_t GetHeight() const { return m_height; }
     // width * height * 4; 0 for an empty image.
@@ -154,31 +185,11 @@ protected:
     // Quad rasteriser and stretched blits
     // (this section belongs to the quad rasteriser, DIBImageQuad.cpp)
 
-    // One destination row of a quad: its leftmost and rightmost edge crossings (INT32_MAX and
-    // INT32_MIN until an edge crosses), the source position at each, and the shade multipliers at
-    // each. Crossings interpolate between 16-bit corners, so every value fits 16 bits; the wider
-    // fields keep a crossing at x = 32767 or -32768 from looking like an untouched row.
-    struct DIBSPAN {
-        int32_t xmin;
-        int32_t xmax;
-        int32_t umin;
-        int32_t vmin;
-        int32_t umax;
-        int32_t vmax;
-        int32_t qmin;
-        int32_t qmax;
-    };
-
     // The span scratch: one table for every image (all drawing is on the main thread), at least
     // rows entries. A quad operation asks for the destination rows its quad covers, never more than
     // the destination's height nor than the 65536 rows 16-bit corners can span; the table only
     // grows, so once the tallest destination has been seen no quad operation allocates.
     static DIBSPAN* SpanTable(int32_t rows);
-
-    // (a * b) >> 16 for the left clip of a row. The 16.16 values of the rasteriser are 64-bit: a
-    // corner difference of 32768 or more no longer fits 32 bits once shifted, and a projected quad
-    // can have one. In the 32-bit range the results are those of a 32-bit FixMul.
-    static int64_t FixMul(int64_t a, int64_t b);
 
     // The edge walk and the row fill, defined in DIBImageQuad.cpp.
     struct QuadRaster;

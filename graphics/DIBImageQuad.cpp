@@ -49,6 +49,11 @@ bool IsUnscaledRect(const DIBVERTEX& q)
 int32_t UnscaledWidth(const DIBVERTEX& q) { return q.tex[1].u - q.tex[0].u + 1; }
 int32_t UnscaledHeight(const DIBVERTEX& q) { return q.tex[3].v - q.tex[0].v + 1; }
 
+// A corner computed from 32-bit positions and sizes (taken from save records and setup files, too),
+// brought into the 16-bit range a quad holds: far positions stay far instead of wrapping around
+// onto the picture.
+int16_t Corner(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
+
 // z as a shade, clamped to 0..255 (0 full colour, 255 black).
 int32_t Shade(int16_t z) { return std::clamp<int32_t>(z, 0, 255); }
 
@@ -374,6 +379,15 @@ CDIBImage::DIBSPAN* CDIBImage::SpanTable(int32_t rows)
 
 int64_t CDIBImage::FixMul(int64_t a, int64_t b) { return (a * b) >> 16; }
 
+bool CDIBImage::WalkSpans(const DIBVERTEX& quad, const ClipBox& clip, SpanRows* rows)
+{
+    AddExecLog("CDIBImage::WalkSpans");
+    QuadRaster::Rows r;
+    if (rows == nullptr || !QuadRaster::Build(quad, clip, nullptr, &r)) return false;
+    *rows = SpanRows{r.spans, r.top, r.bottom};
+    return true;
+}
+
 void CDIBImage::StretchFillBox(const DIBVERTEX* quad)
 {
     AddExecLog("CDIBImage::StretchFillBox");
@@ -545,19 +559,22 @@ DIBVERTEX* CDIBImage::SetVertex(DIBVERTEX* out, int32_t x, int32_t y, int32_t u,
     if (out == nullptr) {
         return out;
     }
-    const auto i16 = [](int32_t c) { return static_cast<int16_t>(c); };
-    const int32_t x1 = x + w - 1;
-    const int32_t y1 = y + h - 1;
-    const int32_t u1 = u + w - 1;
-    const int32_t v1 = v + h - 1;
-    out->pos[0] = {i16(x), i16(y), 0};
-    out->pos[1] = {i16(x1), i16(y), 0};
-    out->pos[2] = {i16(x1), i16(y1), 0};
-    out->pos[3] = {i16(x), i16(y1), 0};
-    out->tex[0] = {i16(u), i16(v)};
-    out->tex[1] = {i16(u1), i16(v)};
-    out->tex[2] = {i16(u1), i16(v1)};
-    out->tex[3] = {i16(u), i16(v1)};
+    const int16_t x0 = Corner(x);
+    const int16_t y0 = Corner(y);
+    const int16_t x1 = Corner(int64_t{x} + w - 1);
+    const int16_t y1 = Corner(int64_t{y} + h - 1);
+    const int16_t u0 = Corner(u);
+    const int16_t v0 = Corner(v);
+    const int16_t u1 = Corner(int64_t{u} + w - 1);
+    const int16_t v1 = Corner(int64_t{v} + h - 1);
+    out->pos[0] = {x0, y0, 0};
+    out->pos[1] = {x1, y0, 0};
+    out->pos[2] = {x1, y1, 0};
+    out->pos[3] = {x0, y1, 0};
+    out->tex[0] = {u0, v0};
+    out->tex[1] = {u1, v0};
+    out->tex[2] = {u1, v1};
+    out->tex[3] = {u0, v1};
     out->color = color;
     return out;
 }
@@ -568,15 +585,16 @@ DIBVERTEX* CDIBImage::SetStretchVertex(DIBVERTEX* out, int32_t x, int32_t y, int
     if (out == nullptr) {
         return out;
     }
-    const auto i16 = [](int32_t c) { return static_cast<int16_t>(c); };
-    const int32_t x1 = x + w - 1;
-    const int32_t y1 = y + h - 1;
-    const int16_t u1 = i16(m_width - 1);
-    const int16_t v1 = i16(m_height - 1);
-    out->pos[0] = {i16(x), i16(y), 0};
-    out->pos[1] = {i16(x1), i16(y), 0};
-    out->pos[2] = {i16(x1), i16(y1), 0};
-    out->pos[3] = {i16(x), i16(y1), 0};
+    const int16_t x0 = Corner(x);
+    const int16_t y0 = Corner(y);
+    const int16_t x1 = Corner(int64_t{x} + w - 1);
+    const int16_t y1 = Corner(int64_t{y} + h - 1);
+    const int16_t u1 = Corner(int64_t{m_width} - 1);
+    const int16_t v1 = Corner(int64_t{m_height} - 1);
+    out->pos[0] = {x0, y0, 0};
+    out->pos[1] = {x1, y0, 0};
+    out->pos[2] = {x1, y1, 0};
+    out->pos[3] = {x0, y1, 0};
     out->tex[0] = {0, 0};
     out->tex[1] = {u1, 0};
     out->tex[2] = {u1, v1};

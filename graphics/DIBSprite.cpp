@@ -1,5 +1,7 @@
 #include "graphics/DIBSprite.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -14,6 +16,9 @@ namespace {
 // live objects there; addresses no longer fit the eight digits, so each sprite draws a number of
 // its own once. Main thread only, like every image.
 uint32_t gLastUniqueId = 0;
+
+// A corner brought into the 16-bit range of a quad (see CDIBImage::SetVertex).
+int16_t Corner(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
 
 // A quad that every drawing operation leaves alone: all four corners at the far top-left, outside
 // every clip rectangle, and a 1 x 1 source at (0, 0).
@@ -54,6 +59,7 @@ bool CDIBSprite::Create(int32_t width, int32_t height)
 {
     AddExecLog("CDIBSprite::Create");
     if (width > CPxfReader::kMaxSide || height > CPxfReader::kMaxSide) return false;
+    if (int64_t{width} * height * 4 > CPxfReader::kMaxPictureBytes) return false;
     if (!CDIBImage::Create(width, height)) return false;
     if (!InitSprtInfo(1, 4)) return false;
     m_cells[0] = {0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height), 0, 0};
@@ -106,6 +112,8 @@ bool CDIBSprite::ReadMemory(const void* data, size_t size, const char** failure)
     int16_t words = 0;
     if (!reader.ReadHeader()) {
         text = reader.GetError();
+    } else if (!reader.CheckPayload()) {
+        text = reader.GetError();
     } else if (!Create(reader.GetWidth(), reader.GetHeight())) {
         text = kPxfCreateError;
     } else if (!reader.Decode(GetPixels())) {
@@ -152,19 +160,20 @@ DIBVERTEX* CDIBSprite::SetStretchVertex(DIBVERTEX* out, int32_t cell, int32_t x,
     if (out == nullptr) return out;
     const SprtInfo* c = GetSprtInfo(cell);
     if (c == nullptr) return NothingQuad(out, color);
-    const auto i16 = [](int32_t v) { return static_cast<int16_t>(v); };
-    const int32_t x1 = x + w - 1;
-    const int32_t y1 = y + h - 1;
-    const int32_t u1 = c->x + c->w - 1;
-    const int32_t v1 = c->y + c->h - 1;
-    out->pos[0] = {i16(x), i16(y), 0};
-    out->pos[1] = {i16(x1), i16(y), 0};
-    out->pos[2] = {i16(x1), i16(y1), 0};
-    out->pos[3] = {i16(x), i16(y1), 0};
+    const int16_t x0 = Corner(x);
+    const int16_t y0 = Corner(y);
+    const int16_t x1 = Corner(int64_t{x} + w - 1);
+    const int16_t y1 = Corner(int64_t{y} + h - 1);
+    const int16_t u1 = Corner(int64_t{c->x} + c->w - 1);
+    const int16_t v1 = Corner(int64_t{c->y} + c->h - 1);
+    out->pos[0] = {x0, y0, 0};
+    out->pos[1] = {x1, y0, 0};
+    out->pos[2] = {x1, y1, 0};
+    out->pos[3] = {x0, y1, 0};
     out->tex[0] = {c->x, c->y};
-    out->tex[1] = {i16(u1), c->y};
-    out->tex[2] = {i16(u1), i16(v1)};
-    out->tex[3] = {c->x, i16(v1)};
+    out->tex[1] = {u1, c->y};
+    out->tex[2] = {u1, v1};
+    out->tex[3] = {c->x, v1};
     out->color = color;
     return out;
 }

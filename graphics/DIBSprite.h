@@ -32,7 +32,8 @@ public:
     // Frees the cell table only; the surface goes with the destructor (or a later Create).
     void Release() override;
     // CDIBImage::Create, then a table of one cell covering the picture (4 words). Sides above
-    // 32767 are refused as well: cells and quads address pixels with 16-bit coordinates.
+    // 32767 are refused as well (cells and quads address pixels with 16-bit coordinates), and so
+    // are pictures of more than CPxfReader::kMaxPictureBytes.
     bool Create(int32_t width, int32_t height) override;
 
     using CDIBImage::SetStretchVertex;

@@ -120,9 +120,10 @@ public:
     void InitBlt(CDIBImage* from, CDIBImage* to, int32_t duration);
     void InitFade(CDIBImage* from, CDIBImage* to, int32_t duration);
     // A rule image that cannot be read, or is smaller than the pictures, is reported with the read
-    // error box; the transition then shows the new picture at once, as Blt does.
+    // error box; the transition then runs its duration and draws nothing.
     void InitAlpha(CDIBImage* from, CDIBImage* to, int32_t duration, int32_t mode, const char* rule, int32_t vague);
-    // The mask is treated as the rule image is.
+    // A mask that cannot be read, or is smaller than the pictures, is reported as the rule image
+    // is; the transition then shows the new picture at once, as Blt does.
     void InitWipe(CDIBImage* from, CDIBImage* to, int32_t duration, int32_t mode, const char* mask);
     void InitRotate(CDIBImage* from, CDIBImage* to, int32_t duration, int32_t mode);
     void InitLensFlare(CDIBImage* from, CDIBImage* to, int32_t duration, const char* sprite, int32_t start, int32_t end,
@@ -163,7 +164,7 @@ private:
     struct FadeEffect {};
     struct AlphaEffect {
         int32_t mode = 0;
-        CImageRef rule;  // empty: unreadable, drawn as Blt
+        CImageRef rule;  // empty: unreadable, nothing drawn
         int32_t vague = 0;
         std::unique_ptr<CDIBImage> middle;  // mode 0: the picture half-way, made at the start
     };

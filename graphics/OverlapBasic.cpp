@@ -210,8 +210,9 @@ void CDIBOverlap::DrawAlpha(CDIBImage* target)
     if (e == nullptr) {
         return;
     }
+    // Without a usable rule image (its error box was shown at the start) the transition only holds
+    // its time: the target keeps what it showed.
     if (!e->rule) {
-        DrawBlt(target);  // the rule image could not be had: the new picture at once
         return;
     }
     switch (e->mode) {

@@ -72,8 +72,48 @@ bool CPxfReader::ReadHeader()
     m_encoding = U16(kEncodingOffset);
     m_payloadSize = U32(kPayloadSizeOffset);
     if (m_width == 0 || m_height == 0 || m_width > kMaxSide || m_height > kMaxSide) return Fail(kPxfCreateError);
-    if (static_cast<int64_t>(m_width) * m_height * 4 > INT32_MAX) return Fail(kPxfCreateError);
+    if (int64_t{m_width} * m_height * 4 > kMaxPictureBytes) return Fail(kPxfCreateError);
     return true;
+}
+
+bool CPxfReader::CheckPayload()
+{
+    AddExecLog("CPxfReader::CheckPayload");
+    m_error = nullptr;
+    if (m_size < kPayloadOffset || m_width == 0) return Fail(kPxfDecodeError);
+    const size_t left = m_size - kPayloadOffset;
+    switch (m_encoding) {
+    case kEncodingRaw:
+        if (m_payloadSize > left) return Fail(kPxfDecodeError);
+        return true;
+    case kEncodingRLX: {
+        // Two sections, alpha then colour, each a u32 length and that many bytes.
+        size_t pos = kPayloadOffset;
+        for (int section = 0; section < 2; ++section) {
+            if (m_size - pos < 4) return Fail(kPxfDecodeError);
+            const uint32_t bytes = U32(pos);
+            pos += 4;
+            if (bytes > m_size - pos) return Fail(kPxfDecodeError);
+            pos += bytes;
+        }
+        return true;
+    }
+    case kEncodingPNG: {
+        // Signature, then the IHDR chunk: u32 length 13, "IHDR", u32 width, u32 height (big-endian).
+        static constexpr uint8_t kHead[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                              0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+        const uint8_t* p = m_data + kPayloadOffset;
+        if (left < 24 || !std::equal(kHead, kHead + 16, p)) return Fail(kPxfDecodeError);
+        const auto be32 = [](const uint8_t* q) {
+            return uint32_t{q[0]} << 24 | uint32_t{q[1]} << 16 | uint32_t{q[2]} << 8 | uint32_t{q[3]};
+        };
+        if (be32(p + 16) != static_cast<uint32_t>(m_width) || be32(p + 20) != static_cast<uint32_t>(m_height))
+            return Fail(kPxfDecodeError);
+        return true;
+    }
+    default:
+        return Fail(kPxfDecodeError);
+    }
 }
 
 bool CPxfReader::Decode(uint32_t* pixels)
@@ -236,9 +276,6 @@ bool CPxfReader::ReadCells(std::unique_ptr<SprtInfo[]>& cells, int16_t& count, i
         c.ox = w == 6 ? word(4) : 0;
         c.oy = w == 6 ? word(5) : 0;
         pos += static_cast<size_t>(w) * 2;
-        // Empty cells are allowed; a cell must not reach outside the picture.
-        if (c.x < 0 || c.y < 0 || c.w < 0 || c.h < 0 || c.x + c.w > m_width || c.y + c.h > m_height)
-            return Fail(kPxfCellOutside);
     }
     cells = std::move(table);
     count = n;

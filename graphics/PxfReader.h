@@ -48,8 +48,6 @@ inline constexpr char kPxfDecodeError[] = "\x83\x66\x83\x52\x81\x5b\x83\x68\x8e\
 // "スプライト要素数エラー"
 inline constexpr char kPxfCellError[] =
     "\x83\x58\x83\x76\x83\x89\x83\x43\x83\x67\x97\x76\x91\x66\x90\x94\x83\x47\x83\x89\x81\x5b";
-// A cell that reaches outside the picture: drawing it would read outside the pixels.
-inline constexpr char kPxfCellOutside[] = "CDIBSprite::Read: cell outside the picture";
 // "ＲＧＢ展開に失敗": a damaged colour control code; traced, and decoding goes on.
 inline constexpr char kPxfRgbError[] = "\x82\x71\x82\x66\x82\x61\x93\x57\x8a\x4a\x82\xc9\x8e\xb8\x94\x73";
 
@@ -69,14 +67,23 @@ public:
     static constexpr size_t kPayloadOffset = 96;
     // The largest side: cells and quads address pixels with 16-bit coordinates.
     static constexpr int32_t kMaxSide = 32767;
+    // The largest picture, in bytes of pixels (an 800x600 screen takes 1.8 MiB): a header alone must
+    // not make the game allocate and clear gigabytes.
+    static constexpr int64_t kMaxPictureBytes = int64_t{64} << 20;
 
     // The bytes stay the caller's and must outlive the reader.
     CPxfReader(const void* data, size_t size);
 
     // The header. Fails with kPxfFormatError for a buffer shorter than the header and for a kind
     // from 2 to 5, with kPxfCreateError for a width or height of 0 or above kMaxSide, or a picture
-    // whose byte count does not fit 31 bits.
+    // of more than kMaxPictureBytes.
     bool ReadHeader();
+    // What can be known of the payload before the picture is made, so that no picture is allocated
+    // for a payload that cannot fill it. Fails with kPxfDecodeError for an unknown encoding, a raw
+    // payload length past the end of the buffer, RLX sections (each a length and its bytes) that do
+    // not lie inside the buffer, and a PNG payload that does not start with the signature and a
+    // header (IHDR) of the picture's size. After ReadHeader.
+    bool CheckPayload();
     uint16_t GetKind() const { return m_kind; }
     int32_t GetWidth() const { return m_width; }
     int32_t GetHeight() const { return m_height; }
@@ -91,8 +98,9 @@ public:
     size_t GetPayloadEnd() const { return m_payloadEnd; }
 
     // The cell table after the payload. Fails with kPxfCellError when the table is cut short, its
-    // words per cell are not 4 or 6 or its count is negative, with kPxfCellOutside for a cell that
-    // does not lie inside the picture, and with kPxfMemoryError. After Decode.
+    // words per cell are not 4 or 6 or its count is negative, and with kPxfMemoryError. Cells are
+    // kept as stored, also those that reach outside the picture (game data has them): drawing reads
+    // only pixels inside the picture. After Decode.
     bool ReadCells(std::unique_ptr<SprtInfo[]>& cells, int16_t& count, int16_t& words);
 
     // The text of the last failure, nullptr when nothing failed.

@@ -36,7 +36,9 @@ public:
     };
 
     // Makes and reads the movie image of a name (a CDIBMovie, which takes the movie from the DATA
-    // source); null when that fails. Until the game registers one, movie names fail to load.
+    // source); null when that fails. Until the game registers one, movie names fail to load. The
+    // image is a CMovieImage (MovieImage.h): the layers advance only those, and show any other
+    // image as a still picture.
     using MovieImageFactory = std::function<std::unique_ptr<CDIBImage>(const char* name)>;
     void SetMovieImageFactory(MovieImageFactory factory);
 
@@ -68,6 +70,11 @@ public:
     // Deletes every image whatever its count and empties every entry.
     void Release();
 
+    // Whether name gets a movie image: the extension of its file-name part (from the last dot)
+    // begins with ".mpg", in any case. Save records that hold movie fields only for movie names
+    // ask the same question.
+    static bool IsMovieName(const char* name);
+
     // Compares two 32-byte keys as eight little-endian unsigned 32-bit words in order: -1, 0, +1.
     static int CmpDWORD8(const uint8_t* a, const uint8_t* b);
 
@@ -82,7 +89,6 @@ private:
     int FirstEmpty() const;
     // Moves entry i to the front; the entries before it each move back by one.
     void MoveToFront(int i);
-    static bool IsMovieName(const char* name);
 
     CFileJoin* m_source = nullptr;
     MovieImageFactory m_movieFactory;

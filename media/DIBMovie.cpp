@@ -26,12 +26,6 @@ void CDIBMovie::Release()
     CDIBSprite::Release();
 }
 
-const char* CDIBMovie::GetClassName() const
-{
-    AddExecLog("CDIBMovie::GetClassName");
-    return "CDIBMovie";
-}
-
 bool CDIBMovie::Initialize()
 {
     AddExecLog("CDIBMovie::Initialize");

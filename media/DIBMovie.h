@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "graphics/DIBSprite.h"
+#include "graphics/MovieImage.h"
 #include "graphics/SpriteCache.h"
 
 namespace platform {
@@ -37,7 +38,7 @@ struct MovieImageServices {
     bool stepped = false;
 };
 
-class CDIBMovie : public CDIBSprite {
+class CDIBMovie : public CMovieImage {
 public:
     // Real milliseconds Read waits for the first frame; a movie whose first frame has not come by
     // then starts blank and shows its frames as they come.
@@ -48,9 +49,6 @@ public:
 
     // Cleanup, then the sprite's own release.
     void Release() override;
-    // "CDIBMovie": the layers and the movie commands tell movie images by it.
-    const char* GetClassName() const override;
-
     // Releases whatever the movie holds; true.
     bool Initialize();
     // Reads the DATA member name whole, opens the movie, makes the image at the movie's size (one
@@ -63,21 +61,21 @@ public:
     // while loops are left (or for ever with a negative count), else rests on the last frame;
     // then, playing and not paused, the newest frame is copied into the pixels. Only the first
     // call after ResetMove does anything.
-    void Move(int32_t ms);
+    void Move(int32_t ms) override;
     // Allows the next Move.
-    void ResetMove();
+    void ResetMove() override;
 
     // Plays from the start, loops more times after this play (negative: without end). Nothing
     // when no movie is open.
-    void Play(int32_t loops);
+    void Play(int32_t loops) override;
     // Movie milliseconds per clock millisecond. A rate <= 0 (or not a number) is refused and the
     // rate in use kept; false then, and when no movie is open.
-    bool SetRate(float rate);
+    bool SetRate(float rate) override;
     // The last rate set; 0 until SetRate succeeds (a layer saved then restores no rate).
-    float GetRate() const { return mRate; }
+    float GetRate() const override { return mRate; }
     // Nested: pausing twice takes two resumes. Nothing when no movie plays.
-    void SetPause(bool pause);
-    bool IsPause() const { return mPaused; }
+    void SetPause(bool pause) override;
+    bool IsPause() const override { return mPaused; }
     // Stops playback for good; the image keeps its last frame.
     void Stop();
     // Closes the movie and frees the decoder and the movie bytes; the pixels stay.

@@ -1,5 +1,6 @@
 #pragma once
-// Message boxes. Texts are Shift-JIS; the SDL backend converts them to UTF-8 and shows a modal box;
+// Message boxes. Texts are Shift-JIS; the SDL backend shows a modal box of its own, drawn with the
+// game's fonts and centred on the game window (platform/sdl/sdl_message_box.h);
 // the headless backend records every box, answers from a script (default: Yes / OK) and also
 // writes each box to standard error as "message box [caption] text" in UTF-8. Main thread.
 #include <deque>

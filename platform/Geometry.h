@@ -50,6 +50,12 @@ struct PictureViewport {
         return v;
     }
 
+    // True when the picture is shown at a whole factor (1x, 2x, 3x ...) in both directions.
+    bool IsWholeScale() const
+    {
+        return width > 0 && height > 0 && width % 800 == 0 && height % 600 == 0 && width / 800 == height / 600;
+    }
+
     // Client coordinates to picture coordinates, rounding toward minus infinity.
     void ToPicture(int& px, int& py) const
     {

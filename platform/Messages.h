@@ -37,6 +37,7 @@ enum : uint32_t {
     MouseWheel,  // wParam high 16 bits: signed distance, 120 a notch; lParam: screen position
     Timer,
     RaiseWindow,  // another instance asked this one to come to the front
+    Terminate,    // the process was asked to end (a signal; wParam: its number, 0: the window system)
     Quit,         // ends the message loop; wParam: exit code (never dispatched to a window)
     FirstPrivate = 0x400,
 };

@@ -19,11 +19,21 @@ bool gSdlStarted = false;
 
 bool MakeSdlServices(Services& out, std::string& error)
 {
-    // SIGINT and SIGTERM close the window like its close box, through SDL_QUIT.
+    // SIGINT and SIGTERM are the program's (TerminationSignals.h), for both backends alike.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open a display: ") + SDL_GetError();
+        return false;
+    }
+    // Without a display SDL settles for a driver that shows nothing: the game would run unseen and
+    // could only be killed. A window was asked for, so that is a failure.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) {
+        error = std::string("cannot open a display: SDL found only its \"") + (driver ? driver : "?") +
+                "\" video driver, which shows nothing";
+        SDL_Quit();
         return false;
     }
     gSdlStarted = true;

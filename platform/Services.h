@@ -25,8 +25,9 @@ struct Services {
     bool headless = false;
 };
 
-// The SDL backend: a real window, real clock, SDL message boxes. Fails loudly (nullptr services and
-// a message on standard error) when no display can be opened.
+// The SDL backend: a real window, real clock, message boxes. False, with the reason in `error`, when
+// no display can be opened; a video driver that shows nothing (SDL's offscreen and dummy drivers,
+// which it falls back to without a display) counts as none.
 bool MakeSdlServices(Services& out, std::string& error);
 
 // The headless backend: a window that keeps its state in memory, recording dialogs, and the system

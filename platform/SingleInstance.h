@@ -17,10 +17,11 @@ public:
     SingleInstance& operator=(const SingleInstance&) = delete;
 
     // Main thread. Becomes the instance named `name`. False when another holder has it (another
-    // process, or another SingleInstance object) or the lock file cannot be made. onRaise runs on
-    // the listener thread each time a later instance asks; it should only post work to the main
-    // thread. When the socket cannot be made the instance still holds the name, unreachable.
-    bool Acquire(const std::string& name, std::function<void()> onRaise);
+    // process, or another SingleInstance object) or the lock file cannot be made; in the second case
+    // *error (when given) says why, and it is left empty in the first. onRaise runs on the listener
+    // thread each time a later instance asks; it should only post work to the main thread. When the
+    // socket cannot be made the instance still holds the name, unreachable.
+    bool Acquire(const std::string& name, std::function<void()> onRaise, std::string* error = nullptr);
 
     // Asks the running instance named `name` to raise its window. True when it answered, within
     // about a second; false when nobody listens or it did not answer in time. Any thread.

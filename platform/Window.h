@@ -60,8 +60,11 @@ public:
     // Text input (and with it the input method) on or off.
     virtual void SetTextInput(bool on) = 0;
 
-    // The desktop's usable rectangle and its display mode.
+    // The desktop's rectangle (the display the window is on, else the first) and its display mode.
     virtual Rect GetDesktopRect() const = 0;
+    // The rectangle of every display that windows may use (less the panels the desktop keeps for
+    // itself), the first display first; empty when none can be read.
+    virtual std::vector<Rect> GetDisplayRects() const = 0;
     virtual bool GetDesktopMode(int& width, int& height, int& bitsPerPixel, int& refreshHz) const = 0;
 };
 

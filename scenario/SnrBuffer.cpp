@@ -63,21 +63,25 @@ bool CSnrBuffer::Read(const char* name)
 {
     AddExecLog("CSnrBuffer::Read");
     Release();
-    if (!name || !*name) return false;
+    auto fail = [this](SnrReadError error) {
+        mReadError = error;
+        return false;
+    };
+    if (!name || !*name) return fail(SnrReadError::BadName);
     const size_t nameLength = strnlen(name, kSnrNameSize);
-    if (nameLength >= kSnrNameSize) return false;
+    if (nameLength >= kSnrNameSize) return fail(SnrReadError::BadName);
 
     CFileJoin* source = mSource;
-    if (!source || !source->Open(name)) return false;
+    if (!source || !source->Open(name)) return fail(SnrReadError::NotFound);
     const uint32_t size = source->GetSize();
     if (size < kSnrHeaderSize) {
         source->Close();
-        return false;
+        return fail(SnrReadError::TooShort);
     }
     std::unique_ptr<uint8_t[]> image(new (std::nothrow) uint8_t[size]);
     if (!image) {
         source->Close();
-        return false;
+        return fail(SnrReadError::Unreadable);
     }
     uint32_t got = 0;
     while (got < size) {
@@ -86,11 +90,11 @@ bool CSnrBuffer::Read(const char* name)
         got += n;
     }
     source->Close();
-    if (got != size) return false;
+    if (got != size) return fail(SnrReadError::Unreadable);
 
     if (std::memcmp(image.get(), kSnrMagic, kSnrMagicSize) != 0) {
         SnrScramble(image.get(), size, SnrGameKey());
-        if (std::memcmp(image.get(), kSnrMagic, kSnrMagicSize) != 0) return false;
+        if (std::memcmp(image.get(), kSnrMagic, kSnrMagicSize) != 0) return fail(SnrReadError::NotScenario);
     }
 
     // The label and load-point tables must lie inside the file; counts are summed in 64 bits so that
@@ -99,8 +103,7 @@ bool CSnrBuffer::Read(const char* name)
     uint64_t entries = labelCount;
     for (int k = 0; k < kSnrTableCount; ++k) entries += GetU32(image.get() + kSnrTableSizeOffset + 4 * k);
     const uint64_t codeStart = kSnrHeaderSize + 4 * entries;
-    if (codeStart > size) return false;
-
+    if (codeStart > size) return fail(SnrReadError::Damaged);
     mImage = std::move(image);
     mSize = size;
     mLabels = static_cast<uint32_t>(kSnrHeaderSize);
@@ -113,7 +116,30 @@ bool CSnrBuffer::Read(const char* name)
     }
     mCodeStart = mCursor = static_cast<uint32_t>(codeStart);
     std::memcpy(mName, name, nameLength);
+    mReadError = SnrReadError::None;
     return true;
+}
+
+const char* DescribeSnrReadError(SnrReadError error)
+{
+    AddExecLog("DescribeSnrReadError");
+    switch (error) {
+    case SnrReadError::None:
+        return "no error";
+    case SnrReadError::BadName:
+        return "the name is empty or 64 bytes or longer";
+    case SnrReadError::NotFound:
+        return "not found";
+    case SnrReadError::Unreadable:
+        return "cannot be read";
+    case SnrReadError::TooShort:
+        return "damaged: shorter than a scenario file's header";
+    case SnrReadError::NotScenario:
+        return "not a scenario file, or scrambled with another game's key";
+    case SnrReadError::Damaged:
+        return "damaged: its label and load-point tables run past the end of the file";
+    }
+    return "unknown error";
 }
 
 void CSnrBuffer::SetVariables(const CSnrVariables* variables)
@@ -404,7 +430,7 @@ bool CSnrBuffer::JumpToLabel(int32_t n)
     AddExecLog("CSnrBuffer::JumpToLabel");
     if (!mImage || n < 0 || static_cast<uint32_t>(n) >= mLabelCount) return false;
     const uint32_t offset = GetU32(mImage.get() + mLabels + 4 * static_cast<uint32_t>(n));
-    if (offset >= mSize - mCodeStart) return false;
+    if (offset > mSize - mCodeStart) return false;
     mCursor = mCodeStart + offset;
     return true;
 }
@@ -416,7 +442,7 @@ bool CSnrBuffer::JumpToLoadPoint(int32_t table, int32_t index)
         static_cast<uint32_t>(index) >= mTableSize[table])
         return false;
     const uint32_t offset = GetU32(mImage.get() + mTables[table] + 4 * static_cast<uint32_t>(index));
-    if (offset >= mSize - mCodeStart) return false;
+    if (offset > mSize - mCodeStart) return false;
     mCursor = mCodeStart + offset;
     return true;
 }

@@ -17,7 +17,8 @@
 //   - string variables outside 0..255 (in texts and StrVar parameters) read as empty texts, integer
 //     variables outside 0..1999 as 0;
 //   - texts are cut at 511 bytes, never inside a double-byte character;
-//   - a label, load point or saved position outside the command area is refused (false / nullptr).
+//   - a label, load point or saved position beyond the end of the command area is refused (false /
+//     nullptr); one at the very end is the end of the scenario.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -29,6 +30,19 @@ class CFileJoin;
 
 // A parameter: a kind byte and its body, inside the current command's record.
 using SnrParam = uint8_t;
+
+// Why the last CSnrBuffer::Read failed.
+enum class SnrReadError {
+    None,
+    BadName,      // empty, or 64 bytes or more
+    NotFound,     // the source has no such member (or no source was given)
+    Unreadable,   // the member could not be read whole, or no memory for it
+    TooShort,     // shorter than the header
+    NotScenario,  // neither a plain scenario file nor one scrambled with this game's key
+    Damaged,      // the header's label and load-point tables run past the end of the file
+};
+// The reason in a few English words, for messages ("not found", ...).
+const char* DescribeSnrReadError(SnrReadError error);
 
 class CSnrBuffer {
 public:
@@ -51,6 +65,8 @@ public:
     // could not name it again), the member is missing or cannot be read whole, the file is neither
     // plain nor unscrambles to the magic with the game key, or its header and tables do not fit in it.
     bool Read(const char* name);
+    // Why the last Read failed (None after a successful one).
+    SnrReadError GetReadError() const { return mReadError; }
 
     // Binds the variables that IntVar, StrVar, expressions and text references read (the game state;
     // nullptr: every variable reads as 0 or empty). Stands for binding the integer table and each
@@ -84,10 +100,12 @@ public:
     // True when no whole command starts at the cursor.
     bool IsFinish() const;
     // Cursor = command area + label[n]. False (cursor unchanged) when n is not below the label count
-    // or the label lies outside the command area.
+    // or the label lies beyond the end of the command area; a label at the very end is a jump to
+    // the end of the scenario (IsFinish is then true).
     bool JumpToLabel(int32_t n);
     // Cursor = command area + entry `index` of load-point table `table` (0..255). False (cursor
-    // unchanged) for an index outside the table or an entry outside the command area.
+    // unchanged) for an index outside the table or an entry beyond the end of the command area; an
+    // entry at the very end resumes at the end of the scenario.
     bool JumpToLoadPoint(int32_t table, int32_t index);
     // Cursor = command area + offset. False (cursor unchanged) beyond the end of the command area.
     bool SeekBegin(uint32_t offset);
@@ -145,5 +163,6 @@ private:
     uint32_t mCursor = 0;
     uint32_t mStack[kSnrCallStackSize] = {};
     uint32_t mDepth = 0;
+    SnrReadError mReadError = SnrReadError::None;
     char mText[kTextSize] = {};
 };

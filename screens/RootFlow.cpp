@@ -52,7 +52,9 @@ bool CRootFlow::Initialize()
     {
         // The game cannot start without its first scenario.
         CSnrBuffer start(mServices.sources->GetFileJoin(DS_PXS));
-        if (!start.Read("START")) {
+        const bool read = start.Read("START");
+        mStartReadError = start.GetReadError();
+        if (!read) {
             mServices.errors->ErrorMsg(kDataReadError);
             return false;
         }

@@ -9,6 +9,7 @@
 
 #include "graphics/Overlap.h"
 #include "media/FlowMusic.h"
+#include "scenario/SnrBuffer.h"
 
 class CDIBBaseScreen;
 class CDIBImage;
@@ -42,6 +43,8 @@ public:
     // Checks that the game's first scenario can be read and makes the transition and its two
     // pictures. False, after an error box, when one of them cannot be had.
     virtual bool Initialize();
+    // Why the first scenario could not be read by the last Initialize (None when it could).
+    SnrReadError GetStartReadError() const { return mStartReadError; }
     // Deletes every screen, the transition and its pictures.
     virtual void Release();
 
@@ -91,6 +94,7 @@ private:
     std::unique_ptr<CDIBImage> mpFromImage;
     std::unique_ptr<CDIBImage> mpToImage;
     bool mSecondPending = false;
+    SnrReadError mStartReadError = SnrReadError::None;
     uint32_t mSecondColor = 0;
     OverlapParam mSecond;
     bool mMusicPending = false;

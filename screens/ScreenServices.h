@@ -4,6 +4,7 @@
 // stack and the screens it makes; a screen keeps it, and its controls and windows reach it through
 // their owner. Tests fill one with fakes (tests/support/). Every pointer is set before the first
 // screen is made and stays valid while any screen lives; none is owned.
+class CDebugPlugin;
 class CRootFlow;
 class CSaveData;
 class CScreenFactory;
@@ -38,11 +39,12 @@ struct ScreenServices {
     CScreenFactory* factory = nullptr;
     CSaveData* game = nullptr;
     ScreenSetups* setups = nullptr;
-    CVideoPlayer* video = nullptr;    // the full-screen movie player
-    IGameClose* close = nullptr;      // ends the game when a screen cannot go on
+    CVideoPlayer* video = nullptr;  // the full-screen movie player
+    IVoicePlayer* voice = nullptr;  // none: no voice is played
+    CDebugPlugin* debug = nullptr;  // the debugger plug-in, loaded or not
+    IGameClose* close = nullptr;    // none: a screen that cannot go on stays where it is
     IDisplayMode* display = nullptr;  // window or full screen
-    // The players; none: nothing of that kind is played or changed.
+    // The other players; none: nothing of that kind is played or changed.
     IMusicPlayer* music = nullptr;
     IEffectPlayer* effects = nullptr;
-    IVoicePlayer* voice = nullptr;
 };

@@ -3,11 +3,13 @@
 // SetupStatic reads its setup file at start-up, before the first screen is made. Screens read
 // their own through the screen services.
 #include "screens/ConfScreenSetup.h"
+#include "screens/MesWndSetup.h"
 #include "screens/OptionScreenSetup.h"
 #include "screens/TitleScreenSetup.h"
 
 struct ScreenSetups {
     ConfScreenSetup conf;
+    MesWndSetup mesWnd;
     TitleScreenSetup title;
     OptionScreenSetup option;
 };

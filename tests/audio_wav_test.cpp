@@ -43,7 +43,7 @@ struct WavFacts {
 
 WavFacts ReadWav(const std::string& path)
 {
-    auto r = test_process::Run({{"python3", "-c", kReadWav, path}, {}, "", ""});
+    auto r = test_process::Run({{"python3", "-c", kReadWav, path}, {}, "", "", {}});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     WavFacts f;
     std::istringstream in(r.out);

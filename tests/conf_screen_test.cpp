@@ -12,6 +12,7 @@
 #include "graphics/DIBImage.h"
 #include "platform/Services.h"
 #include "platform/headless/scripted_input.h"
+#include "screens/DIBButtonCtrl.h"
 #include "screens/DIBConfScreen.h"
 #include "screens/RootFlow.h"
 #include "screens/ScreenFactory.h"
@@ -180,6 +181,28 @@ TEST_F(ConfScreenTest, DefaultsWithoutASetupFile)
     Step(*screen, At(kCancelX + 5, kCancelY + 5));
     ASSERT_EQ(asker_.answers.size(), 1u);
     EXPECT_EQ(asker_.answers[0].answer, 0);
+}
+
+// Button positions anywhere in the 32-bit range of a setup record: the screen opens and runs, and
+// the buttons' quads stay at the edges of the 16-bit range, far off the picture.
+TEST_F(ConfScreenTest, ButtonPositionsFarOutsideThePictureStayFarOutside)
+{
+    install_.WriteScenario("CONF",
+                           "SETUP 1, 20, 2147483647, 280\n"
+                           "SETUP 1, 21, -2147483648, -2147483648\n"
+                           "END\n");
+    ReadSetup();
+    auto screen = Open(0, 0);
+    const auto* ok = dynamic_cast<CDIBButtonCtrl*>(screen->GetCtrl(CDIBConfScreen::kOkId));
+    const auto* cancel = dynamic_cast<CDIBButtonCtrl*>(screen->GetCtrl(CDIBConfScreen::kCancelId));
+    ASSERT_NE(ok, nullptr);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(ok->GetVertex().pos[0].x, 32767);
+    EXPECT_EQ(ok->GetVertex().pos[2].x, 32767);
+    EXPECT_EQ(ok->GetVertex().pos[0].y, 280);
+    EXPECT_EQ(ok->GetVertex().pos[2].y, 280 + kH - 1);
+    EXPECT_EQ(cancel->GetVertex().pos[0].x, -32768);
+    EXPECT_EQ(cancel->GetVertex().pos[2].y, -32768);
 }
 
 // A setup file whose Cancel rows come before OK's: both tables are filled, so Right moves the focus

@@ -1,6 +1,8 @@
 // The processor probe, the block copy and the switches that choose the pixel paths.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -79,6 +81,27 @@ TEST(CpuFeature, DisableSimdListLowersTheLevel)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ParseDisableSimd(c.value, c.cpu), c.expected) << (c.value ? c.value : "(unset)");
+    }
+}
+
+// The words that were ignored, for the report on standard error.
+TEST(CpuFeature, DisableSimdListNamesTheWordsItIgnores)
+{
+    struct Case {
+        const char* value;
+        const char* unknown;
+    };
+    const Case cases[] = {
+        {nullptr, ""},
+        {"avx2, sse2", ""},
+        {",,", ""},
+        {"mmx,avx512,AVX2", "\"mmx\", \"avx512\", \"AVX2\""},
+        {" sse3 ,avx2", "\"sse3\""},
+    };
+    for (const Case& c : cases) {
+        std::string unknown = "left over";
+        ParseDisableSimd(c.value, SimdLevel::kAVX2, &unknown);
+        EXPECT_EQ(unknown, c.unknown) << (c.value ? c.value : "(unset)");
     }
 }
 

@@ -433,6 +433,25 @@ TEST(CursorFile, DamagedFilesFail)
     edit("ani without frames", ani, [](Bytes& b) { std::memcpy(&b[104], "junk", 4); });
     edit("ani without a frame list", ani, [](Bytes& b) { std::memcpy(&b[100], "xxxx", 4); });
     edit("ani RIFF size short of the frames", ani, [](Bytes& b) { Set32(b, 4, 92); });
+    // A RIFF size below the form type once made the reader look for chunks past the file's end.
+    edit("ani RIFF size 0 before its chunks", ani, [](Bytes& b) { Set32(b, 4, 0); });
+    edit("ani RIFF size 3 before its chunks", ani, [](Bytes& b) { Set32(b, 4, 3); });
+    {
+        // The frame list first, in a RIFF of size 0: none of it lies inside the RIFF.
+        Bytes fram;
+        PutId(fram, "fram");
+        PutChunk(fram, "icon", good);
+        Bytes b;
+        PutId(b, "RIFF");
+        Put32(b, 0);
+        PutId(b, "ACON");
+        PutChunk(b, "LIST", fram);
+        cases.push_back({"ani RIFF size 0, then the frame list", b});
+        Set32(b, 4, static_cast<uint32_t>(b.size() - 8));
+        CursorImage img;
+        EXPECT_TRUE(Parse(b, img)) << "the same file with its RIFF size";
+    }
+    cases.push_back({"ani of 12 bytes with RIFF size 0", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'C', 'O', 'N'}});
 
     for (const Case& c : cases) {
         CursorImage img;

@@ -3,8 +3,9 @@
 // line of every source file is checked against it. A quoted include must start with a folder of
 // the table that the including folder sees, and never climbs with "..". Only platform/ includes
 // the headers of SDL2, FreeType, fontconfig, iconv, pixman, FFmpeg or GTK (the benchmark's pixman
-// peers excepted). Outside the application and the tests no file includes a screen's class but its
-// own and the base screen's: screens make one another through the screen factory.
+// peers excepted). Outside the application, the tests and the fuzz targets no file includes a
+// screen's class but its own and the base screen's: screens make one another through the screen
+// factory.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,8 +36,12 @@ const std::vector<Layer> kLayers = {
     {"frame", {"platform", "base", "graphics", "media", "scenario", "screens", "interpreter", "frame"}},
     {"installer", {"platform", "base", "graphics", "installer"}},
     {"tools", {"platform", "base", "graphics", "scenario", "tools"}},
-    {"bench", {"platform", "base", "graphics", "media", "scenario", "screens", "interpreter", "bench", "support"}},
+    {"bench",
+     {"platform", "base", "graphics", "media", "scenario", "screens", "interpreter", "tools", "bench", "support"}},
     {"tests",
+     {"platform", "base", "graphics", "media", "scenario", "screens", "interpreter", "frame", "installer", "tools",
+      "support"}},
+    {"fuzz",
      {"platform", "base", "graphics", "media", "scenario", "screens", "interpreter", "frame", "installer", "tools",
       "support"}},
 };
@@ -84,6 +89,20 @@ std::string ScreenClassOf(const std::string& name)
     return file.substr(0, file.size() - 2);
 }
 
+// The screen class a source file belongs to: its own header's, also for a file that holds one
+// part of the class ("interpreter/DIBSnrBaseScreenFlow.cpp": "DIBSnrBaseScreen"), or "".
+std::string OwnScreenClassOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string file = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    const size_t screen = file.find("Screen");
+    if (!StartsWith(file, "DIB") || screen == std::string::npos) return "";
+    return file.substr(0, screen + 6);
+}
+
+// Screens other screens derive from, whose headers their derived screens include.
+const std::set<std::string> kBaseScreens = {"DIBBaseScreen", "DIBSnrBaseScreen"};
+
 const Layer* FindLayer(const std::string& folder)
 {
     for (const Layer& l : kLayers) {
@@ -117,8 +136,8 @@ std::string IncludeFault(const std::string& path, const std::string& line)
         return "runs upward or sideways to " + target + "/: \"" + name + "\"";
     }
     const std::string screen = ScreenClassOf(name);
-    if (folder != "frame" && folder != "tests" && !screen.empty() && screen != "DIBBaseScreen" &&
-        ScreenClassOf(path.substr(0, path.rfind('.')) + ".h") != screen) {
+    if (folder != "frame" && folder != "tests" && folder != "fuzz" && !screen.empty() && !kBaseScreens.count(screen) &&
+        OwnScreenClassOf(path) != screen) {
         return "includes another screen's class: \"" + name + "\"";
     }
     return "";
@@ -172,6 +191,10 @@ TEST(Layering, TheCheckCatchesEveryKindOfFault)
         {"screens/DIBConfScreen.cpp", "#include \"screens/DIBBlankScreen.h\"", true},
         {"screens/RootFlow.cpp", "#include \"screens/DIBConfScreen.h\"", true},
         {"interpreter/DIBScenarioScreen.cpp", "#include \"screens/DIBTitleScreen.h\"", true},
+        {"interpreter/DIBSnrBaseScreenFlow.cpp", "#include \"interpreter/DIBSnrBaseScreen.h\"", false},
+        {"interpreter/DIBSnrScreen.cpp", "#include \"interpreter/DIBSnrBaseScreen.h\"", false},
+        {"interpreter/DIBSnrBaseScreen.cpp", "#include \"screens/DIBConfScreen.h\"", true},
+        {"screens/DIBConfScreenSetup.cpp", "#include \"screens/DIBBlankScreen.h\"", true},
         {"frame/ScreenKinds.cpp", "#include \"screens/DIBConfScreen.h\"", false},
         {"tests/conf_screen_test.cpp", "#include \"screens/DIBConfScreen.h\"", false},
     };

@@ -130,6 +130,9 @@ TEST_F(MainWindowTest, FramePacingAndTick)
 
 TEST_F(MainWindowTest, FrameWaitsOutTheRestOfThePeriod)
 {
+    // The game starts a little before the clock wraps (the sound device keeps time from its
+    // first reading, so the clock moves on as a clock does, never jumping).
+    Clock().Set(0xFFFFFE00u);
     ASSERT_TRUE(InitApp());
     Settle();
     CMainWindow* w = GetMainWindow();
@@ -139,7 +142,8 @@ TEST_F(MainWindowTest, FrameWaitsOutTheRestOfThePeriod)
     w->OnIdle();  // a frame at 30 that took no time: it sleeps 30 more
     EXPECT_EQ(Clock().NowMs() - start, 60u);
     // The clock wraps: a frame is still due 30 ms after a start just below 2^32.
-    Clock().Set(0xFFFFFFF0u);
+    ASSERT_LT(Clock().NowMs(), 0xFFFFFFF0u);
+    Clock().Advance(0xFFFFFFF0u - Clock().NowMs());
     w->ResetLossTime();
     Clock().Advance(40);
     uint32_t before = w->GetFramesRun();
@@ -203,7 +207,8 @@ TEST_F(MainWindowTest, CloseAnsweredYesEndsBeforeTheNextFrame)
     EXPECT_EQ(w->GetWnd(), nullptr);
     EXPECT_FALSE(Pass()) << "the quit message follows the destruction";
     EXPECT_EQ(Dialogs().Records().size(), 1u);
-    EXPECT_EQ(Ini("MainWindow", "Pos"), "560,240");
+    // A headless window has no place on a desktop to keep.
+    EXPECT_EQ(Ini("MainWindow", "Pos"), "(none)");
     for (const char* key : {"NoneEffect", "AltAndEnter", "NonePause", "BGMSmallVolume", "AlphaFlip"}) {
         EXPECT_EQ(Ini("System", key), "0") << key;
     }
@@ -218,6 +223,62 @@ TEST_F(MainWindowTest, ForcedCloseDoesNotAsk)
     GetMainWindow()->PostQuit();
     while (Pass()) {}
     EXPECT_TRUE(Dialogs().Records().empty());
+}
+
+// A request from outside (a signal, the session ending) closes without the question, even while a
+// screen runs, and the shut-down writes the settings; the game ends as a normal end does.
+TEST_F(MainWindowTest, TerminateClosesWithoutTheQuestion)
+{
+    for (uintptr_t from : {uintptr_t{15}, uintptr_t{0}}) {
+        SCOPED_TRACE(from);
+        unlink((install_.native() + "/Novel.ini").c_str());
+        ASSERT_TRUE(InitApp());
+        EnterFirstScreen();
+        platform::Get().events->Post(platform::msg::Terminate, from);
+        platform::Message m;
+        bool quit = false;
+        for (int i = 0; i < 100 && !quit; ++i) {
+            while (platform::Get().events->Peek(m)) {
+                if (m.id == platform::msg::Quit) {
+                    quit = true;
+                    break;
+                }
+                if (GetMainWindow()) GetMainWindow()->SendMsg(m.id, m.wParam, m.lParam);
+            }
+        }
+        ASSERT_TRUE(quit);
+        EXPECT_EQ(static_cast<intptr_t>(m.wParam), 0);
+        EXPECT_TRUE(Dialogs().Records().empty());
+        EXPECT_EQ(Ini("System", "SystemSE"), "1");
+        ReleaseApp();
+    }
+}
+
+// A first scenario that cannot be read: its box, the window closes without the question before
+// any frame, and the quit code is the failed start's.
+TEST_F(MainWindowTest, FailedStartEndsWithTheFailedStartCode)
+{
+    ASSERT_EQ(unlink((install_.native() + "/PXS/START.PXS").c_str()), 0);
+    ASSERT_TRUE(InitApp()) << "the window exists; the game cannot start in it";
+    CMainWindow* w = GetMainWindow();
+    EXPECT_TRUE(w->IsStartFailed());
+    EXPECT_TRUE(w->IsForcedClose());
+    EXPECT_EQ(w->GetRootFlow()->GetStartReadError(), SnrReadError::NotFound);
+    platform::Message m;
+    bool quit = false;
+    for (int i = 0; i < 100 && !quit; ++i) {
+        if (!platform::Get().events->Peek(m)) continue;
+        if (m.id == platform::msg::Quit) {
+            quit = true;
+        } else if (GetMainWindow()) {
+            GetMainWindow()->SendMsg(m.id, m.wParam, m.lParam);
+        }
+    }
+    ASSERT_TRUE(quit);
+    EXPECT_EQ(static_cast<intptr_t>(m.wParam), -1);
+    EXPECT_EQ(w->GetFramesRun(), 0u);
+    ASSERT_EQ(Dialogs().Records().size(), 1u);
+    EXPECT_EQ(Dialogs().Records()[0].text, kDataReadError);
 }
 
 // Settings as the file gives them: numbers parse with "%d"; a bool that does not parse is off.
@@ -238,7 +299,8 @@ TEST_F(MainWindowTest, SettingsFromNovelIni)
         {"abc", 1, "1", true, "10", 560, 240, "1", true},     // Pos with one number falls back to the centre
         {"0", 1, "abc", false, "10,20", 10, 20, "x", false},  // FrameSpeed below 1 becomes 1
         {"-3", 1, "0", false, "x,5", 560, 240, "0", false},
-        {"4", 4, "7", true, " -5,-7", -5, -7, "2", true},
+        {"4", 4, "7", true, " -5,-7", 0, 0, "2", true},           // parsed, then moved wholly onto the desktop
+        {"2", 2, "0", false, "1120,480", 1120, 480, "0", false},  // the bottom-right corner of the desktop
     };
     for (const Case& c : cases) {
         std::string ini = install_.engine() + "Novel.ini";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ErrorReport.h"
 #include "graphics/CPUFeature.h"
 #include "graphics/DIBImage.h"
 #include "graphics/DIBSprite.h"
@@ -556,18 +557,37 @@ TEST_F(OverlapAlpha, ModesOutsideTheThreeDrawNothing)
 }
 
 // A rule image that cannot be read, or one smaller than the pictures (each pixel reads the rule at
-// its own place), shows the new picture at once and holds nothing from the cache.
-TEST_F(OverlapAlpha, UnusableRuleImageDrawsAsBlt)
+// its own place), shows the read error box once at the start; the transition then runs its whole
+// duration drawing nothing (the target keeps what it held), ends a Move later and holds nothing from
+// the cache.
+TEST_F(OverlapAlpha, UnusableRuleImageShowsItsBoxAndDrawsNothing)
 {
+    class Errors : public IErrorReport {
+    public:
+        void ShowError(const char* text) override { texts.push_back(text); }
+        std::vector<std::string> texts;
+    };
+    // "読み込みエラー\nOBJECT:CDIBOverlap\nFILE:" in Shift-JIS.
+    const std::string box = "\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x83G\x83\x89\x81[\nOBJECT:CDIBOverlap\nFILE:";
     const CDIBSprite* small = Rule({255, 255});  // 2 x 2 for pictures of 3 x 2
     for (int32_t mode : {0, 1, 2}) {
         for (const char* name : {"NO_SUCH_RULE", small->GetName()}) {
-            CDIBOverlap overlap(&images.cache);
-            overlap.InitAlpha(&from, &to, 100, mode, name, 255);
-            EXPECT_EQ(images.Count(small), 1);
-            EXPECT_TRUE(overlap.IsActive());
-            EXPECT_EQ(HexRow(DrawAt(overlap, 0)), HexRow({kTo, kTo, kTo})) << name << " mode " << mode;
-            EXPECT_EQ(HexRow(DrawAt(overlap, 50)), HexRow({kTo, kTo, kTo})) << name << " mode " << mode;
+            SCOPED_TRACE(std::string(name) + " mode " + std::to_string(mode));
+            Errors errors;
+            {
+                CDIBOverlap overlap(&images.cache, &errors);
+                overlap.InitAlpha(&from, &to, 100, mode, name, 255);
+                EXPECT_EQ(images.Count(small), 1);
+                ASSERT_EQ(errors.texts.size(), 1u);
+                EXPECT_EQ(errors.texts[0], box + name);
+                for (int32_t elapsed : {0, 50, 100}) {
+                    EXPECT_TRUE(overlap.IsActive()) << elapsed;
+                    EXPECT_EQ(HexRow(DrawAt(overlap, elapsed)), HexRow({kSentinel, kSentinel, kSentinel})) << elapsed;
+                }
+                overlap.Move(30);
+                EXPECT_FALSE(overlap.IsActive());
+            }
+            EXPECT_EQ(errors.texts.size(), 1u);
         }
     }
 }

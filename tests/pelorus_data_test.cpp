@@ -222,7 +222,7 @@ TEST(PelorusData, RefusesWhatItCannotDo)
         {{"pack", "--layout", "qvpak", out, in + "/X.DAT", in + "/x.dat"}, "same member"},
         {{"pack", "--layout", "zip", out, in + "/X.DAT"}, "unknown layout"},
         {{"pack", "--layout", "qvpak", out, in + "/none"}, "cannot be read"},
-        {{"pack", "--layout", "qvpak", out, in}, "cannot be read"},
+        {{"pack", "--layout", "qvpak", out, in}, "same member"},  // the folder's files, two of them one name
         {{"pack", "--layout", "qvpak", out}, "usage"},
         {{"list", dir.native() + "/missing"}, "not found"},
         {{"list"}, "usage"},
@@ -240,6 +240,88 @@ TEST(PelorusData, RefusesWhatItCannotDo)
     Result ok = Data(dir, {"pack", "--layout", "vx2arc10", out, in + "/X.DAT"});
     EXPECT_EQ(ok.code, 0) << ok.err;
     EXPECT_EQ(Data(dir, {"cat", out, "X.DAT"}).out, "d");
+}
+
+// A folder given to pack stands for the files in it: the archive is the independent writer's for
+// those files; a folder inside it or an empty one is refused with what is wrong.
+TEST(PelorusData, PackGivenAFolderPacksItsFiles)
+{
+    TempDir dir;
+    const std::string in = dir.native() + "/in";
+    ASSERT_TRUE(archive_fixture::MakeDir(in));
+    const std::vector<Member> files = {{"START.PXS", "scenario"}, {"b.dat", AllBytes()}, {"A.TXT", ""}};
+    for (const Member& m : files) ASSERT_TRUE(archive_fixture::WriteBytes(in + "/" + m.sjisName, m.data));
+    ASSERT_TRUE(archive_fixture::WriteBytes(dir.native() + "/extra.dat", "x"));
+    for (const char* layout : kLayouts) {
+        SCOPED_TRACE(layout);
+        Result pack = Data(dir, {"pack", "--layout", layout, dir.native() + "/OUT", in + "/"});
+        ASSERT_EQ(pack.code, 0) << pack.err;
+        PythonArchive(dir, layout, dir.native() + "/EXPECTED", files, true);
+        EXPECT_EQ(Hex(archive_fixture::ReadBytes(dir.native() + "/OUT")),
+                  Hex(archive_fixture::ReadBytes(dir.native() + "/EXPECTED")));
+    }
+    // A folder and a file together.
+    Result both = Data(dir, {"pack", "--layout", "qvpak", dir.native() + "/OUT", in, dir.native() + "/extra.dat"});
+    ASSERT_EQ(both.code, 0) << both.err;
+    EXPECT_EQ(Data(dir, {"list", dir.native() + "/OUT"}).out, "0\tA.TXT\n259\tb.dat\n1\textra.dat\n8\tSTART.PXS\n");
+
+    ASSERT_TRUE(archive_fixture::MakeDir(in + "/sub"));
+    ASSERT_TRUE(archive_fixture::MakeDir(dir.native() + "/empty"));
+    struct Case {
+        std::string folder;
+        std::string message;
+    };
+    const Case cases[] = {
+        {in, "pelorus-data pack: " + in + "/sub: a folder inside a folder (archives hold files only)\n"},
+        {dir.native() + "/empty", "pelorus-data pack: " + dir.native() + "/empty: the folder has no files\n"},
+    };
+    for (const Case& c : cases) {
+        Result r = Data(dir, {"pack", "--layout", "qvpak", dir.native() + "/REFUSED", c.folder});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_TRUE(archive_fixture::ReadBytes(dir.native() + "/REFUSED").empty());
+    }
+}
+
+// --ext is the extension with or without its dot; empty adds none.
+TEST(PelorusData, CatTakesTheExtensionWithOrWithoutItsDot)
+{
+    TempDir dir;
+    const std::string path = dir.native() + "/DATA";
+    PythonArchive(dir, "qvpak", path, {{"M.OGG", "ogg"}, {"M.DAT", "dat"}, {"M", "bare"}});
+    struct Case {
+        const char* ext;
+        const char* out;
+    };
+    const Case cases[] = {{nullptr, "dat"}, {"OGG", "ogg"}, {".OGG", "ogg"}, {"ogg", "ogg"}, {"", "bare"}};
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"cat"};
+        if (c.ext) args.insert(args.end(), {"--ext", c.ext});
+        args.insert(args.end(), {path, "m"});
+        Result cat = Data(dir, args);
+        EXPECT_EQ(cat.code, 0) << (c.ext ? c.ext : "(none)") << cat.err;
+        EXPECT_EQ(cat.out, c.out) << (c.ext ? c.ext : "(none)");
+    }
+}
+
+// Errors are English sentences that say what is wrong; the game's own text may follow.
+TEST(PelorusData, ErrorsSayWhatIsWrong)
+{
+    TempDir dir;
+    ASSERT_TRUE(archive_fixture::WriteBytes(dir.native() + "/bad.pxf", "xxxx"));
+    Result r = Data(dir, {"pxf-info", dir.native() + "/bad.pxf"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "pelorus-data pxf-info: " + dir.native() +
+                         "/bad.pxf: not a PXF picture, or a damaged one (its header, encoding or payload size is "
+                         "wrong) (フォーマットエラー)\n");
+
+    // An unknown word of the switch that turns fast pixel paths off is reported, whatever the command.
+    test_process::Command cmd;
+    cmd.args = {PELORUS_DATA_BIN, "list", dir.native()};
+    cmd.env = {{"PELORUS_DISABLE_SIMD", "avx2,avx-2"}};
+    test_process::Result p = test_process::Run(cmd);
+    EXPECT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(p.err, "PELORUS_DISABLE_SIMD: ignoring \"avx-2\" (the words are avx2 and sse2)\n");
 }
 
 // Damaged archives are refused with the reason and a non-zero exit, never read.

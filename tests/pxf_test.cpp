@@ -32,9 +32,7 @@ const std::string kDecodeError = "\x83\x66\x83\x52\x81\x5b\x83\x68\x8e\xb8\x94\x
 const std::string kCellError =
     "\x83\x58\x83\x76\x83\x89\x83\x43\x83\x67\x97\x76\x91\x66\x90\x94\x83\x47\x83\x89\x81\x5b";  // スプライト要素数エラー
 const std::string kRgbError = "\x82\x71\x82\x66\x82\x61\x93\x57\x8a\x4a\x82\xc9\x8e\xb8\x94\x73";  // ＲＧＢ展開に失敗
-const std::string kCellOutside = "CDIBSprite::Read: cell outside the picture";
-const std::vector<std::string> kFailures = {kOpenError,   kFormatError, kCreateError,
-                                            kDecodeError, kCellError,   kCellOutside};
+const std::vector<std::string> kFailures = {kOpenError, kFormatError, kCreateError, kDecodeError, kCellError};
 
 std::string Le16(uint32_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
 std::string Le32(uint32_t v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
@@ -104,6 +102,7 @@ std::vector<uint32_t> PictureOf(int w, int h, bool alpha = true)
 // x % 4). python3 pxf.py pxf OUT raw|rlx|png KIND W H [x,y,w,h[,ox,oy] ...]: a PXF of it, the
 // RLX stream made by a greedy encoder of its own with a damaged control code in front.
 // python3 pxf.py read IN: "W H" and the RGBA bytes in hex of an 8-bit RGBA PNG.
+// python3 pxf.py head OUT W H: a PNG that declares W x H RGBA and holds no pixel data.
 const char* kPython = R"(import struct, sys, zlib
 def px(x, y):
     r = 0 if x < 3 else (x * 3 + y * 5) & 255; g = (y * 17 + 40) & 255
@@ -190,8 +189,12 @@ def read(path):
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
         out += line; prev = line
     print(w, h); print(out.hex())
+def head(w, h):
+    ihdr = struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)
+    return b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', ihdr) + chunk(b'IDAT', zlib.compress(b'')) + chunk(b'IEND', b'')
 mode = sys.argv[1]
 if mode == 'png': open(sys.argv[2], 'wb').write(png(*map(int, sys.argv[3:8])))
+elif mode == 'head': open(sys.argv[2], 'wb').write(head(int(sys.argv[3]), int(sys.argv[4])))
 elif mode == 'pxf':
     cells = [list(map(int, c.split(','))) for c in sys.argv[7:]]
     open(sys.argv[2], 'wb').write(pxf(sys.argv[3], int(sys.argv[4]), int(sys.argv[5]), int(sys.argv[6]), cells))
@@ -424,15 +427,18 @@ std::vector<LoadCase> LoadCases()
         std::string b = RawFile([](PxfFile& f) { f.cells.clear(); });
         c.push_back({"negative cell count", Put16(b, b.size() - 8, 0xFFFF), kCellError});
     }
+    // Game data has cells that reach outside their picture: they load as stored.
     for (SprtInfo cell : {SprtInfo{1, 1, 2, 1, 0, 0}, SprtInfo{0, 1, 1, 2, 0, 0}, SprtInfo{-1, 0, 1, 1, 0, 0},
                           SprtInfo{0, -1, 1, 1, 0, 0}, SprtInfo{1, 0, -1, 1, 0, 0}, SprtInfo{0, 0, 1, -1, 0, 0},
-                          SprtInfo{3, 0, 0, 0, 0, 0}})
+                          SprtInfo{3, 0, 0, 0, 0, 0}, SprtInfo{-32768, 32767, 32767, -32768, 0, 0}})
         c.push_back({"cell outside the picture (" + std::to_string(cell.x) + " " + std::to_string(cell.y) + " " +
                          std::to_string(cell.w) + " " + std::to_string(cell.h) + ")",
                      RawFile([&](PxfFile& f) {
                          f.cells = {{0, 0, 1, 1, 0, 0}, cell};
                      }),
-                     kCellOutside});
+                     "",
+                     kRaw,
+                     {{0, 0, 1, 1, 0, 0}, cell}});
 
     // Truncations: the reader finds each before it would read past the end.
     const std::string whole = RawFile();
@@ -455,7 +461,11 @@ std::vector<LoadCase> LoadCases()
     c.push_back({"width 0", sized(0, 2), kCreateError});
     c.push_back({"height 0", sized(2, 0), kCreateError});
     c.push_back({"width 40000", sized(40000, 1), kCreateError});
-    c.push_back({"32767 x 32767 does not fit 31 bits", sized(32767, 32767), kCreateError});
+    // Pictures are bounded at 64 MiB of pixels (16 Mi pixels).
+    c.push_back({"32767 x 32767 is more than 64 MiB", sized(32767, 32767), kCreateError});
+    c.push_back({"32767 x 16383 is more than 64 MiB", sized(32767, 16383), kCreateError});
+    c.push_back({"4096 x 4097 is one row more than 64 MiB", sized(4096, 4097), kCreateError});
+    c.push_back({"8192 x 2048 is 64 MiB and loads", sized(8192, 2048), ""});
     c.push_back({"32767 x 1 loads", sized(32767, 1), "", std::vector<uint32_t>(32767, 0)});
 
     // Raw payload lengths.
@@ -578,6 +588,57 @@ TEST(PxfLoad, OutcomesAndTheirTraceTexts)
             EXPECT_TRUE(Traced(log, c.failure)) << log;
         }
     }
+}
+
+// What the payload must hold is checked before the picture is made: a header alone must not make
+// the reader allocate and clear a picture of 16 MB (2000 x 2000 here) for a payload that cannot
+// fill it.
+TEST(PxfLoad, PayloadsAreCheckedBeforeThePictureIsMade)
+{
+    const auto big = [](uint16_t encoding, std::string payload) {
+        PxfFile f = File(2000, 2000, encoding, std::move(payload));
+        f.cells.clear();
+        return PxfAssemble(f);
+    };
+    const std::string alpha = Bytes({0x03, 0x80, 0xFF});
+    struct Case {
+        const char* title;
+        std::string bytes;
+    };
+    std::vector<Case> cases = {
+        {"encoding 3", big(3, "")},
+        {"encoding 0xFFFF", big(0xFFFF, "")},
+        {"rlx alpha section past the end", big(1, Le32(100000) + alpha + Le32(0))},
+        {"rlx colour section past the end", big(1, RlxPayload(alpha, "").substr(0, 7) + Le32(5000) + "xy")},
+        {"png without its signature", big(2, std::string(40, 'P'))},
+        {"png of another size", big(2, PythonPng(7, 3, 6, 8, 0))},
+        {"png cut in its header", big(2, PythonPng(2000, 2000, 6, 8, 0).substr(0, 20))},
+    };
+    {
+        std::string b = big(0, "");
+        b.replace(92, 4, Le32(1000));
+        cases.push_back({"raw payload length past the end", b});
+        // Files that end inside the RLX sections.
+        b = big(1, Le32(3) + alpha);
+        cases.push_back({"rlx without its colour section", b.substr(0, 96 + 4 + 3)});
+        cases.push_back({"rlx colour length cut", b.substr(0, 96 + 4 + 3 + 2)});
+        cases.push_back({"rlx without a payload", b.substr(0, 96)});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        CDIBSprite s;
+        const char* failure = nullptr;
+        const std::string log = TraceOf([&] { EXPECT_FALSE(s.ReadMemory(c.bytes.data(), c.bytes.size(), &failure)); });
+        ASSERT_NE(failure, nullptr);
+        EXPECT_EQ(std::string(failure), kDecodeError);
+        EXPECT_FALSE(Traced(log, "CDIBSprite::Create")) << "the picture was made";
+        EXPECT_EQ(s.GetPixels(), nullptr);
+    }
+    // The same header with a payload that fits makes its picture.
+    CDIBSprite s;
+    const std::string whole = big(0, "");
+    const std::string log = TraceOf([&] { EXPECT_TRUE(s.ReadMemory(whole.data(), whole.size())); });
+    EXPECT_TRUE(Traced(log, "CDIBSprite::Create"));
 }
 
 // Which decoder ran is traced by its name.
@@ -726,6 +787,68 @@ TEST(DIBSprite, VertexHelpersUseTheCell)
     EXPECT_EQ(v.color, 0xFF000000u);
 }
 
+// Corners are computed in 64 bits and brought into the 16-bit range of a quad, so that positions
+// and sizes from save records and setup files (any 32-bit number) neither overflow nor wrap around
+// onto the picture.
+TEST(DIBSprite, VertexCornersStayInTheSixteenBitRange)
+{
+    struct Case {
+        int32_t x, y, w, h;
+        int16_t x0, y0, x1, y1;  // the destination corners, top-left and bottom-right
+    };
+    const Case cases[] = {
+        {100, 50, 8, 4, 100, 50, 107, 53},
+        {INT32_MAX, 280, 100, 40, 32767, 280, 32767, 319},
+        {INT32_MIN, INT32_MIN, 1, 1, -32768, -32768, -32768, -32768},
+        {30000, -30000, 5000, -5000, 30000, -30000, 32767, -32768},
+        {100, 50, INT32_MAX, INT32_MIN, 100, 50, 32767, -32768},
+        {-40000, 40000, 80000, -80000, -32768, 32767, 32767, -32768},
+    };
+    CDIBSprite s;
+    ASSERT_TRUE(s.Create(64, 64));
+    ASSERT_TRUE(s.InitSprtInfo(2, 4));
+    *s.GetSprtInfo(0) = {10, 20, 8, 4, 0, 0};
+    *s.GetSprtInfo(1) = {32767, -32768, 32767, -32768, 0, 0};  // a cell at the far corners
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y) + " " + std::to_string(c.w) + " " +
+                     std::to_string(c.h));
+        const auto expectCorners = [&](const DIBVERTEX& v) {
+            const int16_t pos[4][2] = {{c.x0, c.y0}, {c.x1, c.y0}, {c.x1, c.y1}, {c.x0, c.y1}};
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_EQ(v.pos[i].x, pos[i][0]) << i;
+                EXPECT_EQ(v.pos[i].y, pos[i][1]) << i;
+            }
+        };
+        DIBVERTEX v{};
+        // The image form: the source rectangle has the same sizes.
+        s.CDIBImage::SetVertex(&v, c.x, c.y, c.x, c.y, c.w, c.h, 0xFFFFFFFF);
+        expectCorners(v);
+        EXPECT_EQ(v.tex[0].u, c.x0);
+        EXPECT_EQ(v.tex[2].u, c.x1);
+        EXPECT_EQ(v.tex[0].v, c.y0);
+        EXPECT_EQ(v.tex[2].v, c.y1);
+        s.CDIBImage::SetStretchVertex(&v, c.x, c.y, c.w, c.h, 0xFFFFFFFF);
+        expectCorners(v);
+        EXPECT_EQ(v.tex[2].u, 63);
+        s.SetStretchVertex(&v, 0, c.x, c.y, c.w, c.h, 0xFFFFFFFF);
+        expectCorners(v);
+        EXPECT_EQ(v.tex[2].u, 17);
+        EXPECT_EQ(v.tex[2].v, 23);
+    }
+    // The far cell's corners: 32767 + 32767 - 1 and -32768 - 32768 - 1 stay at the edges.
+    DIBVERTEX v{};
+    s.SetStretchVertex(&v, 1, 0, 0, 10, 10, 0xFFFFFFFF);
+    EXPECT_EQ(v.tex[0].u, 32767);
+    EXPECT_EQ(v.tex[2].u, 32767);
+    EXPECT_EQ(v.tex[0].v, -32768);
+    EXPECT_EQ(v.tex[2].v, -32768);
+    s.SetVertex(&v, 1, INT32_MAX, INT32_MIN, 0xFFFFFFFF);
+    EXPECT_EQ(v.pos[0].x, 32767);
+    EXPECT_EQ(v.pos[2].x, 32767);
+    EXPECT_EQ(v.pos[0].y, -32768);
+    EXPECT_EQ(v.pos[2].y, -32768);
+}
+
 // A cell index outside the table draws nothing, whichever operation takes the quad.
 TEST(DIBSprite, AnOutOfRangeCellDrawsNothing)
 {
@@ -759,6 +882,75 @@ TEST(DIBSprite, AnOutOfRangeCellDrawsNothing)
     s.SetVertex(&v, 0, 0, 0, 0xFFFFFFFF);
     s.Copy(&dst, &v);
     EXPECT_EQ(dst.GetPixels()[0], 0xFFFF0000u);
+}
+
+// A cell that reaches outside its picture draws the part inside: unscaled, what lies outside is
+// cut off with its destination; stretched, every texel comes from inside the picture.
+TEST(DIBSprite, ACellReachingOutsideDrawsOnlyThePictureInside)
+{
+    const auto pixel = [](int x, int y) { return 0xFF000000u | static_cast<uint32_t>(y * 16 + x + 1); };
+    std::vector<uint32_t> picture;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) picture.push_back(pixel(x, y));
+    PxfFile f = File(4, 4, 0, RawPayload(picture));
+    f.cells = {{2, 2, 5, 5, 0, 0}, {-2, -1, 4, 3, 0, 0}};
+    const std::string bytes = PxfAssemble(f);
+    CDIBSprite s;
+    ASSERT_TRUE(s.ReadMemory(bytes.data(), bytes.size()));
+
+    constexpr uint32_t kGround = 0xFF00FF00;
+    struct Case {
+        int cell;
+        int x, y;    // where the cell is drawn
+        int ix, iy;  // the part of it inside the picture: its offset in the cell,
+        int px, py;  // its first picture pixel
+        int w, h;    // and its size
+    };
+    const Case cases[] = {
+        {0, 5, 6, 0, 0, 2, 2, 2, 2},  // cell (2, 2) 5 x 5: columns and rows 2 and 3 inside
+        {1, 5, 6, 2, 1, 0, 0, 2, 2},  // cell (-2, -1) 4 x 3: columns 0 and 1, rows 0 and 1 inside
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        CDIBImage dst;
+        ASSERT_TRUE(dst.Create(16, 16));
+        dst.FillFull(kGround);
+        DIBVERTEX v{};
+        s.SetVertex(&v, c.cell, c.x, c.y, 0xFFFFFFFF);
+        s.Copy(&dst, &v);
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const int cx = x - c.x - c.ix, cy = y - c.y - c.iy;
+                const bool inside = cx >= 0 && cx < c.w && cy >= 0 && cy < c.h;
+                ASSERT_EQ(dst.GetPixels()[y * 16 + x], inside ? pixel(c.px + cx, c.py + cy) : kGround) << x << "," << y;
+            }
+        }
+        s.SetStretchVertex(&v, c.cell, 0, 0, 16, 16, 0xFFFFFFFF);
+        dst.FillFull(kGround);
+        s.StretchBltCopy(&dst, &v, false);
+        for (int i = 0; i < 16 * 16; ++i)
+            ASSERT_NE(std::find(picture.begin(), picture.end(), dst.GetPixels()[i]), picture.end()) << "pixel " << i;
+    }
+    // Smoothed, of a picture in one colour: anything read from outside would show. (The filter's
+    // weights lose a little, so a channel may come out a few steps below.)
+    s.FillFull(0xFF123456);
+    const auto near = [](uint32_t a, uint32_t b) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+            if (d < -4 || d > 4) return false;
+        }
+        return true;
+    };
+    for (int cell : {0, 1}) {
+        CDIBImage dst;
+        ASSERT_TRUE(dst.Create(16, 16));
+        DIBVERTEX v{};
+        s.SetStretchVertex(&v, cell, 0, 0, 16, 16, 0xFFFFFFFF);
+        s.StretchBltCopy(&dst, &v, true);
+        for (int i = 0; i < 16 * 16; ++i)
+            ASSERT_TRUE(near(dst.GetPixels()[i], 0xFF123456u))
+                << "cell " << cell << " pixel " << i << " " << std::hex << dst.GetPixels()[i];
+    }
 }
 
 TEST(DIBSprite, UniqueNamesArePLAndEightHexDigits)
@@ -821,6 +1013,39 @@ std::string PythonRead(const TempDir& dir, const std::string& png)
 std::string Expected(int w, int h, const std::vector<uint32_t>& p)
 {
     return std::to_string(w) + " " + std::to_string(h) + "\n" + RgbaHex(p) + "\n";
+}
+
+// pxf-encode refuses a PNG whose header asks for a picture the game does not take, before it
+// allocates a pixel: such a file fails with the size, not as a damaged file.
+TEST(PelorusDataPxf, RefusesPicturesTooLargeBeforeReadingThem)
+{
+    struct Case {
+        int w, h;
+        bool sizeRefused;
+    };
+    const Case cases[] = {
+        {32767, 16383, true}, {4096, 4097, true},  {40000, 1, true},
+        {1, 32768, true},     {4096, 4096, false},  // 64 MiB: taken, then found to hold no pixels
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const std::string png = dir.native() + "/big.png";
+        ASSERT_EQ(RunPython(dir, {"head", png, std::to_string(c.w), std::to_string(c.h)}).exitCode, 0);
+        const std::string bytes = archive_fixture::ReadBytes(png);
+        EXPECT_LT(bytes.size(), 80u);
+        std::vector<uint32_t> pixels;
+        int width = 0, height = 0;
+        std::string error;
+        EXPECT_FALSE(PxfReadPng(bytes, pixels, width, height, error));
+        EXPECT_EQ(error.find("64 MiB") != std::string::npos, c.sizeRefused) << error;
+        if (c.sizeRefused) {
+            EXPECT_TRUE(pixels.empty());
+            Tool t = Data({"pxf-encode", png, dir.native() + "/x.pxf"});
+            EXPECT_EQ(t.code, 1);
+            EXPECT_NE(t.err.find(std::to_string(c.w) + "x" + std::to_string(c.h)), std::string::npos) << t.err;
+        }
+    }
 }
 
 // Files of every encoding written by python come out as the picture, alpha kept.
@@ -909,10 +1134,12 @@ TEST(PelorusDataPxf, RefusesMalformedFilesWithTheTracedText)
     std::string colour = rlx;
     colour.resize(rlx.size() - 4 - 8 - 8 - 10);  // inside the colour section
     const Bad bad[] = {
-        {"kind 4", kind, "フォーマットエラー"},
-        {"5 words a cell", words, "スプライト要素数エラー"},
-        {"colour runs cut", colour, "デコード失敗"},
-        {"header only", rlx.substr(0, 40), "フォーマットエラー"},
+        {"kind 4", kind,
+         "not a PXF picture, or a damaged one (its header, encoding or payload size is wrong) (フォーマットエラー)"},
+        {"5 words a cell", words, "the cell table is damaged (スプライト要素数エラー)"},
+        {"colour runs cut", colour, "the picture's data cannot be decoded (damaged) (デコード失敗)"},
+        {"header only", rlx.substr(0, 40),
+         "not a PXF picture, or a damaged one (its header, encoding or payload size is wrong) (フォーマットエラー)"},
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.title);

@@ -162,6 +162,25 @@ TEST_F(RegistryTest, ReadsAndKeepsAHandWrittenStore)
               "v=line1%0Aline2\n");
 }
 
+// A name written twice under one key (by hand): reads and writes take the first, and a deleted
+// value is gone, not replaced by the second. (Found by fuzzing: the second came back.)
+TEST_F(RegistryTest, ANameGivenTwiceIsDeletedWhole)
+{
+    PutStore(
+        "[HKCU\\SOFTWARE\\a\\b]\n"
+        "x=\\x0FT]\n"
+        "y=1\n"
+        "X=\\x00\n");
+    const RegistryRoot cu = RegistryRoot::CurrentUser;
+    EXPECT_EQ(platform::RegistryGetString(cu, "SOFTWARE\\a\\b", "x"), "\\x0FT]");
+    ASSERT_TRUE(platform::RegistrySetString(cu, "SOFTWARE\\a\\b", "x", "new"));
+    EXPECT_EQ(platform::RegistryGetString(cu, "SOFTWARE\\a\\b", "x"), "new");
+    ASSERT_TRUE(platform::RegistryDeleteValue(cu, "SOFTWARE\\a\\b", "x"));
+    EXPECT_EQ(platform::RegistryGetString(cu, "SOFTWARE\\a\\b", "x"), std::nullopt);
+    EXPECT_EQ(platform::RegistryGetString(cu, "SOFTWARE\\a\\b", "y"), "1");
+    EXPECT_EQ(StoreBytes(), "; Pelorus registry store\n[HKCU\\SOFTWARE\\a\\b]\ny=1\n");
+}
+
 TEST_F(RegistryTest, AnotherProcessSeesTheChange)
 {
     pid_t child = fork();

@@ -76,13 +76,14 @@ TEST_F(ScreenFactoryTest, MakersGetTheServicesTheParentAndTheParameters)
 }
 
 // The game registers the kinds it has today; each makes an initialised screen or nothing.
-TEST_F(ScreenFactoryTest, TheGameRegistersTheScreensItHas)
+TEST_F(ScreenFactoryTest, TheGameRegistersTheKindsItHas)
 {
     CScreenFactory factory;
     RegisterScreenKinds(factory);
     const ScreenKind registered[] = {ScreenKind::Confirmation, ScreenKind::Blank,     ScreenKind::Title,
-                                     ScreenKind::Option,       ScreenKind::Selection, ScreenKind::Movie};
-    const ScreenKind missing[] = {ScreenKind::Scenario, ScreenKind::SaveLoad, ScreenKind::Extras};
+                                     ScreenKind::Option,       ScreenKind::Selection, ScreenKind::Scenario,
+                                     ScreenKind::Movie};
+    const ScreenKind missing[] = {ScreenKind::SaveLoad, ScreenKind::Extras};
     for (ScreenKind k : registered) EXPECT_TRUE(factory.IsRegistered(k)) << static_cast<int>(k);
     for (ScreenKind k : missing) EXPECT_FALSE(factory.IsRegistered(k)) << static_cast<int>(k);
 

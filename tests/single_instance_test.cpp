@@ -135,6 +135,22 @@ TEST_F(SingleInstanceTest, NameCannotLeaveTheRuntimeFolder)
     EXPECT_TRUE(SingleInstance::SignalRunning("../x/ミ"));
 }
 
+// Another holder and a lock that cannot be had at all are told apart: only the second has a reason.
+TEST_F(SingleInstanceTest, HeldLockAndUnusableLockFileAreToldApart)
+{
+    SingleInstance first, second;
+    std::string error = "left over";
+    ASSERT_TRUE(first.Acquire("GAME", nullptr, &error));
+    EXPECT_EQ(error, "");
+    EXPECT_FALSE(second.Acquire("GAME", nullptr, &error));
+    EXPECT_EQ(error, "") << "held by another";
+
+    // A folder where the lock file belongs cannot be opened as one.
+    fs::create_directory(mDir / "BLOCKED.lock");
+    EXPECT_FALSE(second.Acquire("BLOCKED", nullptr, &error));
+    EXPECT_NE(error.find("cannot open " + (mDir / "BLOCKED.lock").string() + ": "), std::string::npos) << error;
+}
+
 TEST_F(SingleInstanceTest, UnusableRuntimeFolderFallsBackToTmpdir)
 {
     const fs::path tmp = mDir / "tmp";

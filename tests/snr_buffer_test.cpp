@@ -378,16 +378,21 @@ TEST_F(SnrReader, LabelsLoadPointsAndSeeking)
     const uint32_t end = static_cast<uint32_t>(f.code.size());
     f.labels = {atC, 0, end, 0xFFFFFFF0};
     f.tables[0] = {atB, atC};
-    f.tables[7] = {0, end + 100};
+    f.tables[7] = {0, end + 100, end + 1, end};
     ASSERT_TRUE(Load(Build(f)));
     EXPECT_EQ(reader.GetLabelCount(), 4u);
     EXPECT_TRUE(reader.JumpToLabel(0));
     EXPECT_EQ(reader.GetPos(), atC);
     EXPECT_EQ(reader.GetCmdID(), SNR_END);
+    // A label at the very end of the command area jumps to the end of the scenario.
+    EXPECT_TRUE(reader.JumpToLabel(2));
+    EXPECT_EQ(reader.GetPos(), end);
+    EXPECT_TRUE(reader.IsFinish());
+    EXPECT_EQ(reader.GetCmdID(), SNR_END);
     EXPECT_TRUE(reader.JumpToLabel(1));
     EXPECT_EQ(reader.GetPos(), 0u);
-    // A label at or beyond the end of the command area, and numbers outside the table.
-    for (int32_t n : {2, 3, 4, -1}) {
+    // A label beyond the end of the command area, and numbers outside the table.
+    for (int32_t n : {3, 4, -1}) {
         EXPECT_FALSE(reader.JumpToLabel(n)) << n;
         EXPECT_EQ(reader.GetPos(), 0u);
     }
@@ -395,9 +400,13 @@ TEST_F(SnrReader, LabelsLoadPointsAndSeeking)
     EXPECT_EQ(reader.GetPos(), atC);
     EXPECT_TRUE(reader.JumpToLoadPoint(0, 0));
     EXPECT_EQ(reader.GetCmdID(), SNR_JP);
+    EXPECT_TRUE(reader.JumpToLoadPoint(7, 3));
+    EXPECT_EQ(reader.GetPos(), end);
+    EXPECT_TRUE(reader.IsFinish());
     EXPECT_TRUE(reader.JumpToLoadPoint(7, 0));
     EXPECT_EQ(reader.GetPos(), 0u);
-    for (auto [table, index] : std::vector<std::pair<int, int>>{{7, 1}, {0, 2}, {1, 0}, {256, 0}, {-1, 0}, {0, -1}})
+    for (auto [table, index] :
+         std::vector<std::pair<int, int>>{{7, 1}, {7, 2}, {7, 4}, {0, 2}, {1, 0}, {256, 0}, {-1, 0}, {0, -1}})
         EXPECT_FALSE(reader.JumpToLoadPoint(table, index)) << table << "," << index;
     EXPECT_EQ(reader.GetPos(), 0u);
     EXPECT_TRUE(reader.SeekBegin(atB));

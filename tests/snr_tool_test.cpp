@@ -319,6 +319,14 @@ TEST_F(SnrTool, BuildErrorsNameTheLine)
         {"MSG \"\xF0\x9F\x98\x80\"\n", "without a Shift-JIS form", 1},  // an emoji
         {"MSG \"a\\x00\"\n", "cannot hold the byte 00", 1},
         {"MOV 1, 4294967296\n", "number out of range", 1},
+        // The whole number is quoted, not the digits read when it overflowed.
+        {"MOV 1, 99999999999\n", "number out of range (at most 32 bits): 99999999999\n", 1},
+        {"MOV 1, -0x1234567890\n", "number out of range (at most 32 bits): -0x1234567890\n", 1},
+        // Texts are UTF-8: Shift-JIS "あ", an overlong "/", a surrogate, a lone continuation byte.
+        {"END\nMSG \"\x82\xA0\"\n", "the line is not UTF-8 text", 2},
+        {"MSG \"\xC0\xAF\"\n", "the line is not UTF-8 text", 1},
+        {"MSG \"\xED\xA0\x80\"\n", "the line is not UTF-8 text", 1},
+        {"\n; \x80\n", "the line is not UTF-8 text", 2},
         {"MOV 1, -2147483649\n", "out of range", 1},
         {"MSG \"" + std::string(70000, 'x') + "\"\n", "at most 65535 fit", 1},
         {deep + "\n", "at most 50 fit", 1},
@@ -331,6 +339,11 @@ TEST_F(SnrTool, BuildErrorsNameTheLine)
         {"\n\n.labels a\n", "a is not a label", 3},
         {"a: b:\n.labels a b a\n", "a is listed twice", 2},
         {"OP70000\n", "opcode out of range", 1},
+        // Parentheses are levels of recursion: 100000 of them once overflowed the stack.
+        {"END\nMOV 1, " + std::string(100000, '(') + "1" + std::string(100000, ')') + "\n", "nest more than 256 deep",
+         2},
+        {"MOV 1, " + std::string(257, '(') + "1" + std::string(257, ')') + "\n", "nest more than 256 deep", 1},
+        {"MOV 1, (" + std::string(100000, '-') + "$3)\n", "holds 100001 values at once; at most 50 fit", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 60));
@@ -344,6 +357,34 @@ TEST_F(SnrTool, BuildErrorsNameTheLine)
     std::string err;
     EXPECT_NE(Build("MOV 1, [+]\n", {}, &err), "");
     EXPECT_NE(err.find("in.txt:1: the expression pops more values than it pushed"), std::string::npos) << err;
+}
+
+// Deep expressions build to what their plain postfix form builds: 256 levels of parentheses, and
+// runs of signs of any length (each '-' is 0 - operand; a number takes its signs at once).
+TEST_F(SnrTool, DeepExpressionsBuildAsTheirPostfixForm)
+{
+    const auto repeat = [](const std::string& s, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i) r += s;
+        return r;
+    };
+    const std::string minus(100000, '-');
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string(256, '(') + "$3" + std::string(256, ')'), "[$3]"},
+        {"(" + minus + "7)", "[7]"},
+        {"(-" + minus + "7)", "[-7]"},
+        {"(-+-+-7)", "[-7]"},
+        {"(- - -$3)", "[0 0 0 $3 - - -]"},
+        {"(2 * --$3 - -(1 + $4))", "[2 0 0 $3 - - * 0 1 $4 + - -]"},
+        {"(" + std::string(49, '-') + "$3)", "[" + repeat("0 ", 49) + "$3" + repeat(" -", 49) + "]"},
+    };
+    for (const auto& [infix, postfix] : cases) {
+        SCOPED_TRACE(infix.substr(0, 40) + " = " + postfix.substr(0, 40));
+        std::string err;
+        const std::string built = Build("MOV 1, " + infix + "\n", {}, &err);
+        ASSERT_NE(built, "") << err;
+        EXPECT_EQ(built, Build("MOV 1, " + postfix + "\n"));
+    }
 }
 
 TEST_F(SnrTool, DumpRefusesWhatTheGameRefusesAndNotesUnusedFields)
@@ -360,9 +401,15 @@ TEST_F(SnrTool, DumpRefusesWhatTheGameRefusesAndNotesUnusedFields)
     file[1100] = 0;
     EXPECT_EQ(rebuilt, file);
 
-    WriteBytes(Path("short.pxs"), file.substr(0, 1111));
-    test_process::Result r = Data({"snr-dump", Path("short.pxs")});
-    EXPECT_EQ(r.exitCode, 1);
+    // Too short for the header, the magic there or not: said so, with the sizes.
+    test_process::Result r;
+    for (size_t size : {size_t{1111}, size_t{20}, size_t{3}}) {
+        WriteBytes(Path("short.pxs"), file.substr(0, size));
+        r = Data({"snr-dump", Path("short.pxs")});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "pelorus-data snr-dump: " + Path("short.pxs") + ": the file is " + std::to_string(size) +
+                             " bytes long, shorter than a scenario file's header (1112 bytes)\n");
+    }
     WriteBytes(Path("tables.pxs"), file.substr(0, 20) + std::string("\x02\0\0\0", 4) + file.substr(24));
     r = Data({"snr-dump", Path("tables.pxs")});
     EXPECT_EQ(r.exitCode, 1);

@@ -87,6 +87,10 @@ TEST_F(StartOptionProgram, TheNamedScenarioTakesTheTitlesPlace)
     EXPECT_NE(title.err.find(titleError), std::string::npos) << title.err;
     test_process::Result started = Game({"--start", "START"});
     EXPECT_EQ(started.err.find(titleError), std::string::npos) << started.err;
+    // The name reaches the scenario screen, which reports a scenario it cannot read.
+    test_process::Result missing = Game({"--start", "NOSUCH"});
+    EXPECT_NE(missing.err.find("読み込みエラー\nOBJECT:CDIBSnrBaseScreen\nFILE:NOSUCH"), std::string::npos)
+        << missing.err;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // pelorus-data pack --layout qvpak|vx2arc10|pxcfile OUT FILE...: joins the files into one
-// archive named OUT. Members are named after the files' base names, in Shift-JIS.
+// archive named OUT. Members are named after the files' base names, in Shift-JIS. A folder given
+// as a FILE stands for the files in it (archives hold no folders, so one inside it is refused).
+#include <algorithm>
 #include <vector>
 
 #include "platform/Encoding.h"
@@ -29,9 +31,34 @@ int RunPackCommand(const DataCommandArgs& args)
     if (layout == CFileJoin::Layout::None)
         return DataCommandError("pack", "unknown layout \"" + *layoutName + "\" (qvpak, vx2arc10 or pxcfile)", 2);
 
-    std::vector<ArchiveMember> members;
+    // Folders stand for their files.
+    std::vector<std::string> files;
     for (size_t i = 1; i < positional.size(); ++i) {
         const std::string& path = positional[i];
+        const std::optional<std::string> engine = platform::EnginePath(path);
+        if (!engine || platform::StatPath(*engine) != platform::EntryKind::Directory) {
+            files.push_back(path);
+            continue;
+        }
+        const std::optional<std::vector<platform::DirEntry>> entries = platform::ListDirectory(*engine);
+        if (!entries) return DataCommandError("pack", path + ": the folder cannot be read");
+        std::string folder = path;
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        std::vector<std::string> inside;
+        for (const platform::DirEntry& e : *entries) {
+            const std::string name = platform::SjisToUtf8Lossy(e.name);
+            if (e.kind == platform::EntryKind::Directory)
+                return DataCommandError("pack",
+                                        folder + "/" + name + ": a folder inside a folder (archives hold files only)");
+            if (e.kind == platform::EntryKind::File) inside.push_back(folder + "/" + name);
+        }
+        if (inside.empty()) return DataCommandError("pack", path + ": the folder has no files");
+        std::sort(inside.begin(), inside.end());
+        files.insert(files.end(), inside.begin(), inside.end());
+    }
+
+    std::vector<ArchiveMember> members;
+    for (const std::string& path : files) {
         std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
         std::optional<std::string> name = platform::Utf8ToSjis(base);
         if (base.empty() || !name)

@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -92,6 +94,50 @@ bool WriteRows(png_structp png, png_infop info, int width, int height, png_bytep
     png_set_bgr(png);
     png_write_image(png, rows);
     png_write_end(png, nullptr);
+    return true;
+}
+
+struct PngSource {
+    const std::string* bytes;
+    size_t pos;
+};
+
+// libpng's callbacks leave by longjmp; they hold nothing to destroy.
+void ReadCallback(png_structp png, png_bytep out, size_t length)
+{
+    auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (length > src->bytes->size() - src->pos) png_error(png, "the file ends inside the picture");
+    std::memcpy(out, src->bytes->data() + src->pos, length);
+    src->pos += length;
+}
+void ErrorCallback(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void WarningCallback(png_structp, png_const_charp) {}
+
+// Reads the header; the size comes back through w and h.
+bool ReadPngInfo(png_structp png, png_infop info, png_uint_32& w, png_uint_32& h)
+{
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_info(png, info);
+    w = png_get_image_width(png, info);
+    h = png_get_image_height(png, info);
+    return true;
+}
+
+// Any PNG a person may hand in (palette, grey, 16 bits, transparency chunk, interlaced) as 8-bit
+// B, G, R, A rows; pictures without alpha become opaque.
+bool ReadPngRows(png_structp png, png_infop info, png_bytep* rows)
+{
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(png_get_image_width(png, info)) * 4) return false;
+    png_read_image(png, rows);
+    png_read_end(png, nullptr);
     return true;
 }
 
@@ -269,5 +315,106 @@ bool PxfEncode(const uint32_t* pixels, int width, int height, uint16_t encoding,
         return false;
     }
     out = PxfAssemble(file);
+    return true;
+}
+
+bool PxfReadPng(const std::string& bytes, std::vector<uint32_t>& pixels, int& width, int& height, std::string& error)
+{
+    AddExecLog("PxfReadPng");
+    if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) {
+        error = "not a PNG file";
+        return false;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorCallback, WarningCallback);
+    if (png == nullptr) {
+        error = "libpng cannot start";
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        error = "libpng cannot start";
+        return false;
+    }
+    PngSource src{&bytes, 0};
+    png_set_read_fn(png, &src, ReadCallback);
+    png_uint_32 w = 0;
+    png_uint_32 h = 0;
+    bool ok = ReadPngInfo(png, info, w, h);
+    // The size the game takes, checked before any pixel is allocated: the header alone may ask for
+    // gigabytes.
+    const auto side = static_cast<png_uint_32>(CPxfReader::kMaxSide);
+    if (ok &&
+        (w < 1 || h < 1 || w > side || h > side || static_cast<int64_t>(w) * h * 4 > CPxfReader::kMaxPictureBytes)) {
+        error = "the picture is " + std::to_string(w) + "x" + std::to_string(h) +
+                ": a PXF picture has 1 to 32767 pixels on each side and at most 64 MiB of pixels (16777216)";
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    std::vector<png_bytep> rows;
+    if (ok) {
+        pixels.assign(static_cast<size_t>(w) * h, 0);
+        rows.resize(h);
+        for (png_uint_32 y = 0; y < h; ++y)
+            rows[y] = reinterpret_cast<png_bytep>(pixels.data() + static_cast<size_t>(y) * w);
+        ok = ReadPngRows(png, info, rows.data());
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!ok) {
+        error = "the PNG file is damaged";
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+bool PxfParseCells(const std::string& text, std::vector<SprtInfo>& cells, int16_t& words, std::string& error)
+{
+    AddExecLog("PxfParseCells");
+    words = 4;
+    size_t lineNo = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t stop = text.find('\n', start);
+        if (stop == std::string::npos) stop = text.size();
+        std::string line = text.substr(start, stop - start);
+        start = stop + 1;
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<long> values;
+        const char* p = line.c_str();
+        bool bad = false;
+        while (true) {
+            while (*p == ' ' || *p == '\t') ++p;
+            if (*p == '\0') break;
+            char* next = nullptr;
+            errno = 0;
+            const long v = std::strtol(p, &next, 10);
+            const bool separated = *next == '\0' || *next == ' ' || *next == '\t';
+            if (next == p || errno != 0 || v < INT16_MIN || v > INT16_MAX || !separated) {
+                bad = true;
+                break;
+            }
+            values.push_back(v);
+            p = next;
+        }
+        if (values.empty() && !bad) continue;
+        if (bad || (values.size() != 4 && values.size() != 6)) {
+            error = "cell file line " + std::to_string(lineNo) + ": expected \"x y w h [ox oy]\" with 16-bit numbers";
+            return false;
+        }
+        if (values.size() == 6) words = 6;
+        SprtInfo c{};
+        c.x = static_cast<int16_t>(values[0]);
+        c.y = static_cast<int16_t>(values[1]);
+        c.w = static_cast<int16_t>(values[2]);
+        c.h = static_cast<int16_t>(values[3]);
+        if (values.size() == 6) {
+            c.ox = static_cast<int16_t>(values[4]);
+            c.oy = static_cast<int16_t>(values[5]);
+        }
+        cells.push_back(c);
+    }
     return true;
 }

@@ -35,3 +35,13 @@ bool PxfEncodePng(const uint32_t* pixels, int width, int height, std::string& ou
 // than 4 and 6, more than 32767 cells, a cell outside the picture or a failed PNG encode.
 bool PxfEncode(const uint32_t* pixels, int width, int height, uint16_t encoding, const std::vector<SprtInfo>& cells,
                int16_t words, std::string& out, std::string& error);
+
+// The input readers of pxf-encode. A PNG file of any form a person may hand in (palette, grey, 16
+// bits, a transparency chunk, interlaced) as B, G, R, A pixels; pictures without alpha become
+// opaque. False, with the reason in error, for anything else, a damaged file, or a picture that a
+// PXF cannot hold (sides of 1 to 32767, at most CPxfReader::kMaxPictureBytes), which is refused
+// before any pixel is allocated.
+bool PxfReadPng(const std::string& bytes, std::vector<uint32_t>& pixels, int& width, int& height, std::string& error);
+// A cell file: one "x y w h [ox oy]" line of 16-bit numbers per cell, blank lines skipped; words
+// becomes 6 when any line gives offsets. False with "cell file line N: ..." in error.
+bool PxfParseCells(const std::string& text, std::vector<SprtInfo>& cells, int16_t& words, std::string& error);

@@ -3,6 +3,7 @@
 // definition is known, since parameter sizes never depend on them.
 #include "tools/SnrAssembler.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -45,6 +46,41 @@ int HexDigit(char c)
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
+}
+
+// Well-formed UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsUtf8(std::string_view text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        size_t n = 0;
+        uint32_t cp = 0;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            n = 1;
+            cp = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            n = 2;
+            cp = b & 0x0F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            n = 3;
+            cp = b & 0x07;
+        } else {
+            return false;
+        }
+        if (text.size() - i <= n) return false;
+        for (size_t k = 1; k <= n; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            if ((c & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if ((n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += n + 1;
+    }
+    return true;
 }
 
 bool SameNoCase(std::string_view a, std::string_view b)
@@ -122,6 +158,10 @@ private:
     }
     void Warn(const std::string& message) { mWarnings.push_back(std::to_string(mLineNo) + ": " + message); }
 
+    // Parentheses inside one expression, at most kMaxNesting deep.
+    static constexpr int kMaxNesting = 256;
+    int mNesting = 0;
+
     std::string_view mLine;
     size_t mPos = 0;
     int mLineNo = 0;
@@ -165,8 +205,12 @@ bool Assembler::ReadNumber(int64_t& value)
         const int d = HexDigit(mLine[mPos]);
         if (d < 0 || d >= base) break;
         v = v * base + d;
-        if (v > 0xFFFFFFFFull)
-            return Fail("number out of range: " + std::string(mLine.substr(start, mPos + 1 - start)));
+        if (v > 0xFFFFFFFFull) {
+            // Quote the whole number, not the digits read so far.
+            size_t end = mPos;
+            while (end < mLine.size() && HexDigit(mLine[end]) >= 0 && HexDigit(mLine[end]) < base) ++end;
+            return Fail("number out of range (at most 32 bits): " + std::string(mLine.substr(start, end - start)));
+        }
     }
     if (digits == 0 || IsNameChar(Peek())) {
         mPos = start;
@@ -196,6 +240,11 @@ bool Assembler::Run(std::string_view text, SnrAssembly& result, std::string& err
         mLine = text.substr(start, end - start);
         mPos = 0;
         ++mLineNo;
+        if (!IsUtf8(mLine)) {
+            Fail("the line is not UTF-8 text (scenario texts are written in UTF-8; Shift-JIS is made from it)");
+            error = mError;
+            return false;
+        }
         if (!Statement()) {
             error = mError;
             return false;
@@ -468,6 +517,7 @@ bool Assembler::EmitExpr(const std::vector<ExprStep>& steps, bool addEnd)
 bool Assembler::InfixParam()
 {
     ++mPos;
+    mNesting = 1;  // the parameter's own parentheses
     std::vector<ExprStep> steps;
     if (!Sum(steps)) return false;
     SkipSpace();
@@ -517,25 +567,32 @@ bool Assembler::Product(std::vector<ExprStep>& out)
     }
 }
 
+// A run of signs is read in one pass, so that any number of them costs time in proportion and no
+// stack: each '-' is 0 - operand (n of them: n pushes of 0 before the operand, n subtractions
+// after it), and a plain number takes its signs at once.
 bool Assembler::Unary(std::vector<ExprStep>& out)
 {
-    SkipSpace();
-    if (Peek() == '+') {
+    size_t minus = 0;
+    for (;;) {
+        SkipSpace();
+        if (Peek() == '-') {
+            ++minus;
+        } else if (Peek() != '+') {
+            break;
+        }
         ++mPos;
-        return Unary(out);
     }
-    if (Peek() != '-') return Primary(out);
-    ++mPos;
-    std::vector<ExprStep> inner;
-    if (!Unary(inner)) return false;
-    if (inner.size() == 1 && inner[0].op == static_cast<int32_t>(SnrExprOp::Push) && inner[0].name.empty()) {
-        inner[0].operand = static_cast<int32_t>(0u - static_cast<uint32_t>(inner[0].operand));
-        out.push_back(inner[0]);
+    const size_t start = out.size();
+    if (!Primary(out)) return false;
+    if (minus == 0) return true;
+    ExprStep& first = out[start];
+    if (out.size() == start + 1 && first.op == static_cast<int32_t>(SnrExprOp::Push) && first.name.empty()) {
+        if (minus % 2 != 0) first.operand = static_cast<int32_t>(0u - static_cast<uint32_t>(first.operand));
         return true;
     }
-    out.push_back(ExprStep{static_cast<int32_t>(SnrExprOp::Push), 0, {}, false});
-    out.insert(out.end(), inner.begin(), inner.end());
-    out.push_back(ExprStep{static_cast<int32_t>(SnrExprOp::Sub), 0, {}, false});
+    out.insert(out.begin() + static_cast<std::ptrdiff_t>(start), minus,
+               ExprStep{static_cast<int32_t>(SnrExprOp::Push), 0, {}, false});
+    out.insert(out.end(), minus, ExprStep{static_cast<int32_t>(SnrExprOp::Sub), 0, {}, false});
     return true;
 }
 
@@ -546,11 +603,15 @@ bool Assembler::Primary(std::vector<ExprStep>& out)
     std::string name;
     int32_t v = 0;
     if (c == '(') {
+        // Each level of parentheses is a level of recursion.
+        if (++mNesting > kMaxNesting)
+            return Fail("parentheses nest more than " + std::to_string(kMaxNesting) + " deep in the expression");
         ++mPos;
         if (!Sum(out)) return false;
         SkipSpace();
         if (Peek() != ')') return Fail("expected ')'");
         ++mPos;
+        --mNesting;
         return true;
     }
     if (c == '$') {

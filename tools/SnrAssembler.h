@@ -22,6 +22,9 @@ bool AssembleScenario(std::string_view text, SnrAssembly& result, std::string& e
 // False with a message when the header or its tables do not fit in the file.
 bool DisassembleScenario(std::string_view image, bool scrambled, std::string& text, std::string& error);
 
+// What the tools say of a file of `size` bytes, too short to hold a scenario file's header.
+std::string SnrShortFileMessage(size_t size);
+
 // pelorus-data snr-build IN.txt OUT.pxs [--scramble] [--key TEXT]
 int RunSnrBuildCommand(const DataCommandArgs& args);
 // pelorus-data snr-dump IN.pxs [--key TEXT]

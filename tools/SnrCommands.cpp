@@ -88,6 +88,8 @@ int RunSnrDumpCommand(const DataCommandArgs& args)
 
     std::optional<std::string> image = platform::ReadWholeFile(in);
     if (!image) return DataCommandError("snr-dump", in + ": cannot be read");
+    if (image->size() < kSnrHeaderSize)
+        return DataCommandError("snr-dump", in + ": " + SnrShortFileMessage(image->size()));
     bool scrambled = false;
     if (image->size() < kSnrMagicSize || std::memcmp(image->data(), kSnrMagic, kSnrMagicSize) != 0) {
         const std::string key = options.key ? *options.key : SnrGameKey();

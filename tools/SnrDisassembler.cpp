@@ -139,7 +139,11 @@ private:
 
 bool Disassembler::Run(bool scrambled, std::string& text, std::string& error)
 {
-    if (mSize < kSnrHeaderSize || std::memcmp(mImage, kSnrMagic, kSnrMagicSize) != 0) {
+    if (mSize < kSnrHeaderSize) {
+        error = SnrShortFileMessage(mSize);
+        return false;
+    }
+    if (std::memcmp(mImage, kSnrMagic, kSnrMagicSize) != 0) {
         error = "not a scenario file (no \"PSCENARIO FILE\" magic)";
         return false;
     }
@@ -359,4 +363,10 @@ bool DisassembleScenario(std::string_view image, bool scrambled, std::string& te
 {
     Disassembler d(reinterpret_cast<const uint8_t*>(image.data()), image.size());
     return d.Run(scrambled, text, error);
+}
+
+std::string SnrShortFileMessage(size_t size)
+{
+    return "the file is " + std::to_string(size) + " bytes long, shorter than a scenario file's header (" +
+           std::to_string(kSnrHeaderSize) + " bytes)";
 }

@@ -40,7 +40,9 @@ bool OpenDataSource(const std::string& nativePath, const std::optional<std::stri
             error = "--ext: not representable in Shift-JIS";
             return false;
         }
+        // Given with or without its dot ("DAT" or ".DAT"); empty: no default extension.
         ext = *sjis;
+        if (!ext.empty() && ext[0] != '.') ext = "." + ext;
     } else {
         ext = DefaultExtensionFor(*name);
     }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "graphics/CPUFeature.h"
 #include "tools/DataCommand.h"
 #include "tools/PxfCommands.h"
 #include "tools/SnrAssembler.h"
@@ -41,7 +42,11 @@ int main(int argc, char** argv)
         return 0;
     }
     for (const DataCommand& c : kCommands) {
-        if (std::strcmp(argv[1], c.name) == 0) return c.run(DataCommandArgs(argv + 2, argv + argc));
+        if (std::strcmp(argv[1], c.name) != 0) continue;
+        // The pixel paths are chosen before any command, so that a PELORUS_DISABLE_SIMD word that
+        // is not known is reported whatever the command.
+        PixelSimdLevel();
+        return c.run(DataCommandArgs(argv + 2, argv + argc));
     }
     std::fprintf(stderr, "pelorus-data: unknown command \"%s\"\n", argv[1]);
     PrintUsage(stderr);

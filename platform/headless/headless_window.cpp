@@ -1,7 +1,12 @@
 #include "platform/headless/headless_window.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/PngWriter.h"
 
@@ -30,6 +35,25 @@ void HeadlessWindow::Minimise()
     if (mMinimised) return;
     mMinimised = true;
     mEvents.Post(msg::Size, SizeMinimised, 0);
+}
+
+bool HeadlessWindow::SetDumpFolder(const std::string& nativeDir, std::string* error)
+{
+    mDumpDir.clear();
+    if (nativeDir.empty()) return true;
+    auto fail = [error](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    struct stat st;
+    if (stat(nativeDir.c_str(), &st) != 0) {
+        if (errno != ENOENT || mkdir(nativeDir.c_str(), 0777) != 0) return fail(std::strerror(errno));
+    } else if (!S_ISDIR(st.st_mode)) {
+        return fail("not a folder");
+    }
+    if (access(nativeDir.c_str(), W_OK | X_OK) != 0) return fail(std::strerror(errno));
+    mDumpDir = nativeDir;
+    return true;
 }
 
 Rect HeadlessWindow::GetOuterRect() const

@@ -33,6 +33,7 @@ public:
     void SetTextInput(bool on) override { mTextInput = on; }
     void Present(const uint32_t* pixels, int width, int height, const std::vector<Rect>& clip) override;
     Rect GetDesktopRect() const override { return mDesktop; }
+    std::vector<Rect> GetDisplayRects() const override { return {mDesktop}; }
     bool GetDesktopMode(int& width, int& height, int& bitsPerPixel, int& refreshHz) const override;
 
     // Test controls.
@@ -42,7 +43,9 @@ public:
     const std::vector<uint32_t>& Frame() const { return mFrame; }
     int PresentCount() const { return mPresents; }
     // Writes every presented frame to dir as frame-NNNNNN.png (numbered from 1). Empty: none.
-    void SetDumpFolder(const std::string& nativeDir) { mDumpDir = nativeDir; }
+    // A folder that does not exist is made (its parent must exist). False, with the reason in
+    // *error and no folder set, when it cannot be made or is no writable folder.
+    bool SetDumpFolder(const std::string& nativeDir, std::string* error = nullptr);
     int RaiseCount() const { return mRaises; }
     const WindowDesc& Desc() const { return mDesc; }
     void SetDesktop(const Rect& desktop, int bitsPerPixel)

@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
@@ -302,12 +303,13 @@ bool RegistryDeleteValue(RegistryRoot root, std::string_view key, std::string_vi
     if (!store) return false;
     for (Key& k : store->keys) {
         if (!SameKey(k, root, key)) continue;
-        for (auto it = k.entries.begin(); it != k.entries.end(); ++it)
-            if (it->isValue && SameName(it->name, name)) {
-                k.entries.erase(it);
-                return Save(file, *store);
-            }
-        return false;
+        // A hand-written store may give a name twice; reads take the first, so every one goes, or
+        // the next would be read in its place.
+        const auto named = [name](const Entry& e) { return e.isValue && SameName(e.name, name); };
+        const auto gone = std::remove_if(k.entries.begin(), k.entries.end(), named);
+        if (gone == k.entries.end()) return false;
+        k.entries.erase(gone, k.entries.end());
+        return Save(file, *store);
     }
     return false;
 }

@@ -124,9 +124,10 @@ void CloseFd(int& fd)
 
 SingleInstance::~SingleInstance() { Release(); }
 
-bool SingleInstance::Acquire(const std::string& name, std::function<void()> onRaise)
+bool SingleInstance::Acquire(const std::string& name, std::function<void()> onRaise, std::string* error)
 {
     Release();
+    if (error) error->clear();
     const std::string base = BasePath(name);
     const std::string lockPath = base + ".lock";
 
@@ -134,8 +135,12 @@ bool SingleInstance::Acquire(const std::string& name, std::function<void()> onRa
     // lock nobody else can see: hold the lock only when the path still names the file we locked.
     for (int attempt = 0; attempt < 8 && mLockFd < 0; ++attempt) {
         const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) return false;
+        if (fd < 0) {
+            if (error) *error = "cannot open " + lockPath + ": " + std::strerror(errno);
+            return false;
+        }
         if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && error) *error = "cannot lock " + lockPath + ": " + std::strerror(errno);
             close(fd);
             return false;
         }
@@ -147,7 +152,10 @@ bool SingleInstance::Acquire(const std::string& name, std::function<void()> onRa
             close(fd);
         }
     }
-    if (mLockFd < 0) return false;
+    if (mLockFd < 0) {
+        if (error) *error = lockPath + " keeps being replaced";
+        return false;
+    }
     mLockPath = lockPath;
     mOnRaise = std::move(onRaise);
 

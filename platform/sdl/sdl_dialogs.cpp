@@ -6,6 +6,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Encoding.h"
+#include "platform/sdl/sdl_message_box.h"
 
 namespace platform {
 
@@ -34,6 +35,11 @@ public:
     BoxAnswer MessageBox(const std::string& textSjis, const std::string& captionSjis, BoxIcon icon,
                          BoxButtons buttons) override
     {
+        BoxAnswer answer = BoxAnswer::Ok;
+        if (ShowSdlMessageBox(gParent, textSjis, captionSjis, buttons, answer)) return answer;
+
+        // Without our own box (no font at all), SDL's. It is given no owner: with one it would open
+        // at twice the owner's position where no window manager frames the windows.
         const std::string text = SjisToUtf8Lossy(textSjis);
         const std::string caption = SjisToUtf8Lossy(captionSjis);
 
@@ -46,7 +52,7 @@ public:
 
         SDL_MessageBoxData data{};
         data.flags = IconFlags(icon) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-        data.window = gParent;
+        data.window = nullptr;
         data.title = caption.c_str();
         data.message = text.c_str();
         data.numbuttons = yesNo ? 2 : 1;

@@ -154,6 +154,9 @@ void SdlWindow::Present(const uint32_t* pixels, int width, int height, const std
     SDL_GetRendererOutputSize(mRenderer, &outW, &outH);
     PictureViewport v = PictureViewport::Fit(outW, outH);
     SDL_Rect dest{v.x, v.y, v.width, v.height};
+    // Nearest keeps every pixel sharp at a whole factor; at any other factor it would make some
+    // rows and columns twice as thick as their neighbours (glyph strokes most of all).
+    SDL_SetTextureScaleMode(mTexture, v.IsWholeScale() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
     SDL_RenderClear(mRenderer);
     SDL_RenderCopy(mRenderer, mTexture, nullptr, &dest);
@@ -167,6 +170,18 @@ Rect SdlWindow::GetDesktopRect() const
     SDL_Rect r{0, 0, 0, 0};
     if (SDL_GetDisplayBounds(display, &r) != 0) return Rect{0, 0, 0, 0};
     return Rect{r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
+std::vector<Rect> SdlWindow::GetDisplayRects() const
+{
+    std::vector<Rect> rects;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect r{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(i, &r) != 0 && SDL_GetDisplayBounds(i, &r) != 0) continue;
+        if (r.w > 0 && r.h > 0) rects.push_back(Rect{r.x, r.y, r.x + r.w, r.y + r.h});
+    }
+    return rects;
 }
 
 bool SdlWindow::GetDesktopMode(int& width, int& height, int& bitsPerPixel, int& refreshHz) const
@@ -187,8 +202,9 @@ bool SdlWindow::GetDesktopMode(int& width, int& height, int& bitsPerPixel, int& 
 void SdlWindow::Translate(const SDL_Event& event)
 {
     if (event.type == SDL_QUIT) {
-        // A termination request for the process: handled as the close box.
-        if (mWindow) mEvents.Post(msg::Close);
+        // The window system asks the process to end (signals are the platform's own, see
+        // TerminationSignals.h): a close that does not ask.
+        mEvents.Post(msg::Terminate, 0, 0);
         return;
     }
     if (event.type == SDL_MOUSEWHEEL) {

@@ -28,6 +28,7 @@ public:
     void SetTextInput(bool on) override;
     void Present(const uint32_t* pixels, int width, int height, const std::vector<Rect>& clip) override;
     Rect GetDesktopRect() const override;
+    std::vector<Rect> GetDisplayRects() const override;
     // Where the picture lies in the client area now.
     PictureViewport Viewport() const;
     bool GetDesktopMode(int& width, int& height, int& bitsPerPixel, int& refreshHz) const override;

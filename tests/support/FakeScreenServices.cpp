@@ -46,9 +46,21 @@ FakeScreenServices::FakeScreenServices() : sources(install.engine()), game(sourc
     EXPECT_TRUE(game.Initialize());
     game.SetImageCache(&images);
 
-    // In the order of the fields; each field has a type of its own, so a slip does not compile.
-    services = ScreenServices{&errors, &clock,  &sources, &images,  &input, &backBuffer, &flow,
-                              &sound,  &cursor, &options, &factory, &game,  &setups};
+    services = ScreenServices{.errors = &errors,
+                              .clock = &clock,
+                              .sources = &sources,
+                              .images = &images,
+                              .input = &input,
+                              .backBuffer = &backBuffer,
+                              .flow = &flow,
+                              .sound = &sound,
+                              .cursor = &cursor,
+                              .options = &options,
+                              .factory = &factory,
+                              .game = &game,
+                              .setups = &setups,
+                              .debug = &debug,
+                              .close = &close};
 }
 
 FakeScreenServices::~FakeScreenServices()

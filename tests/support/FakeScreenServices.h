@@ -3,7 +3,7 @@
 // stack. A test install (GameInstall: the headless platform, the six data sources as folders and a
 // first scenario) carries the real image cache, input, back buffer, game state and screen stack;
 // recorders stand in for what the main window itself provides (error boxes, the frame clock,
-// system sounds, the cursor, the options). The headless window is created, so the back buffer
+// system sounds, the cursor, the options, the end of the game). The headless window is created, so the back buffer
 // presents into it, and the random generator is seeded as the game's start-up seeds it. The factory starts empty: a
 // test registers the kinds it needs.
 #include <array>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/DataSources.h"
+#include "base/DebugPlugin.h"
 #include "base/ErrorReport.h"
 #include "base/FileJoin.h"
 #include "base/FrameClock.h"
@@ -20,6 +21,7 @@
 #include "graphics/SpriteCache.h"
 #include "scenario/SaveData.h"
 #include "screens/CursorSelect.h"
+#include "screens/GameClose.h"
 #include "screens/GameOptions.h"
 #include "screens/RootFlow.h"
 #include "screens/ScreenFactory.h"
@@ -63,11 +65,34 @@ public:
     std::vector<int> played;
 };
 
-// Keeps every cursor chosen, in order.
+// Keeps every cursor chosen, in order, and every entry of the cursor table set.
 class RecordingCursor : public ICursorSelect {
 public:
+    struct Entry {
+        int index;
+        std::string fileName;  // empty for the system-list form
+        int listIndex;         // -1 for the file form
+    };
     void ChangeCursor(int index) override { chosen.push_back(index); }
+    bool SetCursorList(int index, const char* fileName) override
+    {
+        entries.push_back(Entry{index, fileName, -1});
+        return true;
+    }
+    bool SetCursorListSystem(int index, int listIndex) override
+    {
+        entries.push_back(Entry{index, "", listIndex});
+        return true;
+    }
     std::vector<int> chosen;
+    std::vector<Entry> entries;
+};
+
+// Counts the requests to end the game.
+class RecordingClose : public IGameClose {
+public:
+    void PostQuit() override { ++quits; }
+    int quits = 0;
 };
 
 class FixedOptions : public IGameOptions {
@@ -96,6 +121,9 @@ public:
     CScreenFactory factory;
     ScreenSetups setups;
     CSaveData game;
+    RecordingClose close;
+    // Not loaded unless a test loads it.
+    CDebugPlugin debug;
     ScreenServices services;
     // Made for services; not initialised (its Initialize reads the first scenario).
     CRootFlow flow;

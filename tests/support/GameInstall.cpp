@@ -19,7 +19,8 @@ GameInstall::GameInstall()
     setenv("XDG_CONFIG_HOME", (dir_.native() + "/config").c_str(), 1);
     for (const char* s : {"DATA", "PXF", "PXS", "SE", "BGM", "VOICE"})
         archive_fixture::MakeDir(dir_.native() + "/" + s);
-    WriteScenario("START", "END\n");
+    // A first scenario that waits for ever, so that a game started over the install keeps running.
+    WriteScenario("START", "ATIMES -1\nAWAIT 0, 1995, 1996, 1997, 1998, 1999\n");
     // The title is the game's first screen: a game started over the install needs its pictures.
     title_fixture::PutTitle(native(), false);
     platform::RegistrySetString(platform::RegistryRoot::CurrentUser, "SOFTWARE\\pelorus", "InstPath", dir_.engine());

@@ -117,7 +117,7 @@ std::vector<int16_t> Oggdec(const std::string& oggBytes, std::string* error)
         return out;
     }
     const auto r = test_process::Run(
-        {{"oggdec", "-Q", "-R", "-b", "16", "-e", "0", "-s", "1", "-o", raw, in}, {}, "", ""});
+        {{"oggdec", "-Q", "-R", "-b", "16", "-e", "0", "-s", "1", "-o", raw, in}, {}, "", "", {}});
     if (r.exitCode != 0) {
         if (error) *error = "oggdec failed: " + r.err;
         return out;

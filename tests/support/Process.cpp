@@ -25,6 +25,7 @@ std::vector<std::string> MergedEnv(const Command& cmd)
         std::string key = kv.substr(0, kv.find('='));
         bool replaced = false;
         for (const auto& [k, v] : cmd.env) replaced = replaced || k == key;
+        for (const std::string& k : cmd.unset) replaced = replaced || k == key;
         if (!replaced) env.push_back(kv);
     }
     for (const auto& [k, v] : cmd.env) env.push_back(k + "=" + v);
@@ -117,19 +118,21 @@ Background::~Background()
 
 bool Background::Running()
 {
-    if (pid_ <= 0) return false;
-    int status = 0;
-    return waitpid(pid_, &status, WNOHANG) == 0;
+    if (pid_ <= 0 || exited_) return false;
+    // A child that ended is reaped here: its number may be reused, so it is never signalled again.
+    if (waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
+    return !exited_;
 }
 
-Result Background::Stop()
+Result Background::Stop(int signal)
 {
     Result r;
     if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        int status = 0;
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
-        Decode(status, r);
+        if (!exited_) {
+            kill(pid_, signal);
+            while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {}
+        }
+        Decode(status_, r);
         pid_ = -1;
     }
     r.out = ReadFile(outPath_);
@@ -137,6 +140,7 @@ Result Background::Stop()
     return r;
 }
 
+std::string Background::ReadOut() const { return ReadFile(outPath_); }
 std::string Background::ReadErr() const { return ReadFile(errPath_); }
 
 }  // namespace test_process

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include <csignal>
+
 #include <sys/types.h>
 
 namespace test_process {
@@ -21,6 +23,7 @@ struct Command {
     std::vector<std::pair<std::string, std::string>> env;  // set in the child, on top of ours
     std::string cwd;                                       // empty: ours
     std::string input;                                     // written to the child's standard input
+    std::vector<std::string> unset;                        // names taken out of the child's environment
 };
 
 // Runs to completion.
@@ -35,12 +38,15 @@ public:
     Background& operator=(const Background&) = delete;
 
     bool Running();
-    // Sends SIGTERM and waits; returns the result with both outputs.
-    Result Stop();
+    // Sends the signal (SIGTERM unless told) and waits; returns the result with both outputs.
+    Result Stop(int signal = SIGTERM);
+    std::string ReadOut() const;
     std::string ReadErr() const;
 
 private:
     pid_t pid_ = -1;
+    bool exited_ = false;  // reaped by Running
+    int status_ = 0;
     std::string outPath_;
     std::string errPath_;
 };

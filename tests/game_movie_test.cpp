@@ -1,0 +1,270 @@
+// A full-screen movie in the running game, headless: the movie screen made through the screen
+// factory plays a fixture of flat colours with sound (tests/data/make_movies.sh), in image mode at
+// the movie's rate and in window mode at the frame period, its frames reaching the window and the
+// frame dump, its sound the sound dump; then the game returns to the screen below. Colours and
+// samples come from the fixture's making and from ffmpeg's decode of it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame/App.h"
+#include "frame/MainWindow.h"
+#include "graphics/Overlap.h"
+#include "graphics/SpriteCache.h"
+#include "media/DIBMovie.h"
+#include "media/VideoPlayer.h"
+#include "platform/Services.h"
+#include "platform/headless/headless_window.h"
+#include "scenario/SaveData.h"
+#include "screens/MovieScreenParam.h"
+#include "screens/RootFlow.h"
+#include "screens/ScreenFactory.h"
+#include "support/MediaGame.h"
+#include "support/MovieFixture.h"
+#include "support/Process.h"
+
+namespace {
+
+using movie_fixture::kColours;
+using movie_fixture::kTolerance;
+
+constexpr size_t kPicturePixels = 800 * 600;
+
+// Which of the fixture's colours the pixels show, or -1.
+int ColourOf(const uint32_t* pixels, size_t count)
+{
+    for (int c = 0; c < 5; ++c)
+        if (movie_fixture::Deviation(pixels, count, kColours[c]) <= kTolerance) return c;
+    return -1;
+}
+
+// The dumped frames first .. first + count - 1, as ffmpeg decodes the PNG files (shrunk by its
+// nearest-pixel scaler: the pictures are flat), 40 x 30 pixels each.
+std::vector<std::vector<uint32_t>> DecodeDumpedFrames(const std::string& dir, int first, int count)
+{
+    const std::string out = dir + "/decoded.bgra";
+    test_process::Result r = test_process::Run(
+        {{"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-start_number", std::to_string(first),
+          "-i", dir + "/frame-%06d.png", "-frames:v", std::to_string(count), "-vf", "scale=40:30:flags=neighbor", "-f",
+          "rawvideo", "-pix_fmt", "bgra", out},
+         {},
+         "",
+         "",
+         {}});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string bytes = archive_fixture::ReadBytes(out);
+    std::vector<std::vector<uint32_t>> frames;
+    for (size_t at = 0; at + 40 * 30 * 4 <= bytes.size(); at += 40 * 30 * 4) {
+        frames.emplace_back(40 * 30);
+        std::memcpy(frames.back().data(), bytes.data() + at, 40 * 30 * 4);
+    }
+    return frames;
+}
+
+class MovieInTheGame : public media_game::MediaGameTest, public testing::WithParamInterface<bool> {
+protected:
+    void Prepare() override
+    {
+        install_.WriteFile("DATA/OPENING.MPG", movie_fixture::MovieBytes("flat_320x240_audio_tight.mpg"));
+        GameInstall::Window().SetDumpFolder(frames_.native());
+    }
+    archive_fixture::TempDir frames_;
+};
+
+TEST_P(MovieInTheGame, PlaysInTheFrameLoopWithItsColoursAndItsSound)
+{
+    const bool imageMode = GetParam();
+    CMainWindow* w = GetMainWindow();
+    ScreenServices& services = w->GetScreenServices();
+    CRootFlow* flow = services.flow;
+    CVideoPlayer* player = w->GetVideoPlayer();
+    platform::HeadlessWindow& window = GameInstall::Window();
+    Frames(3);
+    CDIBBaseScreen* below = flow->GetCurrentScreen();
+    ASSERT_NE(below, nullptr);
+    // The movie screen plays the movie at the music volume: full, so that its samples are the
+    // movie's own.
+    w->GetSaveData()->ConfigData.bgmVolume = 499;
+
+    MovieScreenParam param;
+    std::strcpy(param.file, "opening.mpg");
+    param.imageMode = imageMode ? 1 : 0;
+    OverlapParam cut;
+    cut.type = kOverlapBlt;
+    cut.timed.duration = 1;
+    ASSERT_TRUE(flow->ChangeScreen(&cut, nullptr, nullptr,
+                                   services.factory->Create(ScreenKind::Movie, services, below, param), true));
+
+    // The frame in which the movie starts shows its first picture.
+    uint64_t soundFrom = 0;
+    for (int i = 0; i < 10 && !player->IsPlay(); ++i) soundFrom = Frame();
+    ASSERT_TRUE(player->IsPlay());
+    const uint32_t startMs = platform::Get().clock->NowMs();
+    const int firstPresent = window.PresentCount();
+
+    // Every frame while the movie plays on: the picture the window shows and the clock's time.
+    struct Shown {
+        uint32_t ms;
+        int colour;
+        int present;
+    };
+    std::vector<Shown> shown{{0, ColourOf(window.Frame().data(), kPicturePixels), firstPresent}};
+    while (!player->IsFinished() && shown.size() < 200) {
+        Frames(1);
+        shown.push_back({platform::Get().clock->NowMs() - startMs, ColourOf(window.Frame().data(), kPicturePixels),
+                         window.PresentCount()});
+    }
+    ASSERT_TRUE(player->IsFinished());
+    const uint32_t movieMs = shown.back().ms;
+    const size_t frames = shown.size();
+    // Frames per second of the game's clock: the movie's 25 in image mode, at most 1000 / 30 in
+    // window mode; the loop never spins.
+    const double perSecond = 1000.0 * static_cast<double>(frames - 1) / movieMs;
+    if (imageMode) {
+        EXPECT_NEAR(perSecond, 25.0, 1.0);
+    } else {
+        EXPECT_NEAR(perSecond, 1000.0 / 30, 1.0);
+    }
+    for (size_t i = 0; i < frames; ++i) {
+        SCOPED_TRACE(testing::Message() << "frame " << i << " at " << shown[i].ms << " ms");
+        EXPECT_EQ(shown[i].present, firstPresent + static_cast<int>(i)) << "one present a frame";
+        if (imageMode && i < 25) {
+            // Every picture of the movie once, 40 ms apart.
+            EXPECT_EQ(shown[i].ms, 40 * i);
+            EXPECT_EQ(shown[i].colour, static_cast<int>(i / 5));
+        } else if (!imageMode) {
+            // The frame period; movie millisecond t shows picture t / 40.
+            EXPECT_EQ(shown[i].ms, 30 * i);
+            EXPECT_EQ(shown[i].colour, static_cast<int>(std::min<uint32_t>(shown[i].ms, 999) / 40 / 5));
+        }
+    }
+
+    // The movie screen stops the movie in the frame after its end; its sound stops where that
+    // frame began to mix.
+    uint64_t soundTo = 0;
+    for (int i = 0; i < 10 && player->IsPlay(); ++i) soundTo = Frame();
+    ASSERT_FALSE(player->IsPlay());
+
+    // The presented pictures are the dumped ones.
+    const std::vector<std::vector<uint32_t>> dumped = DecodeDumpedFrames(frames_.native(), firstPresent,
+                                                                         static_cast<int>(frames));
+    ASSERT_EQ(dumped.size(), frames);
+    for (size_t i = 0; i < frames; ++i) {
+        EXPECT_EQ(ColourOf(dumped[i].data(), dumped[i].size()), shown[i].colour) << "dumped frame " << i;
+    }
+
+    // Then the screen below comes back through black, and the window shows it again.
+    for (int i = 0; i < 200 && (flow->IsChanging() || flow->GetCurrentScreen() != below); ++i) Frames(1);
+    EXPECT_EQ(flow->GetCurrentScreen(), below);
+    EXPECT_FALSE(player->IsPlay());
+    EXPECT_FALSE(player->IsSetUp());
+    Frames(1);
+    EXPECT_TRUE(std::all_of(window.Frame().begin(), window.Frame().end(), [](uint32_t p) { return p == 0xFF000000u; }))
+        << "the black first screen";
+
+    // The sound: ffmpeg's decode of it, from the movie's start (its first sound lies within four
+    // pictures of the start) to the stop, every sample as it is; silence before and after.
+    const std::string bytes = movie_fixture::MovieBytes("flat_320x240_audio.s16");
+    std::vector<int16_t> reference(bytes.size() / 2);
+    std::memcpy(reference.data(), bytes.data(), reference.size() * 2);
+    const wav_file::Sound dump = EndAndReadDump();
+    const auto nonZero = [](int16_t s) { return s != 0; };
+    const auto silent = [&](size_t from, size_t to) {
+        return std::none_of(dump.samples.begin() + static_cast<std::ptrdiff_t>(from * 2),
+                            dump.samples.begin() + static_cast<std::ptrdiff_t>(to * 2), nonZero);
+    };
+    const size_t firstSound = static_cast<size_t>(std::find_if(reference.begin(), reference.end(), nonZero) -
+                                                  reference.begin());
+    ASSERT_LT(soundTo * 2, dump.samples.size());
+    ASSERT_LT(soundFrom, soundTo);
+    EXPECT_TRUE(silent(0, soundFrom)) << "silence before the movie";
+    EXPECT_TRUE(silent(soundTo, dump.samples.size() / 2)) << "silence after it";
+    const size_t firstMixed = static_cast<size_t>(
+        std::find_if(dump.samples.begin() + static_cast<std::ptrdiff_t>(soundFrom * 2), dump.samples.end(), nonZero) -
+        dump.samples.begin());
+    ASSERT_GE(firstMixed, firstSound);
+    const size_t soundStart = (firstMixed - firstSound) / 2;
+    ASSERT_GE(soundStart, soundFrom);
+    EXPECT_LE(soundStart - soundFrom, 160u * 441 / 10) << "the sound lags its pictures";
+    ASSERT_LT(soundStart, soundTo);
+    const size_t heard = std::min<size_t>(reference.size() / 2, soundTo - soundStart);
+    EXPECT_GE(heard, 44100u * 8 / 10) << "most of the movie's second of sound";
+    EXPECT_TRUE(std::equal(reference.begin(), reference.begin() + static_cast<std::ptrdiff_t>(heard * 2),
+                           dump.samples.begin() + static_cast<std::ptrdiff_t>(soundStart * 2)))
+        << "the movie's sound, sample for sample";
+}
+
+class MediaImagesInTheGame : public media_game::MediaGameTest {
+protected:
+    void Prepare() override { install_.WriteFile("DATA/OPENING.MPG", movie_fixture::MovieBytes("flat_320x240.mpg")); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Mode, MovieInTheGame, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Image" : "Window"; });
+
+// While the game is paused (the close question is up) no frame presents; a repaint then shows the
+// movie's picture where it stood, not the back buffer beneath it.
+TEST_P(MovieInTheGame, ARepaintWhilePausedShowsTheMovie)
+{
+    CMainWindow* w = GetMainWindow();
+    ScreenServices& services = w->GetScreenServices();
+    CVideoPlayer* player = w->GetVideoPlayer();
+    platform::HeadlessWindow& window = GameInstall::Window();
+    Frames(3);
+    MovieScreenParam param;
+    std::strcpy(param.file, "OPENING.MPG");
+    param.imageMode = GetParam() ? 1 : 0;
+    OverlapParam cut;
+    cut.type = kOverlapBlt;
+    cut.timed.duration = 1;
+    ASSERT_TRUE(services.flow->ChangeScreen(
+        &cut, nullptr, nullptr,
+        services.factory->Create(ScreenKind::Movie, services, services.flow->GetCurrentScreen(), param), true));
+    for (int i = 0; i < 40 && ColourOf(window.Frame().data(), kPicturePixels) != 2; ++i) Frames(1);
+    ASSERT_EQ(ColourOf(window.Frame().data(), kPicturePixels), 2);
+    ASSERT_TRUE(player->IsPlay());
+
+    w->PauseGame(true);
+    EXPECT_TRUE(player->IsPause());
+    const int presents = window.PresentCount();
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Pass());
+    EXPECT_EQ(window.PresentCount(), presents) << "a paused game presents nothing";
+    // The window is uncovered: its contents are gone until the repaint.
+    window.Present(std::vector<uint32_t>(kPicturePixels, 0xFF000000u).data(), 800, 600,
+                   {platform::Rect{0, 0, 800, 600}});
+    w->SendMsg(platform::msg::Paint);
+    EXPECT_EQ(window.PresentCount(), presents + 2);
+    EXPECT_EQ(ColourOf(window.Frame().data(), kPicturePixels), 2) << "the movie's picture, repainted";
+    w->PauseGame(false);
+    EXPECT_FALSE(player->IsPause());
+    Frames(40);
+    EXPECT_TRUE(player->IsFinished()) << "the movie played on to its end";
+}
+
+// A layer's movie: the game's image cache makes a movie image of a ".mpg" name from the DATA
+// source, showing the movie's pictures as the clock runs.
+TEST_F(MediaImagesInTheGame, TheImageCacheMakesMovieImagesFromData)
+{
+    CSpriteCache* images = GetMainWindow()->GetSpriteCache();
+    CDIBImage* image = images->Read("opening.mpg");
+    ASSERT_NE(image, nullptr);
+    auto* movie = dynamic_cast<CDIBMovie*>(image);
+    ASSERT_NE(movie, nullptr);
+    EXPECT_STREQ(movie->GetClassName(), "CDIBMovie");
+    EXPECT_EQ(image->GetWidth(), 320);
+    EXPECT_EQ(image->GetHeight(), 240);
+    EXPECT_EQ(movie_fixture::ColourIndex(*image), 0);
+    // 500 ms of the clock later the movie shows picture 12 (colour 2).
+    GameInstall::Clock().Advance(500);
+    movie->ResetMove();
+    movie->Move(30);
+    EXPECT_EQ(movie_fixture::ColourIndex(*image), 2);
+    images->Free(image);
+    EXPECT_EQ(images->Read("missing.mpg"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// The game in a real SDL window on a virtual X server (Xvfb): with a sound driver that cannot
+// open it plays on silently without an error box, and a full-screen movie keeps the frame loop
+// paced in both display modes (frames counted per second of the game's clock). Each case runs
+// this test program again under xvfb-run, where the child test of the same name does the work
+// with the SDL backend, the real clock and message boxes recorded instead of shown.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "frame/App.h"
+#include "frame/MainWindow.h"
+#include "graphics/Overlap.h"
+#include "media/VideoPlayer.h"
+#include "platform/Services.h"
+#include "screens/DIBBaseScreen.h"
+#include "screens/MovieScreenParam.h"
+#include "screens/RootFlow.h"
+#include "screens/ScreenFactory.h"
+#include "support/GameInstall.h"
+#include "support/MovieFixture.h"
+#include "support/Process.h"
+#include "support/SoundRig.h"
+
+namespace {
+
+constexpr char kChildVariable[] = "PELORUS_XVFB_CHILD";
+
+bool OnPath(const char* program)
+{
+    test_process::Command which;
+    which.args = {"sh", "-c", std::string("command -v ") + program};
+    return test_process::Run(which).exitCode == 0;
+}
+
+// Runs the child test under xvfb-run on a 24-bit screen large enough for window play.
+test_process::Result RunChild(const std::string& test, const std::string& audioDriver)
+{
+    char self[PATH_MAX] = {};
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    EXPECT_GT(n, 0);
+    test_process::Command cmd;
+    cmd.args = {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", self, "--gtest_filter=GameOnAnXDisplayChild." + test};
+    cmd.env = {{kChildVariable, "1"},
+               {"SDL_AUDIODRIVER", audioDriver},
+               // The X libraries keep caches until the process ends.
+               {"ASAN_OPTIONS", "detect_leaks=0"}};
+    return test_process::Run(cmd);
+}
+
+class GameOnAnXDisplay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!OnPath("xvfb-run") || !OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is missing (Debian packages xvfb, xauth)";
+    }
+    // The child ran its test and it passed (a skipped child would not say PASSED for one test).
+    static void ExpectPassed(const test_process::Result& r)
+    {
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out << r.err;
+    }
+};
+
+TEST_F(GameOnAnXDisplay, ASoundOutputThatCannotOpenPlaysOnSilently)
+{
+    const test_process::Result r = RunChild("PlaysOnWithoutSoundOutput", "nonexistent");
+    ExpectPassed(r);
+    // One line says why, and nothing else about sound.
+    const size_t line = r.err.find("sound: no audio output (");
+    EXPECT_NE(line, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("sound:", line + 1), std::string::npos) << r.err;
+}
+
+TEST_F(GameOnAnXDisplay, AMovieKeepsTheFrameLoopPacedInBothModes)
+{
+    // SDL's dummy driver: a real SDL sound output that plays in real time into nothing.
+    ExpectPassed(RunChild("PlaysAMoviePaced", "dummy"));
+}
+
+// The children: a game over a test install, on the SDL backend that xvfb-run's display allows.
+class GameOnAnXDisplayChild : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv(kChildVariable)) GTEST_SKIP() << "run by GameOnAnXDisplay under xvfb-run";
+        install_ = std::make_unique<GameInstall>();
+        install_->WriteFile("BGM/TRACK.OGG", MakeOggSound(44100, 2, 44100).file);
+        install_->WriteFile("DATA/OPENING.MPG", movie_fixture::MovieBytes("flat_320x240_audio.mpg"));
+        platform::Uninstall();
+        platform::Services services;
+        std::string error;
+        ASSERT_TRUE(platform::MakeSdlServices(services, error)) << error;
+        auto dialogs = std::make_unique<platform::RecordingDialogs>();
+        dialogs_ = dialogs.get();
+        services.dialogs = std::move(dialogs);
+        platform::Install(std::move(services));
+        // The install's first scenario, which waits for ever, in the title's place.
+        SetStartScenario("START");
+        ASSERT_TRUE(InitApp());
+    }
+    void TearDown() override
+    {
+        if (!install_) return;
+        ReleaseApp();
+        SetStartScenario("");
+        install_.reset();
+    }
+
+    // One pass of the message loop; false after the quit.
+    static bool Pass()
+    {
+        platform::Message m;
+        if (platform::Get().events->Peek(m)) {
+            if (m.id == platform::msg::Quit) return false;
+            if (GetMainWindow()) GetMainWindow()->SendMsg(m.id, m.wParam, m.lParam);
+        }
+        if (GetMainWindow()) GetMainWindow()->OnIdle();
+        return true;
+    }
+    static void Frames(int n)
+    {
+        const uint32_t until = GetMainWindow()->GetFramesRun() + static_cast<uint32_t>(n);
+        while (GetMainWindow()->GetFramesRun() < until) ASSERT_TRUE(Pass());
+    }
+    // Closes as the player does; the recorded question answers yes.
+    static void Close()
+    {
+        platform::Get().events->Post(platform::msg::Close);
+        for (int i = 0; i < 1000 && Pass(); ++i) {}
+    }
+
+    std::unique_ptr<GameInstall> install_;
+    platform::RecordingDialogs* dialogs_ = nullptr;
+};
+
+TEST_F(GameOnAnXDisplayChild, PlaysOnWithoutSoundOutput)
+{
+    CMainWindow* w = GetMainWindow();
+    ASSERT_NE(w->GetDSound(), nullptr);
+    EXPECT_EQ(w->GetDSound()->GetDevice()->Name(), "null");
+    EXPECT_FALSE(w->GetDSound()->GetFallbackReason().empty());
+    Frames(3);
+    // The music loads and plays, silently.
+    ASSERT_TRUE(w->GetBGMBuffer()->Read("TRACK"));
+    ASSERT_TRUE(w->GetBGMBuffer()->Play(0, true));
+    Frames(30);
+    EXPECT_TRUE(w->GetBGMBuffer()->IsPlay());
+    EXPECT_TRUE(w->GetBGMBuffer()->CheckPlaying("TRACK"));
+    Close();
+    ASSERT_EQ(dialogs_->Records().size(), 1u);
+    EXPECT_EQ(dialogs_->Records()[0].buttons, platform::BoxButtons::YesNo) << "only the close question";
+}
+
+TEST_F(GameOnAnXDisplayChild, PlaysAMoviePaced)
+{
+    CMainWindow* w = GetMainWindow();
+    ScreenServices& services = w->GetScreenServices();
+    CRootFlow* flow = services.flow;
+    CVideoPlayer* player = w->GetVideoPlayer();
+    platform::Clock& clock = *platform::Get().clock;
+    EXPECT_EQ(w->GetDSound()->GetDevice()->Name(), "sdl:dummy");
+    Frames(3);
+    CDIBBaseScreen* below = flow->GetCurrentScreen();
+    for (bool imageMode : {true, false}) {
+        SCOPED_TRACE(imageMode ? "image mode" : "window mode");
+        MovieScreenParam param;
+        std::strcpy(param.file, "OPENING.MPG");
+        param.imageMode = imageMode ? 1 : 0;
+        OverlapParam cut;
+        cut.type = kOverlapBlt;
+        cut.timed.duration = 1;
+        ASSERT_TRUE(flow->ChangeScreen(&cut, nullptr, nullptr,
+                                       services.factory->Create(ScreenKind::Movie, services, below, param), true));
+        for (int i = 0; i < 10 && !player->IsPlay(); ++i) Frames(1);
+        ASSERT_TRUE(player->IsPlay());
+        const uint32_t frames0 = w->GetFramesRun();
+        const uint32_t start = clock.NowMs();
+        uint64_t passes = 0;
+        while (player->IsPlay() && !player->IsFinished() && clock.NowMs() - start < 5000) {
+            ASSERT_TRUE(Pass());
+            ++passes;
+        }
+        EXPECT_TRUE(player->IsFinished());
+        const uint32_t ms = clock.NowMs() - start;
+        const uint32_t frames = w->GetFramesRun() - frames0;
+        const double perSecond = 1000.0 * frames / std::max<uint32_t>(ms, 1);
+        RecordProperty(imageMode ? "image_fps" : "window_fps", std::to_string(perSecond));
+        // The movie lasts a second; the loop ran, at the movie's 25 pictures a second in image
+        // mode, at most a frame each 30 ms in window mode, never spinning.
+        EXPECT_GE(ms, 900u);
+        EXPECT_GE(frames, 5u);
+        EXPECT_LE(perSecond, imageMode ? 27.0 : 1000.0 / 30 + 0.5) << frames << " frames in " << ms << " ms";
+        EXPECT_LE(passes, 4u * frames + 50) << "the message loop waits between frames";
+        for (int i = 0; i < 300 && (flow->IsChanging() || flow->GetCurrentScreen() != below); ++i) Frames(1);
+        ASSERT_EQ(flow->GetCurrentScreen(), below);
+    }
+    Close();
+    EXPECT_EQ(dialogs_->Records().size(), 1u) << "no box but the close question";
+}
+
+}  // namespace
