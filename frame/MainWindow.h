@@ -23,14 +23,17 @@
 #include "media/VoiceBuffer.h"
 #include "platform/Cursors.h"
 #include "platform/WavWriter.h"
+#include "screens/BGMBufferPlayer.h"
 #include "screens/CursorSelect.h"
 #include "screens/DisplayMode.h"
 #include "screens/GameClose.h"
 #include "screens/GameOptions.h"
+#include "screens/SEBufferPlayer.h"
 #include "screens/ScreenFactory.h"
 #include "screens/ScreenServices.h"
 #include "screens/ScreenSetups.h"
 #include "screens/SystemSound.h"
+#include "screens/VoiceBufferPlayer.h"
 
 class CRootFlow;
 class CScreenSurface;
@@ -228,6 +231,10 @@ private:
     std::unique_ptr<CBGMBuffer> mpBGMBuffer;
     std::unique_ptr<CBGMFlowMusic> mpFlowMusic;
     std::unique_ptr<CVoiceBuffer> mpVoiceBuffer;
+    // The players as the screens are handed them.
+    std::unique_ptr<CSEBufferPlayer> mpEffectPlayer;
+    std::unique_ptr<CBGMBufferPlayer> mpMusicPlayer;
+    std::unique_ptr<CVoiceBufferPlayer> mpVoicePlayer;
     std::unique_ptr<CVideoPlayer> mpVideoPlayer;
     bool mPaused = false;
     int mPauseCount = 0;

@@ -66,6 +66,8 @@ bool CMainWindow::CreateMediaServices()
     if (!config.seOn) mpSEBuffer->SetMute(true);
     mpSEBuffer->SetVolume(config.seVolume);
     if (mSystemSE) mSystemSound.Load(mpSEBuffer.get(), kSystemSoundNames);
+    mpEffectPlayer = std::make_unique<CSEBufferPlayer>(*mpSEBuffer);
+    mScreenServices.effects = mpEffectPlayer.get();
 
     // 13. Music, which the screen changes play, sinking under voices when BGMSmallVolume is set.
     mpBGMBuffer = std::make_unique<CBGMBuffer>();
@@ -74,12 +76,16 @@ bool CMainWindow::CreateMediaServices()
     mpBGMBuffer->SetVolume(config.bgmVolume);
     mpBGMBuffer->SetSmallVolumeSetting([this] { return mBGMSmallVolume; });
     mpFlowMusic = std::make_unique<CBGMFlowMusic>(*mpBGMBuffer);
+    mpMusicPlayer = std::make_unique<CBGMBufferPlayer>(*mpBGMBuffer);
+    mScreenServices.music = mpMusicPlayer.get();
 
     // 14. Voices.
     mpVoiceBuffer = std::make_unique<CVoiceBuffer>();
     if (!mpVoiceBuffer->Initialize(device, mpFileJoin[DS_VOICE].get())) return false;
     if (!config.voiceOn) mpVoiceBuffer->SetMute(true);
     mpVoiceBuffer->SetVolume(config.voiceVolume);
+    mpVoicePlayer = std::make_unique<CVoiceBufferPlayer>(*mpVoiceBuffer);
+    mScreenServices.voice = mpVoicePlayer.get();
 
     // 15. The full-screen movie player, showing its frames in this window. Plain movie names are
     // taken from the install folder, where the game's files are.
@@ -112,10 +118,16 @@ void CMainWindow::DeleteMediaServices()
     // that waits for the mix), and nothing pumps the device meanwhile.
     mScreenServices.video = nullptr;
     mpVideoPlayer.reset();
+    mScreenServices.voice = nullptr;
+    mpVoicePlayer.reset();
     mpVoiceBuffer.reset();
     mpFlowMusic.reset();
+    mScreenServices.music = nullptr;
+    mpMusicPlayer.reset();
     mpBGMBuffer.reset();
     mSystemSound.Release();
+    mScreenServices.effects = nullptr;
+    mpEffectPlayer.reset();
     mpSEBuffer.reset();
     if (mpDSound) {
         if (platform::AudioDevice* device = mpDSound->GetDevice()) device->SetDumpSink(nullptr);

@@ -28,6 +28,7 @@
 #include "screens/SEBufferPlayer.h"
 #include "screens/ScreenFactory.h"
 #include "support/ControlFixture.h"
+#include "support/MediaGame.h"
 #include "support/OggFixture.h"
 #include "support/ScreenRecorders.h"
 #include "support/SoundRig.h"
@@ -564,6 +565,62 @@ TEST_F(OptionScreenInTheGame, TheDisplayButtonsSwitchTheMainWindow)
     click(CDIBOptionScreen::kWndModeId);
     EXPECT_FALSE(w->IsFullScreen());
     EXPECT_EQ(services.game->ConfigData.fullScreen, 0);
+}
+
+// In the running game with its sound dumped: the test buttons sound the test sounds of the SE and
+// VOICE sources through the game's own players, and nothing sounds before them.
+class OptionScreenSoundsInTheGame : public media_game::MediaGameTest {
+protected:
+    void Prepare() override
+    {
+        PutOptionPictures(install_);
+        install_.WriteFile("SE/TEST.OGG", MakeOggSound(22050, 1, 4410).file);
+        install_.WriteFile("VOICE/TEST.OGG", MakeOggSound(44100, 2, 8820).file);
+    }
+    static void Click(int id)
+    {
+        GameInstall::Input().SetPointer(kPlaces[id][0] + kButtonW / 2, kPlaces[id][1] + 10);
+        Frames(1);
+        GameInstall::Input().SetKey(platform::key::LButton, true);
+        Frames(1);
+        GameInstall::Input().SetKey(platform::key::LButton, false);
+        Frames(2);
+    }
+};
+
+TEST_F(OptionScreenSoundsInTheGame, TheTestButtonsSoundThroughTheGamesPlayers)
+{
+    ScreenServices& services = GetMainWindow()->GetScreenServices();
+    CRootFlow* flow = services.flow;
+    for (int i = 0; i < 10 && (flow->IsChanging() || !flow->HasCurrentScreen()); ++i) Frames(1);
+    std::unique_ptr<CDIBBaseScreen> option = services.factory->Create(ScreenKind::Option, services,
+                                                                      flow->GetCurrentScreen(), ScreenParam{});
+    ASSERT_NE(option, nullptr);
+    CDIBBaseScreen* raw = option.get();
+    OverlapParam cut;
+    cut.type = kOverlapBlt;
+    cut.timed.duration = 1;
+    ASSERT_TRUE(flow->ChangeScreen(&cut, nullptr, nullptr, std::move(option), true));
+    for (int i = 0; i < 10 && flow->GetCurrentScreen() != raw; ++i) Frames(1);
+    ASSERT_EQ(flow->GetCurrentScreen(), raw);
+    Frames(5);
+    const uint64_t quiet = FramesMixed();
+    Click(CDIBOptionScreen::kSETestId);
+    const uint64_t effect = FramesMixed();
+    Frames(20);
+    Click(CDIBOptionScreen::kVoiceTestId);
+    const uint64_t voice = FramesMixed();
+    Frames(20);
+    const wav_file::Sound dump = EndAndReadDump();
+    const auto peak = [&dump](uint64_t from, uint64_t to) {
+        int p = 0;
+        for (uint64_t i = 2 * from; i < 2 * to && i < dump.samples.size(); ++i)
+            p = std::max(p, std::abs(static_cast<int>(dump.samples[i])));
+        return p;
+    };
+    EXPECT_EQ(peak(0, quiet), 0);
+    EXPECT_GT(peak(effect - 2000, effect + 4000), 1000) << "the effect test";
+    EXPECT_GT(peak(voice, voice + 8000), 1000) << "the voice test";
 }
 
 }  // namespace
