@@ -56,6 +56,8 @@ public:
     class QuietCursor : public ICursorSelect {
     public:
         void ChangeCursor(int) override {}
+        bool SetCursorList(int, const char*) override { return false; }
+        bool SetCursorListSystem(int, int) override { return false; }
     };
     class FixedOptions : public IGameOptions {
     public:
