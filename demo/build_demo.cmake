@@ -3,7 +3,8 @@
 # sources use different layouts so that all three are exercised by the demo. Member names must fit
 # their layout: at most 12 bytes in SE and BGM (VX2ARC10), 19 in PXF and VOICE (PXCFILE); DATA and
 # PXS (QVPAK, which has names like "SCENELIST.PXS") take any length.
-# Called with -DPELORUS_DATA=<tool> -DSRC=<demo/src> -DOUT=<install folder>.
+# Called with -DPELORUS_DATA=<tool> -DSRC=<demo/src> -DOUT=<install folder>, and optionally
+# -DPYTHON=<python3> -DPICTURES=<make_pictures.py> and -DFFMPEG=<ffmpeg>.
 set(layout_DATA qvpak)
 set(layout_PXF pxcfile)
 set(layout_PXS qvpak)
@@ -16,9 +17,64 @@ file(MAKE_DIRECTORY ${OUT})
 # the same name with .PXS; every other file is packed as it is.
 set(work ${OUT}/../work)
 file(REMOVE_RECURSE ${work})
+
+# The screens' pictures are drawn by make_pictures.py (-DPYTHON, -DPICTURES): its PNG files become
+# PXF members through pelorus-data pxf-encode, its hit maps DATA members.
+foreach(source DATA PXF PXS SE BGM VOICE)
+  set(generated_${source})
+endforeach()
+if(PYTHON AND PICTURES)
+  set(drawn ${work}/drawn)
+  execute_process(COMMAND ${PYTHON} ${PICTURES} ${drawn} RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "demo: drawing the pictures failed")
+  endif()
+  file(MAKE_DIRECTORY ${work}/PXF)
+  file(GLOB pngs ${drawn}/PXF/*.png)
+  foreach(png ${pngs})
+    get_filename_component(stem ${png} NAME_WE)
+    set(cells)
+    if(EXISTS ${drawn}/PXF/${stem}.cells)
+      set(cells --cells ${drawn}/PXF/${stem}.cells)
+    endif()
+    execute_process(COMMAND ${PELORUS_DATA} pxf-encode ${png} ${work}/PXF/${stem}.PXF ${cells} --encoding rlx
+                    RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+      message(FATAL_ERROR "demo: encoding ${stem} failed")
+    endif()
+    list(APPEND generated_PXF ${work}/PXF/${stem}.PXF)
+  endforeach()
+  file(GLOB maps ${drawn}/DATA/*.BMP)
+  list(APPEND generated_DATA ${maps})
+endif()
+
+# The option screen's test sounds and the title music, made by ffmpeg (-DFFMPEG) from tones.
+if(FFMPEG)
+  set(sounds
+    "SE|TEST.OGG|sine=frequency=880:duration=0.35|afade=t=out:st=0.05:d=0.3"
+    "VOICE|TEST.OGG|sine=frequency=330:duration=0.8|vibrato=f=6:d=0.5,afade=t=out:st=0.5:d=0.3"
+    "BGM|M01.OGG|sine=frequency=220:duration=8|tremolo=f=0.5:d=0.6")
+  foreach(entry ${sounds})
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 source)
+    list(GET parts 1 name)
+    list(GET parts 2 tone)
+    list(GET parts 3 filter)
+    file(MAKE_DIRECTORY ${work}/${source})
+    execute_process(COMMAND ${FFMPEG} -nostdin -hide_banner -loglevel error -y -f lavfi -i ${tone} -af ${filter}
+                            -ac 1 -ar 22050 -c:a libvorbis -q:a 2 -fflags +bitexact -flags +bitexact
+                            ${work}/${source}/${name}
+                    RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+      message(FATAL_ERROR "demo: making ${source}/${name} failed")
+    endif()
+    list(APPEND generated_${source} ${work}/${source}/${name})
+  endforeach()
+endif()
+
 foreach(source DATA PXF PXS SE BGM VOICE)
   file(GLOB files LIST_DIRECTORIES false ${SRC}/${source}/*)
-  set(members)
+  set(members ${generated_${source}})
   foreach(f ${files})
     if(f MATCHES "\\.txt$")
       get_filename_component(stem ${f} NAME_WE)

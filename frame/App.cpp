@@ -20,6 +20,7 @@ namespace {
 
 std::string gInstallFolder;
 std::string gIniPath;
+std::string gStartScenario;
 // The application object: the one main window of the process.
 std::unique_ptr<CMainWindow> gApp;
 std::unique_ptr<platform::SingleInstance> gInstance;
@@ -30,6 +31,25 @@ CMainWindow* GetMainWindow() { return gApp.get(); }
 
 const std::string& GetInstallFolder() { return gInstallFolder; }
 const std::string& GetIniPath() { return gIniPath; }
+const std::string& GetStartScenario() { return gStartScenario; }
+void SetStartScenario(const std::string& name) { gStartScenario = name; }
+
+bool IsStartScenarioName(const std::string& name)
+{
+    AddExecLog("IsStartScenarioName");
+    if (name.empty() || name.size() > 255 || name[0] == '-' || name.find("..") != std::string::npos) return false;
+    // A trail byte 0x5C of a double-byte character is no backslash.
+    for (size_t i = 0; i < name.size();) {
+        const uint8_t c = static_cast<uint8_t>(name[i]);
+        if (platform::IsSjisLeadByte(c) && i + 1 < name.size()) {
+            i += 2;
+            continue;
+        }
+        if (c == '/' || c == '\\') return false;
+        ++i;
+    }
+    return true;
+}
 
 void AddBackslash(std::string& path)
 {
@@ -103,6 +123,7 @@ void ReleaseApp()
 int WinMain(const GameOptions& options)
 {
     platform::Services& services = platform::Get();
+    SetStartScenario(options.startScenario);
 
     // 1-2. One instance of a game (an install folder): a second start raises the first and ends.
     // Headless runs have no window to raise and take no lock, so that tests and scripts can run

@@ -13,6 +13,8 @@ struct GameOptions {
     // Test support: make frame number faultFrame fail with faultKind ("segv", "fpe", "throw").
     uint32_t faultFrame = 0;
     std::string faultKind;
+    // game --start: the scenario that starts in place of the title (a new game); empty: the title.
+    std::string startScenario;
 };
 
 // Runs the game; returns the process exit code. The platform services must be installed.
@@ -28,6 +30,13 @@ CMainWindow* GetMainWindow();
 // Program-wide values set by InitApp (engine paths: Shift-JIS, '\' separators).
 const std::string& GetInstallFolder();
 const std::string& GetIniPath();
+// The scenario of game --start, set by WinMain (tests that start the game themselves set it before
+// InitApp); empty for the title.
+const std::string& GetStartScenario();
+void SetStartScenario(const std::string& name);
+// A name game --start takes (Shift-JIS): a member of the scenario source, 1 to 255 bytes, with no
+// folder in it (no '/', '\' or "..", double-byte characters walked as one) and no leading '-'.
+bool IsStartScenarioName(const std::string& name);
 // Adds a backslash unless the text ends with one; the last character is found walking double-byte
 // characters as one, so a trail byte 0x5C is no backslash. Empty text stays empty.
 void AddBackslash(std::string& path);

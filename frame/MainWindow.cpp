@@ -20,6 +20,8 @@
 #include "scenario/SaveData.h"
 #include "screens/DIBBaseScreen.h"
 #include "screens/DIBConfScreen.h"
+#include "screens/DIBOptionScreen.h"
+#include "screens/DIBTitleScreen.h"
 #include "screens/RootFlow.h"
 
 namespace {
@@ -65,7 +67,8 @@ CMainWindow::CMainWindow()
                       .factory = &mScreenFactory,
                       .setups = &mScreenSetups,
                       .debug = &mDebugPlugin,
-                      .close = this}
+                      .close = this,
+                      .display = this}
 {
     RegisterScreenKinds(mScreenFactory);
 }
@@ -215,11 +218,18 @@ std::unique_ptr<CDIBBaseScreen> CMainWindow::GetStartGameScreen()
 {
     AddExecLog("CMainWindow::GetStartGameScreen");
     // The screens' setup readers, in their order (their results are not tested); then the title
-    // screen is made. Until the game has its own title screen, the first scenario runs first.
-    CDIBConfScreen::SetupStatic(mScreenSetups.conf, mpFileJoin[DS_PXS].get());
-    SnrScreenParam start;
-    std::snprintf(start.file, sizeof start.file, "START");
-    return mScreenFactory.Create(ScreenKind::Scenario, mScreenServices, nullptr, start);
+    // screen is made, its opening first.
+    CFileJoin* scenarios = mpFileJoin[DS_PXS].get();
+    CDIBTitleScreen::SetupStatic(mScreenSetups.title, scenarios);
+    CDIBConfScreen::SetupStatic(mScreenSetups.conf, scenarios);
+    CDIBOptionScreen::SetupStatic(mScreenSetups.option, scenarios);
+    if (!GetStartScenario().empty()) {
+        // A new game of the named scenario, as the title's Start begins one.
+        mpSaveData->sceneReplay = 0;
+        const SnrScreenParam start = CDIBTitleScreen::MakeStartParam(mScreenSetups.title, GetStartScenario().c_str());
+        return mScreenFactory.Create(ScreenKind::Scenario, mScreenServices, nullptr, start);
+    }
+    return mScreenFactory.Create(ScreenKind::Title, mScreenServices, nullptr, TitleScreenParam{});
 }
 
 void CMainWindow::StartGame()

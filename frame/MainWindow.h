@@ -24,13 +24,17 @@
 #include "media/VoiceBuffer.h"
 #include "platform/Cursors.h"
 #include "platform/WavWriter.h"
+#include "screens/BGMBufferPlayer.h"
 #include "screens/CursorSelect.h"
+#include "screens/DisplayMode.h"
 #include "screens/GameClose.h"
 #include "screens/GameOptions.h"
+#include "screens/SEBufferPlayer.h"
 #include "screens/ScreenFactory.h"
 #include "screens/ScreenServices.h"
 #include "screens/ScreenSetups.h"
 #include "screens/SystemSound.h"
+#include "screens/VoiceBufferPlayer.h"
 
 class CRootFlow;
 class CScreenSurface;
@@ -47,7 +51,8 @@ class CMainWindow : public CAppBaseWindow,
                     public ICursorSelect,
                     public IGameOptions,
                     public IGameClose,
-                    public IVideoOutput {
+                    public IVideoOutput,
+                    public IDisplayMode {
 public:
     CMainWindow();
     ~CMainWindow() override;
@@ -107,7 +112,9 @@ public:
     intptr_t OnTerminate(uintptr_t signal);
 
     int GetFrameTick() const override { return mFrameTick; }
-    bool IsFullScreen() const { return mFullScreen; }
+    bool IsFullScreen() const override { return mFullScreen; }
+    // The option screen's switch: message 0x600, handled before this returns.
+    void SendDisplayMode(bool fullScreen) override { SendMsg(0x600, fullScreen ? 1 : 0, 0); }
     bool IsForcedClose() const { return mForcedClose; }
     // The screen manager or the first screen could not be made: the game closes at once and ends
     // with the failed start's exit code.
@@ -154,7 +161,8 @@ public:
 private:
     bool ProbeDisplay();
     void FailStart();
-    // Runs the screens' setup readers and makes the first screen; null when it cannot be made.
+    // Runs the screens' setup readers and makes the first screen (the title, or the scenario that
+    // game --start names); null when it cannot be made.
     std::unique_ptr<CDIBBaseScreen> GetStartGameScreen();
     // Deletes the game state and the services in their fixed order (what exists of them).
     void DeleteServices();
@@ -229,6 +237,10 @@ private:
     std::unique_ptr<CBGMBuffer> mpBGMBuffer;
     std::unique_ptr<CBGMFlowMusic> mpFlowMusic;
     std::unique_ptr<CVoiceBuffer> mpVoiceBuffer;
+    // The players as the screens are handed them.
+    std::unique_ptr<CSEBufferPlayer> mpEffectPlayer;
+    std::unique_ptr<CBGMBufferPlayer> mpMusicPlayer;
+    std::unique_ptr<CVoiceBufferPlayer> mpVoicePlayer;
     std::unique_ptr<CVideoPlayer> mpVideoPlayer;
     // The players as the save files see them, handed to the game state.
     std::unique_ptr<CSaveSoundPlayers> mpSaveSound;

@@ -69,6 +69,8 @@ bool CMainWindow::CreateMediaServices()
     if (!config.seOn) mpSEBuffer->SetMute(true);
     mpSEBuffer->SetVolume(config.seVolume);
     if (mSystemSE) mSystemSound.Load(mpSEBuffer.get(), kSystemSoundNames);
+    mpEffectPlayer = std::make_unique<CSEBufferPlayer>(*mpSEBuffer);
+    mScreenServices.effects = mpEffectPlayer.get();
 
     // 13. Music, which the screen changes play, sinking under voices when BGMSmallVolume is set.
     mpBGMBuffer = std::make_unique<CBGMBuffer>();
@@ -77,6 +79,8 @@ bool CMainWindow::CreateMediaServices()
     mpBGMBuffer->SetVolume(config.bgmVolume);
     mpBGMBuffer->SetSmallVolumeSetting([this] { return mBGMSmallVolume; });
     mpFlowMusic = std::make_unique<CBGMFlowMusic>(*mpBGMBuffer);
+    mpMusicPlayer = std::make_unique<CBGMBufferPlayer>(*mpBGMBuffer);
+    mScreenServices.music = mpMusicPlayer.get();
 
     // 14. Voices.
     mpVoiceBuffer = std::make_unique<CVoiceBuffer>();
@@ -86,6 +90,8 @@ bool CMainWindow::CreateMediaServices()
     // A saved game keeps what the music and effect players play and puts it back when loaded.
     mpSaveSound = std::make_unique<CSaveSoundPlayers>(*mpBGMBuffer, *mpSEBuffer, *mpVoiceBuffer);
     mpSaveData->SetSoundPlayers(mpSaveSound->Get());
+    mpVoicePlayer = std::make_unique<CVoiceBufferPlayer>(*mpVoiceBuffer);
+    mScreenServices.voice = mpVoicePlayer.get();
 
     // 15. The full-screen movie player, showing its frames in this window. Plain movie names are
     // taken from the install folder, where the game's files are.
@@ -120,10 +126,16 @@ void CMainWindow::DeleteMediaServices()
     mpVideoPlayer.reset();
     if (mpSaveData) mpSaveData->SetSoundPlayers({});
     mpSaveSound.reset();
+    mScreenServices.voice = nullptr;
+    mpVoicePlayer.reset();
     mpVoiceBuffer.reset();
     mpFlowMusic.reset();
+    mScreenServices.music = nullptr;
+    mpMusicPlayer.reset();
     mpBGMBuffer.reset();
     mSystemSound.Release();
+    mScreenServices.effects = nullptr;
+    mpEffectPlayer.reset();
     mpSEBuffer.reset();
     if (mpDSound) {
         if (platform::AudioDevice* device = mpDSound->GetDevice()) device->SetDumpSink(nullptr);

@@ -9,6 +9,9 @@
 #include "screens/DIBBlankScreen.h"
 #include "screens/DIBConfScreen.h"
 #include "screens/DIBMovieScreen.h"
+#include "screens/DIBOptionScreen.h"
+#include "screens/DIBSelectScreen.h"
+#include "screens/DIBTitleScreen.h"
 #include "screens/ScreenFactory.h"
 #include "screens/ScreenServices.h"
 
@@ -54,6 +57,9 @@ void RegisterScreenKinds(CScreenFactory& factory)
     AddExecLog("RegisterScreenKinds");
     factory.Register(ScreenKind::Confirmation, MakeConfirmation);
     factory.Register(ScreenKind::Blank, MakeBlank);
+    factory.Register(ScreenKind::Title, CDIBTitleScreen::Make);
+    factory.Register(ScreenKind::Option, CDIBOptionScreen::Make);
+    factory.Register(ScreenKind::Selection, CDIBSelectScreen::Make);
     factory.Register(ScreenKind::Scenario, MakeScenario);
     factory.Register(ScreenKind::Movie, CDIBMovieScreen::Make);
 }

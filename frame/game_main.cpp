@@ -1,6 +1,7 @@
 // The game program: chooses the platform backend from the command line and runs the game.
 //
 //   game [--headless] [--frames N] [--dump-frames DIR] [--dump-audio FILE.wav] [--input FILE]
+//        [--start NAME]
 //
 // --headless     no display: an in-memory window, a driven clock, message boxes on standard error
 //                (yes/no questions answer yes).
@@ -12,6 +13,7 @@
 //                write the mixed sound to FILE.wav (44.1 kHz stereo 16-bit), with or without
 //                --headless; headless, it is sample-exact on the driven clock.
 // --input FILE   with --headless: what the player does, frame by frame (see frame/InputScript.h).
+// --start NAME   a new game of scenario NAME (a member of the PXS source) in place of the title.
 // SIGTERM and SIGINT end the game without the close question, in its usual shut-down order.
 // The test-only variable PELORUS_TEST_FAULT=N:KIND makes frame N fail with KIND (segv, fpe, throw).
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include "frame/App.h"
 #include "frame/InputScript.h"
 #include "frame/SoundDump.h"
+#include "platform/Encoding.h"
 #include "platform/Services.h"
 #include "platform/TerminationSignals.h"
 #include "platform/headless/headless_window.h"
@@ -32,7 +35,8 @@ namespace {
 void Usage()
 {
     std::fprintf(stderr,
-                 "usage: game [--headless] [--frames N] [--dump-frames DIR] [--dump-audio FILE.wav] [--input FILE]\n");
+                 "usage: game [--headless] [--frames N] [--dump-frames DIR] [--dump-audio FILE.wav] [--input FILE] "
+                 "[--start NAME]\n");
 }
 
 bool ParseCount(const char* text, uint32_t& out)
@@ -67,6 +71,13 @@ int main(int argc, char** argv)
             SetSoundDumpPath(argv[++i]);
         } else if (a == "--input" && i + 1 < argc) {
             inputFile = argv[++i];
+        } else if (a == "--start" && i + 1 < argc) {
+            // The game's names are Shift-JIS; the command line is UTF-8.
+            options.startScenario = platform::Utf8ToSjis(argv[++i]).value_or("");
+            if (!IsStartScenarioName(options.startScenario)) {
+                std::fprintf(stderr, "game: --start takes the name of a scenario file, without folders\n");
+                return 2;
+            }
         } else {
             Usage();
             return 2;

@@ -46,6 +46,7 @@ bool MakeSdlServices(Services& out, std::string& error)
     out.events = std::move(events);
     out.dialogs = CreateSdlDialogs();
     out.cursors = CreateSdlCursors();
+    out.browser = MakeDesktopWebBrowser();
     out.headless = false;
     return true;
 }
@@ -63,6 +64,7 @@ Services MakeHeadlessServices(bool drivenClock)
     s.input = std::make_unique<ScriptedInput>(*s.events, *s.window);
     s.dialogs = std::make_unique<RecordingDialogs>();
     s.cursors = std::make_unique<RecordingCursors>();
+    s.browser = std::make_unique<RecordingWebBrowser>();
     s.headless = true;
     return s;
 }
@@ -77,6 +79,7 @@ void ReleaseServices()
     gServices.input.reset();
     gServices.window.reset();
     gServices.dialogs.reset();
+    gServices.browser.reset();
     gServices.events.reset();
     gServices.clock.reset();
 }

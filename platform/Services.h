@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/EventLoop.h"
 #include "platform/Input.h"
+#include "platform/WebBrowser.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -20,6 +21,7 @@ struct Services {
     std::unique_ptr<InputDevice> input;
     std::unique_ptr<Dialogs> dialogs;
     std::unique_ptr<Cursors> cursors;
+    std::unique_ptr<WebBrowser> browser;
     bool headless = false;
 };
 

@@ -117,11 +117,12 @@ void CDIBMesWnd::OnClickSAVEBTN()
 {
     AddExecLog("CDIBMesWnd::OnClickSAVEBTN");
     ScreenServices& services = Services();
-    // The save screen is opened over the scenario screen once the game has one; its parameter
-    // block (save mode) joins ScreenParam with it.
+    // The save screen is opened over the scenario screen once the game has one.
     if (!services.factory || !services.factory->IsRegistered(ScreenKind::SaveLoad)) return;
     if (mpHost) mpHost->MakeSaveThumbnail();
-    OpenOver(ScreenKind::SaveLoad, ScreenParam{}, Setup().saveFadeMs);
+    SaveLoadScreenParam save;
+    save.save = 1;
+    OpenOver(ScreenKind::SaveLoad, save, Setup().saveFadeMs);
     mBackFromSave = 1;
 }
 
@@ -129,7 +130,9 @@ void CDIBMesWnd::OnClickLOADBTN()
 {
     AddExecLog("CDIBMesWnd::OnClickLOADBTN");
     // As SAVE, in load mode.
-    OpenOver(ScreenKind::SaveLoad, ScreenParam{}, Setup().loadFadeMs);
+    SaveLoadScreenParam load;
+    load.save = 0;
+    OpenOver(ScreenKind::SaveLoad, load, Setup().loadFadeMs);
 }
 
 void CDIBMesWnd::OnClickSKIPBTN()
@@ -222,9 +225,11 @@ int32_t CDIBMesWnd::Reaction(int32_t kind, int32_t answer)
             flow->ReturnScreen(&out, &in, change, 2);
             return 0;
         }
-        // The title screen, skipping its opening: its start block joins ScreenParam with it.
+        // The title screen, skipping its opening.
+        TitleScreenParam start;
+        start.skipOpening = 1;
         std::unique_ptr<CDIBBaseScreen> title;
-        if (services.factory) title = services.factory->Create(ScreenKind::Title, services, nullptr, ScreenParam{});
+        if (services.factory) title = services.factory->Create(ScreenKind::Title, services, nullptr, start);
         if (!title) {
             ForcedClose();
             return 0;

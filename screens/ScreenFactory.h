@@ -9,7 +9,11 @@
 
 #include "screens/ConfScreenParam.h"
 #include "screens/MovieScreenParam.h"
+#include "screens/OmakeScreenParam.h"
+#include "screens/SaveLoadScreenParam.h"
+#include "screens/SelectScreenParam.h"
 #include "screens/SnrScreenParam.h"
+#include "screens/TitleScreenParam.h"
 
 class CBaseGame;
 class CDIBBaseScreen;
@@ -29,7 +33,9 @@ enum class ScreenKind {
 };
 
 // The parameter block of a kind; kinds that take none get std::monostate.
-using ScreenParam = std::variant<std::monostate, ConfScreenParam, MovieScreenParam, SnrScreenParam>;
+// The option screen takes none.
+using ScreenParam = std::variant<std::monostate, ConfScreenParam, MovieScreenParam, SnrScreenParam, TitleScreenParam,
+                                 SelectScreenParam, SaveLoadScreenParam, OmakeScreenParam>;
 
 class CScreenFactory {
 public:

@@ -14,10 +14,13 @@ class CInput;
 class CVideoPlayer;
 class ICursorSelect;
 class IDataSources;
+class IDisplayMode;
+class IEffectPlayer;
 class IErrorReport;
 class IFrameClock;
 class IGameClose;
 class IGameOptions;
+class IMusicPlayer;
 class ISystemSound;
 class IVoicePlayer;
 struct ScreenSetups;
@@ -40,4 +43,8 @@ struct ScreenServices {
     IVoicePlayer* voice = nullptr;  // none: no voice is played
     CDebugPlugin* debug = nullptr;  // the debugger plug-in, loaded or not
     IGameClose* close = nullptr;    // none: a screen that cannot go on stays where it is
+    IDisplayMode* display = nullptr;  // window or full screen
+    // The other players; none: nothing of that kind is played or changed.
+    IMusicPlayer* music = nullptr;
+    IEffectPlayer* effects = nullptr;
 };

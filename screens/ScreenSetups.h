@@ -4,8 +4,12 @@
 // their own through the screen services.
 #include "screens/ConfScreenSetup.h"
 #include "screens/MesWndSetup.h"
+#include "screens/OptionScreenSetup.h"
+#include "screens/TitleScreenSetup.h"
 
 struct ScreenSetups {
     ConfScreenSetup conf;
     MesWndSetup mesWnd;
+    TitleScreenSetup title;
+    OptionScreenSetup option;
 };

@@ -11,6 +11,8 @@ public:
     bool Play(uint32_t fadeInMs, bool loop) override { return mVoice.Play(fadeInMs, loop); }
     void Stop(uint32_t fadeOutMs) override { mVoice.Stop(fadeOutMs); }
     bool IsPlaying() const override { return mVoice.IsPlay(); }
+    void SetMute(bool mute) override { mVoice.SetMute(mute); }
+    void SetVolume(int index) override { mVoice.SetVolume(index); }
 
 private:
     CVoiceBuffer& mVoice;

@@ -14,4 +14,7 @@ public:
     // 0 stops at once; else fades out over fadeOutMs and stops.
     virtual void Stop(uint32_t fadeOutMs) = 0;
     virtual bool IsPlaying() const = 0;
+    virtual void SetMute(bool mute) = 0;
+    // Index into the sound device's volume table (0..255 as the options keep it).
+    virtual void SetVolume(int index) = 0;
 };

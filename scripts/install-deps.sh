@@ -11,7 +11,7 @@ PACKAGES=(
   libgtk-3-dev
   libgtest-dev libgmock-dev libbenchmark-dev python3
   clang libclang-rt-14-dev clang-format clang-tidy git
-  ffmpeg vorbis-tools espeak-ng xvfb xauth xdotool x11-utils xdg-user-dirs
+  ffmpeg vorbis-tools espeak-ng xvfb xauth xdotool x11-utils xdg-user-dirs xdg-utils
 )
 
 missing=()

@@ -277,7 +277,8 @@ TEST_F(ConfScreenInTheGame, AskedInTheRunningGameAndAnsweredByTheScript)
         run(frames);
         return flow->GetCurrentScreen() == next;
     };
-    run(3);  // the first screen comes in
+    // The first screen (the title) comes in and is replaced before its first frame starts the opening.
+    for (int i = 0; i < 10 && (flow->IsChanging() || !flow->HasCurrentScreen()); ++i) run(1);
     auto owned = std::make_unique<AskingScreen>(services);
     AskingScreen* asking = owned.get();
     ASSERT_TRUE(enter(std::move(owned), kOverlapBlt, 1, false, 3));

@@ -20,6 +20,7 @@
 #include "scenario/SnrKeyStream.h"
 #include "support/ArchiveFixture.h"
 #include "support/Process.h"
+#include "support/TitleFixture.h"
 #include "support/XvfbDisplay.h"
 #include "tools/PxfEncode.h"
 #include "tools/SnrAssembler.h"
@@ -75,6 +76,7 @@ protected:
         // The first scenario waits for ever, so the game runs until it is closed.
         ASSERT_TRUE(AssembleScenario("ATIMES -1\nAWAIT 0, 1995, 1996, 1997, 1998, 1999\n", start, error)) << error;
         ASSERT_TRUE(archive_fixture::WriteBytes(mInstall + "/PXS/START.PXS", start.image));
+        title_fixture::PutTitle(mInstall, false);
         archive_fixture::MakeDir(mDir.native() + "/run");
     }
 
@@ -373,7 +375,8 @@ TEST_F(GameProgramTest, TheFirstScenarioReportsEveryVariableChangeToTheDebuggerP
     ASSERT_TRUE(archive_fixture::WriteBytes(mInstall + "/PXS/START.PXS", start.image));
     ASSERT_TRUE(
         archive_fixture::WriteBytes(mInstall + "/PLDebug.so", archive_fixture::ReadBytes(PELORUS_TEST_DEBUG_PLUGIN)));
-    test_process::Command cmd = Game({"--frames", "100"});
+    // The scenario runs in the title's place.
+    test_process::Command cmd = Game({"--frames", "100", "--start", "START"});
     std::string log = mDir.native() + "/plugin.log";
     cmd.env.push_back({"PELORUS_TEST_PLUGIN_LOG", log});
     test_process::Result r = test_process::Run(cmd);
@@ -461,7 +464,8 @@ TEST_F(GameProgramTest, TheFirstScenarioDumpsFramesOfItsLayersAndTransitions)
     ASSERT_TRUE(archive_fixture::WriteBytes(mInstall + "/PXS/START.PXS", start.image));
     const std::string frames = mDir.native() + "/frames";
     archive_fixture::MakeDir(frames);
-    test_process::Result r = test_process::Run(Game({"--frames", "30", "--dump-frames", frames}));
+    // The scenario runs in the title's place.
+    test_process::Result r = test_process::Run(Game({"--frames", "30", "--dump-frames", frames, "--start", "START"}));
     EXPECT_EQ(r.exitCode, 0) << r.err;
 
     // Inside the first box, inside the second, and on the background only.

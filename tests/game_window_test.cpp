@@ -62,7 +62,8 @@ protected:
     test_process::Command Game(const std::string& folder)
     {
         test_process::Command cmd;
-        cmd.args = {PELORUS_GAME_BIN};
+        // The first scenario, which waits for ever, in the title's place (the install has no title).
+        cmd.args = {PELORUS_GAME_BIN, "--start", "START"};
         cmd.cwd = folder;
         cmd.env = {{"DISPLAY", mDisplay->name()},
                    {"XDG_CONFIG_HOME", mDir.native() + "/config"},

@@ -100,12 +100,15 @@ protected:
         mDialogs = dialogs.get();
         services.dialogs = std::move(dialogs);
         platform::Install(std::move(services));
+        // The install's first scenario, which waits for ever, in the title's place.
+        SetStartScenario("START");
         ASSERT_TRUE(InitApp());
     }
     void TearDown() override
     {
         if (!mInstall) return;
         ReleaseApp();
+        SetStartScenario("");
         mInstall.reset();
     }
 

@@ -394,6 +394,8 @@ struct Opened {
     ScreenKind kind;
     ConfScreenParam conf;
     bool hasConf;
+    int save;  // the save/load screen's mode; -1 for other blocks
+    int skip;  // the title's skipOpening; -1 for other blocks
 };
 std::vector<Opened> gOpened;
 
@@ -401,7 +403,10 @@ template <ScreenKind K>
 std::unique_ptr<CDIBBaseScreen> MakeRecorded(ScreenServices& services, CBaseGame*, const ScreenParam& param)
 {
     const ConfScreenParam* conf = std::get_if<ConfScreenParam>(&param);
-    gOpened.push_back(Opened{K, conf ? *conf : ConfScreenParam{}, conf != nullptr});
+    const SaveLoadScreenParam* saveLoad = std::get_if<SaveLoadScreenParam>(&param);
+    const TitleScreenParam* title = std::get_if<TitleScreenParam>(&param);
+    gOpened.push_back(Opened{K, conf ? *conf : ConfScreenParam{}, conf != nullptr, saveLoad ? saveLoad->save : -1,
+                             title ? title->skipOpening : -1});
     auto screen = std::make_unique<CDIBBlankScreen>(services);
     if (!screen->Initialize()) return nullptr;
     return screen;
@@ -575,11 +580,31 @@ TEST_F(MesWndButtonTest, BackFromTheSaveScreenEnablesQuickLoad)
     Click(*wnd, save.x + kX, save.y + kY, false);
     ASSERT_EQ(gOpened.size(), 1u);
     EXPECT_EQ(gOpened[0].kind, ScreenKind::SaveLoad);
+    EXPECT_EQ(gOpened[0].save, 1) << "save mode";
     EXPECT_EQ(mHost.calls, (std::vector<std::string>{"thumbnail"}));
     // The player saved into slot 0 there; back in the window QLOAD is offered.
     mHost.loadable = true;
     Frame(*wnd);
     EXPECT_TRUE(wnd->GetCtrl(CDIBMesWnd::kQLoadId)->IsEnable());
+}
+
+// Back to the title, confirmed outside a scene replay: the title is made straight to its menu and
+// takes the place of every screen.
+TEST_F(MesWndButtonTest, BackToTheTitleMakesTheTitleAtItsMenu)
+{
+    fake_.factory.Register(ScreenKind::Title, MakeRecorded<ScreenKind::Title>);
+    StartFlow();
+    auto wnd = Make();
+    ClickId(*wnd, CDIBMesWnd::kToTitleId);
+    ASSERT_EQ(gOpened.size(), 1u);
+    EXPECT_EQ(gOpened[0].conf.mode, 1);
+    FinishChange();
+    wnd->Reaction(0, 1);
+    ASSERT_EQ(gOpened.size(), 2u);
+    EXPECT_EQ(gOpened[1].kind, ScreenKind::Title);
+    EXPECT_EQ(gOpened[1].skip, 1) << "straight to the menu";
+    FinishChange();
+    EXPECT_EQ(fake_.flow.GetStackDepth(), 0);
 }
 
 }  // namespace

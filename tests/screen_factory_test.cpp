@@ -80,10 +80,10 @@ TEST_F(ScreenFactoryTest, TheGameRegistersTheKindsItHas)
 {
     CScreenFactory factory;
     RegisterScreenKinds(factory);
-    const ScreenKind registered[] = {ScreenKind::Confirmation, ScreenKind::Blank, ScreenKind::Scenario,
+    const ScreenKind registered[] = {ScreenKind::Confirmation, ScreenKind::Blank,     ScreenKind::Title,
+                                     ScreenKind::Option,       ScreenKind::Selection, ScreenKind::Scenario,
                                      ScreenKind::Movie};
-    const ScreenKind missing[] = {ScreenKind::Title, ScreenKind::Option, ScreenKind::SaveLoad, ScreenKind::Extras,
-                                  ScreenKind::Selection};
+    const ScreenKind missing[] = {ScreenKind::SaveLoad, ScreenKind::Extras};
     for (ScreenKind k : registered) EXPECT_TRUE(factory.IsRegistered(k)) << static_cast<int>(k);
     for (ScreenKind k : missing) EXPECT_FALSE(factory.IsRegistered(k)) << static_cast<int>(k);
 

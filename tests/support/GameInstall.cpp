@@ -9,6 +9,7 @@
 #include "platform/Services.h"
 #include "platform/headless/headless_window.h"
 #include "platform/headless/scripted_input.h"
+#include "support/TitleFixture.h"
 #include "tools/SnrAssembler.h"
 
 GameInstall::GameInstall()
@@ -20,6 +21,8 @@ GameInstall::GameInstall()
     for (const DataSourceDesc& s : kDataSources) archive_fixture::MakeDir(mDir.native() + "/" + s.name);
     // A first scenario that waits for ever, so that a game started over the install keeps running.
     WriteScenario("START", "ATIMES -1\nAWAIT 0, 1995, 1996, 1997, 1998, 1999\n");
+    // The title is the game's first screen: a game started over the install needs its pictures.
+    title_fixture::PutTitle(native(), false);
     platform::RegistrySetString(platform::RegistryRoot::CurrentUser, "SOFTWARE\\pelorus", "InstPath", mDir.engine());
     InstallPlatform();
 }

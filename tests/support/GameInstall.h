@@ -1,7 +1,8 @@
 #pragma once
-// A game installed for a test: a temporary install folder with the six data sources as folders and
-// a first scenario, a registry store of its own that points the game at it, and the headless
-// platform with a driven clock, message boxes and window kept quiet. Restores XDG_CONFIG_HOME.
+// A game installed for a test: a temporary install folder with the six data sources as folders, a
+// first scenario and the title's pictures (support/TitleFixture.h), a registry store of its own
+// that points the game at it, and the headless platform with a driven clock, message boxes and
+// window kept quiet. Restores XDG_CONFIG_HOME.
 #include <string>
 
 #include "platform/Clock.h"

@@ -13,6 +13,9 @@ namespace media_game {
 void MediaGameTest::SetUp()
 {
     SetSoundDumpPath(DumpPath());
+    // The install's first scenario, which waits for ever, in the title's place: these tests change
+    // the screens themselves.
+    SetStartScenario("START");
     ctrl_fixture::InGameTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_NE(GetMainWindow()->GetDSound(), nullptr);
@@ -23,6 +26,7 @@ void MediaGameTest::TearDown()
 {
     ctrl_fixture::InGameTest::TearDown();
     SetSoundDumpPath("");
+    SetStartScenario("");
 }
 
 bool MediaGameTest::Pass()

@@ -70,6 +70,8 @@ public:
     }
     void Stop(uint32_t fadeOut) override { calls.push_back("stop " + std::to_string(fadeOut)); }
     bool IsPlaying() const override { return false; }
+    void SetMute(bool mute) override { calls.push_back(mute ? "mute 1" : "mute 0"); }
+    void SetVolume(int index) override { calls.push_back("volume " + std::to_string(index)); }
     std::vector<std::string> calls;
 };
 

@@ -1,0 +1,18 @@
+#pragma once
+// The music player of the screens served by the sound device's music buffer. Main thread.
+#include "media/BGMBuffer.h"
+#include "screens/MusicPlayer.h"
+
+class CBGMBufferPlayer final : public IMusicPlayer {
+public:
+    explicit CBGMBufferPlayer(CBGMBuffer& music) : mMusic(music) {}
+
+    bool Read(const char* name) override { return mMusic.Read(name); }
+    bool Play(uint32_t fadeInMs, bool loop) override { return mMusic.Play(fadeInMs, loop); }
+    void Stop(uint32_t fadeOutMs) override { mMusic.Stop(fadeOutMs); }
+    void SetMute(bool mute) override { mMusic.SetMute(mute); }
+    void SetVolume(int index) override { mMusic.SetVolume(index); }
+
+private:
+    CBGMBuffer& mMusic;
+};

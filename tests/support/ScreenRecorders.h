@@ -1,0 +1,123 @@
+#pragma once
+// Recorders of the screen services that the main window provides beside the ones FakeScreenServices
+// has: the players, the display mode and the end of the game. Each keeps what was asked of it as
+// text, in order ("read M01", "play 0 loop", "mute 1", "volume 200", "stop 0", "free 3"), so that
+// a test compares one list.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "screens/DisplayMode.h"
+#include "screens/EffectPlayer.h"
+#include "screens/GameClose.h"
+#include "screens/MusicPlayer.h"
+#include "screens/ScreenServices.h"
+#include "screens/VoicePlayer.h"
+
+namespace screen_recorders {
+
+inline std::string PlayText(uint32_t fadeIn, bool loop)
+{
+    return "play " + std::to_string(fadeIn) + (loop ? " loop" : "");
+}
+
+class RecMusic : public IMusicPlayer {
+public:
+    bool Read(const char* name) override
+    {
+        calls.push_back(std::string("read ") + name);
+        return readable;
+    }
+    bool Play(uint32_t fadeIn, bool loop) override
+    {
+        calls.push_back(PlayText(fadeIn, loop));
+        return true;
+    }
+    void Stop(uint32_t fade) override { calls.push_back("stop " + std::to_string(fade)); }
+    void SetMute(bool mute) override { calls.push_back(mute ? "mute 1" : "mute 0"); }
+    void SetVolume(int index) override { calls.push_back("volume " + std::to_string(index)); }
+    std::vector<std::string> calls;
+    bool readable = true;
+};
+
+// Read gives slot `nextId` (0: the effect cannot be had).
+class RecEffects : public IEffectPlayer {
+public:
+    int Read(const char* name) override
+    {
+        calls.push_back(std::string("read ") + name);
+        return nextId;
+    }
+    bool Play(int id, uint32_t fadeIn, bool loop) override
+    {
+        calls.push_back(PlayText(fadeIn, loop) + " #" + std::to_string(id));
+        return true;
+    }
+    void Stop(int id, uint32_t fade) override
+    {
+        calls.push_back("stop " + std::to_string(fade) + " #" + std::to_string(id));
+    }
+    void Free(int id) override { calls.push_back("free #" + std::to_string(id)); }
+    void SetMute(bool mute) override { calls.push_back(mute ? "mute 1" : "mute 0"); }
+    void SetVolume(int index) override { calls.push_back("volume " + std::to_string(index)); }
+    std::vector<std::string> calls;
+    int nextId = 7;
+};
+
+class RecVoice : public IVoicePlayer {
+public:
+    bool Read(const char* name) override
+    {
+        calls.push_back(std::string("read ") + name);
+        return readable;
+    }
+    bool Play(uint32_t fadeIn, bool loop) override
+    {
+        calls.push_back(PlayText(fadeIn, loop));
+        return readable;
+    }
+    void Stop(uint32_t fade) override { calls.push_back("stop " + std::to_string(fade)); }
+    bool IsPlaying() const override { return false; }
+    void SetMute(bool mute) override { calls.push_back(mute ? "mute 1" : "mute 0"); }
+    void SetVolume(int index) override { calls.push_back("volume " + std::to_string(index)); }
+    std::vector<std::string> calls;
+    bool readable = true;
+};
+
+// A window whose display mode is a flag; every message sent is kept as its wParam.
+class RecDisplay : public IDisplayMode {
+public:
+    bool IsFullScreen() const override { return full; }
+    void SendDisplayMode(bool fullScreen) override
+    {
+        sent.push_back(fullScreen ? 1 : 0);
+        full = fullScreen;
+    }
+    bool full = false;
+    std::vector<int> sent;
+};
+
+class RecClose : public IGameClose {
+public:
+    void PostQuit() override { ++quits; }
+    int quits = 0;
+};
+
+// All of them, handed to services.
+struct Recorders {
+    explicit Recorders(ScreenServices& services)
+    {
+        services.music = &music;
+        services.effects = &effects;
+        services.voice = &voice;
+        services.display = &display;
+        services.close = &close;
+    }
+    RecMusic music;
+    RecEffects effects;
+    RecVoice voice;
+    RecDisplay display;
+    RecClose close;
+};
+
+}  // namespace screen_recorders

@@ -1,0 +1,110 @@
+// The demo played headless through an input script, its frames dumped: the title comes up with its
+// menu, Option opens the option screen over it, Escape returns, End asks and OK ends the game
+// without the close question. Pixels are compared with the demo's own drawn pictures.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "graphics/PngDecode.h"
+#include "support/ArchiveFixture.h"
+#include "support/Process.h"
+
+namespace {
+
+using Pixels = std::vector<uint32_t>;
+
+bool Decode(const std::string& path, Pixels& out)
+{
+    const std::string png = archive_fixture::ReadBytes(path);
+    out.assign(800 * 600, 0);
+    size_t end = 0;
+    return !png.empty() &&
+           PngDecode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), 800, 600, out.data(), end);
+}
+
+int Channel(uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); }
+
+// The colours of a and b differ by at most d in every channel.
+bool Near(uint32_t a, uint32_t b, int d)
+{
+    for (int s : {0, 8, 16}) {
+        if (std::abs(Channel(a, s) - Channel(b, s)) > d) return false;
+    }
+    return true;
+}
+
+TEST(TitleDemo, MenuOptionAndEndThroughAnInputScript)
+{
+    namespace fs = std::filesystem;
+    archive_fixture::TempDir dir;
+    const std::string install = dir.native() + "/install";
+    archive_fixture::MakeDir(install);
+    for (const char* s : {"DATA", "PXF", "PXS", "SE", "BGM", "VOICE"}) {
+        std::error_code ec;
+        fs::copy(std::string(PELORUS_DEMO_SETUP) + "/" + s, install + "/" + s, ec);
+        ASSERT_FALSE(ec) << s << ": " << ec.message();
+    }
+    const std::string drawn = std::string(PELORUS_DEMO_SETUP) + "/../work/drawn/PXF/";
+    Pixels menu, panel;
+    ASSERT_TRUE(Decode(drawn + "TITLE.png", menu));
+    ASSERT_TRUE(Decode(drawn + "OPTION_B.png", panel));
+
+    // With NoneEffect every transition ends at once, so the menu is up within 30 frames and each
+    // screen within a few frames of its click. The places are those of the demo's TITLE file and of
+    // the OPTION and CONF defaults.
+    ASSERT_TRUE(archive_fixture::WriteBytes(install + "/Novel.ini", "[System]\r\nNoneEffect=1\r\n"));
+    const std::string script = dir.native() + "/input.txt";
+    ASSERT_TRUE(archive_fixture::WriteBytes(script,
+                                            "40 mouse 150 485   # Option\n"
+                                            "42 tap LBUTTON\n"
+                                            "80 tap ESCAPE      # back to the menu\n"
+                                            "110 mouse 150 575  # End\n"
+                                            "112 tap LBUTTON\n"
+                                            "140 mouse 300 300  # OK\n"
+                                            "142 tap LBUTTON\n"));
+    const std::string frames = dir.native() + "/frames";
+    archive_fixture::MakeDir(frames);
+    archive_fixture::MakeDir(dir.native() + "/run");
+    test_process::Command cmd;
+    cmd.args = {PELORUS_GAME_BIN, "--headless", "--frames", "250", "--input", script, "--dump-frames", frames};
+    cmd.cwd = install;
+    cmd.env = {{"XDG_CONFIG_HOME", dir.native() + "/config"},
+               {"XDG_RUNTIME_DIR", dir.native() + "/run"},
+               {"ASAN_OPTIONS", "detect_leaks=0"}};
+    test_process::Result r = test_process::Run(cmd);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("終了しますか"), std::string::npos) << "a confirmed End closes without the close question";
+
+    const auto frame = [&](int n, Pixels& out) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%06d.png", n);
+        return Decode(frames + name, out);
+    };
+    Pixels f;
+    // The menu: the menu picture where neither the name nor a button lies.
+    ASSERT_TRUE(frame(35, f));
+    for (int y : {100, 300, 450}) EXPECT_EQ(f[y * 800 + 400] & 0xFFFFFFu, menu[y * 800 + 400] & 0xFFFFFFu) << y;
+    // The option screen: its panel's opaque frame, and its half-transparent inside over the menu.
+    ASSERT_TRUE(frame(70, f));
+    EXPECT_TRUE(Near(f[21 * 800 + 21], panel[21 * 800 + 21], 4)) << std::hex << f[21 * 800 + 21];
+    const int x = 300, y = 100;
+    const uint32_t in = panel[y * 800 + x], under = menu[y * 800 + x];
+    const int a = static_cast<int>(in >> 24);
+    uint32_t expect = 0;
+    for (int s : {0, 8, 16})
+        expect |= static_cast<uint32_t>((Channel(in, s) * a + Channel(under, s) * (255 - a)) / 255) << s;
+    EXPECT_TRUE(Near(f[y * 800 + x], expect, 4)) << std::hex << f[y * 800 + x] << " " << expect;
+    // Back in the menu.
+    ASSERT_TRUE(frame(100, f));
+    EXPECT_EQ(f[300 * 800 + 400] & 0xFFFFFFu, menu[300 * 800 + 400] & 0xFFFFFFu);
+    // The question is up; after OK the game ends before the frame limit.
+    ASSERT_TRUE(frame(130, f));
+    EXPECT_NE(f[300 * 800 + 400] & 0xFFFFFFu, menu[300 * 800 + 400] & 0xFFFFFFu);
+    EXPECT_FALSE(frame(240, f)) << "the game had ended";
+}
+
+}  // namespace
