@@ -39,10 +39,10 @@ struct ScreenServices {
     CScreenFactory* factory = nullptr;
     CSaveData* game = nullptr;
     ScreenSetups* setups = nullptr;
-    CVideoPlayer* video = nullptr;  // the full-screen movie player
-    IVoicePlayer* voice = nullptr;  // none: no voice is played
-    CDebugPlugin* debug = nullptr;  // the debugger plug-in, loaded or not
-    IGameClose* close = nullptr;    // none: a screen that cannot go on stays where it is
+    CVideoPlayer* video = nullptr;    // the full-screen movie player
+    IVoicePlayer* voice = nullptr;    // none: no voice is played
+    CDebugPlugin* debug = nullptr;    // the debugger plug-in, loaded or not
+    IGameClose* close = nullptr;      // none: a screen that cannot go on stays where it is
     IDisplayMode* display = nullptr;  // window or full screen
     // The other players; none: nothing of that kind is played or changed.
     IMusicPlayer* music = nullptr;

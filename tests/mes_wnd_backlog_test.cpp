@@ -592,7 +592,7 @@ TEST_F(MesWndButtonTest, BackFromTheSaveScreenEnablesQuickLoad)
 // takes the place of every screen.
 TEST_F(MesWndButtonTest, BackToTheTitleMakesTheTitleAtItsMenu)
 {
-    fake_.factory.Register(ScreenKind::Title, MakeRecorded<ScreenKind::Title>);
+    mFake.factory.Register(ScreenKind::Title, MakeRecorded<ScreenKind::Title>);
     StartFlow();
     auto wnd = Make();
     ClickId(*wnd, CDIBMesWnd::kToTitleId);
@@ -604,7 +604,7 @@ TEST_F(MesWndButtonTest, BackToTheTitleMakesTheTitleAtItsMenu)
     EXPECT_EQ(gOpened[1].kind, ScreenKind::Title);
     EXPECT_EQ(gOpened[1].skip, 1) << "straight to the menu";
     FinishChange();
-    EXPECT_EQ(fake_.flow.GetStackDepth(), 0);
+    EXPECT_EQ(mFake.flow.GetStackDepth(), 0);
 }
 
 }  // namespace

@@ -85,35 +85,35 @@ protected:
     void SetUp() override
     {
         ctrl_fixture::ControlTest::SetUp();
-        PutOptionPictures(install_);
-        ASSERT_TRUE(fake_.flow.Initialize());
+        PutOptionPictures(mInstall);
+        ASSERT_TRUE(mFake.flow.Initialize());
     }
-    void TearDown() override { fake_.flow.Release(); }
+    void TearDown() override { mFake.flow.Release(); }
 
-    ConfigData& Config() { return fake_.game.ConfigData; }
+    ConfigData& Config() { return mFake.game.ConfigData; }
 
     // The opener, then the option screen over it; the recorders start empty afterwards.
     CDIBOptionScreen* Open()
     {
-        fake_.flow.Release();
-        EXPECT_TRUE(fake_.flow.Initialize());
+        mFake.flow.Release();
+        EXPECT_TRUE(mFake.flow.Initialize());
         OverlapParam cut;
         cut.type = kOverlapBlt;
         cut.timed.duration = 1;
-        auto below = std::make_unique<Below>(services_);
-        below_ = below.get();
-        EXPECT_TRUE(fake_.flow.ChangeScreen(&cut, nullptr, nullptr, std::move(below), false));
-        while (fake_.flow.IsChanging()) Step();
-        std::unique_ptr<CDIBBaseScreen> screen = CDIBOptionScreen::Make(services_, below_, ScreenParam{});
+        auto below = std::make_unique<Below>(mServices);
+        mBelow = below.get();
+        EXPECT_TRUE(mFake.flow.ChangeScreen(&cut, nullptr, nullptr, std::move(below), false));
+        while (mFake.flow.IsChanging()) Step();
+        std::unique_ptr<CDIBBaseScreen> screen = CDIBOptionScreen::Make(mServices, mBelow, ScreenParam{});
         EXPECT_NE(screen, nullptr);
         auto* option = static_cast<CDIBOptionScreen*>(screen.get());
-        EXPECT_TRUE(fake_.flow.ChangeScreen(&cut, nullptr, nullptr, std::move(screen), true));
-        while (fake_.flow.IsChanging()) Step();
-        EXPECT_EQ(fake_.flow.GetCurrentScreen(), option);
-        rec_.music.calls.clear();
-        rec_.effects.calls.clear();
-        rec_.voice.calls.clear();
-        rec_.display.sent.clear();
+        EXPECT_TRUE(mFake.flow.ChangeScreen(&cut, nullptr, nullptr, std::move(screen), true));
+        while (mFake.flow.IsChanging()) Step();
+        EXPECT_EQ(mFake.flow.GetCurrentScreen(), option);
+        mRec.music.calls.clear();
+        mRec.effects.calls.clear();
+        mRec.voice.calls.clear();
+        mRec.display.sent.clear();
         TakeSounds();
         return option;
     }
@@ -121,8 +121,8 @@ protected:
     void Step(const Held& held = Held{})
     {
         Poll(held);
-        fake_.flow.Move();
-        fake_.flow.Draw(fake_.backBuffer.GetImage());
+        mFake.flow.Move();
+        mFake.flow.Draw(mFake.backBuffer.GetImage());
     }
 
     // A click on the control: a button in its middle, a slider at the end of its track (the
@@ -156,8 +156,8 @@ protected:
         return static_cast<CDIBScrollCtrl*>(s->GetCtrl(id))->GetScrollPos();
     }
 
-    screen_recorders::Recorders rec_{fake_.services};
-    Below* below_ = nullptr;
+    screen_recorders::Recorders mRec{mFake.services};
+    Below* mBelow = nullptr;
 };
 
 // Every control: the option it sets, what the players and the window are asked, and the enabled
@@ -286,18 +286,18 @@ TEST_F(OptionScreenTest, EachControlSetsItsOptionAndItsPlayer)
         SCOPED_TRACE(testing::Message() << "control " << c.id);
         Config() = ConfigDataDefaults();
         c.before(Config());
-        rec_.display.full = Config().fullScreen != 0;
+        mRec.display.full = Config().fullScreen != 0;
         CDIBOptionScreen* screen = Open();
         const ConfigData opened = Config();
         Click(c.id);
         c.after(Config());
-        EXPECT_EQ(rec_.display.sent, c.sent);
-        EXPECT_EQ(rec_.music.calls, c.music);
-        EXPECT_EQ(rec_.effects.calls, c.effects);
-        EXPECT_EQ(rec_.voice.calls, c.voice);
+        EXPECT_EQ(mRec.display.sent, c.sent);
+        EXPECT_EQ(mRec.music.calls, c.music);
+        EXPECT_EQ(mRec.effects.calls, c.effects);
+        EXPECT_EQ(mRec.voice.calls, c.voice);
         for (const auto& [id, on] : c.enabled) EXPECT_EQ(Enabled(screen, id), on) << "control " << id;
         EXPECT_EQ(screen->GetBackup().textSpeed, opened.textSpeed);
-        EXPECT_FALSE(fake_.flow.IsChanging()) << "the screen stays";
+        EXPECT_FALSE(mFake.flow.IsChanging()) << "the screen stays";
     }
 }
 
@@ -305,22 +305,22 @@ TEST_F(OptionScreenTest, EachControlSetsItsOptionAndItsPlayer)
 // the cancel sound) returns after key 210's fade.
 TEST_F(OptionScreenTest, OkAndCancelReturnWithTheirFades)
 {
-    fake_.setups.option.cancelFadeMs = 1500;
+    mFake.setups.option.cancelFadeMs = 1500;
     Config() = ConfigDataDefaults();
     Open();
     Click(CDIBOptionScreen::kAllSkipId);
     Click(CDIBOptionScreen::kOKId);
-    int frames = Frames([this] { return fake_.flow.IsChanging(); });
+    int frames = Frames([this] { return mFake.flow.IsChanging(); });
     EXPECT_GE(frames, 300 / 30);
     EXPECT_LE(frames, 300 / 30 + 2);
-    EXPECT_EQ(fake_.flow.GetCurrentScreen(), below_);
+    EXPECT_EQ(mFake.flow.GetCurrentScreen(), mBelow);
     EXPECT_EQ(Config().skipReadOnly, 0) << "OK keeps the change";
 
     Open();
     Click(CDIBOptionScreen::kKidokuSkipId);
     Click(CDIBOptionScreen::kCancelId);
     EXPECT_EQ(TakeSounds().back(), 0) << "Cancel asks for the cancel sound";
-    frames = Frames([this] { return fake_.flow.IsChanging(); });
+    frames = Frames([this] { return mFake.flow.IsChanging(); });
     EXPECT_GE(frames, 1500 / 30);
     EXPECT_LE(frames, 1500 / 30 + 2);
     EXPECT_EQ(Config().skipReadOnly, 0) << "Cancel undoes the change";
@@ -341,7 +341,7 @@ TEST_F(OptionScreenTest, OpeningShowsTheOptions)
     c.seVolume = 40;
     c.voiceVolume = 50;
     Config() = c;
-    rec_.display.full = true;
+    mRec.display.full = true;
     CDIBOptionScreen* s = Open();
     const std::pair<int, bool> shown[] = {
         {0, true},  {1, false}, {2, true},  {3, false}, {6, true},   {7, false},  {8, false},  {9, false},
@@ -355,8 +355,8 @@ TEST_F(OptionScreenTest, OpeningShowsTheOptions)
     EXPECT_EQ(Value(s, 16), 50);
     EXPECT_EQ(s->GetEffectTestHandle(), 7);
     for (int i = 0; i < 5; ++i) Step();
-    EXPECT_TRUE(rec_.music.calls.empty()) << "opening changes no player";
-    EXPECT_TRUE(rec_.display.sent.empty());
+    EXPECT_TRUE(mRec.music.calls.empty()) << "opening changes no player";
+    EXPECT_TRUE(mRec.display.sent.empty());
 }
 
 // The full-screen key switches the window while the screen is open and sets the option itself
@@ -366,12 +366,12 @@ TEST_F(OptionScreenTest, TheFullScreenKeyFlipsTheButtonsWithoutAMessage)
     Config() = ConfigDataDefaults();
     CDIBOptionScreen* s = Open();
     EXPECT_FALSE(Enabled(s, 0));
-    rec_.display.full = true;
+    mRec.display.full = true;
     Config().fullScreen = 1;
     Step();
     EXPECT_TRUE(Enabled(s, 0));
     EXPECT_FALSE(Enabled(s, 1));
-    EXPECT_TRUE(rec_.display.sent.empty());
+    EXPECT_TRUE(mRec.display.sent.empty());
 }
 
 // Cancel by Escape after many changes: the window goes back with one message, every player gets
@@ -384,23 +384,23 @@ TEST_F(OptionScreenTest, CancelUndoesEveryOption)
     for (int id : {1, 3, 4, 5, 8, 12, 16, 7, 10, 14}) Click(id);
     EXPECT_EQ(Config().fullScreen, 1);
     EXPECT_EQ(Config().textSpeed, 255);
-    rec_.music.calls.clear();
-    rec_.effects.calls.clear();
-    rec_.voice.calls.clear();
+    mRec.music.calls.clear();
+    mRec.effects.calls.clear();
+    mRec.voice.calls.clear();
     TakeSounds();
     GameInstall::Input().SetKey(platform::key::Escape, true);
     Step();
     GameInstall::Input().SetKey(platform::key::Escape, false);
     EXPECT_EQ(TakeSounds(), std::vector<int>{0});
-    EXPECT_EQ(rec_.display.sent, (std::vector<int>{1, 0}));
-    EXPECT_EQ(rec_.music.calls, (Calls{"mute 0", "volume 128"}));
-    EXPECT_EQ(rec_.effects.calls, (Calls{"mute 0", "volume 128"}));
-    EXPECT_EQ(rec_.voice.calls, (Calls{"mute 0", "volume 128"}));
+    EXPECT_EQ(mRec.display.sent, (std::vector<int>{1, 0}));
+    EXPECT_EQ(mRec.music.calls, (Calls{"mute 0", "volume 128"}));
+    EXPECT_EQ(mRec.effects.calls, (Calls{"mute 0", "volume 128"}));
+    EXPECT_EQ(mRec.voice.calls, (Calls{"mute 0", "volume 128"}));
     uint8_t now[kConfigDataSize], then[kConfigDataSize];
     StoreConfigData(Config(), now);
     StoreConfigData(opened, then);
     EXPECT_EQ(std::memcmp(now, then, kConfigDataSize), 0);
-    EXPECT_TRUE(fake_.flow.IsChanging()) << "the return has begun";
+    EXPECT_TRUE(mFake.flow.IsChanging()) << "the return has begun";
 }
 
 // The effect test sound is read when the screen opens and freed when it goes; when it cannot be
@@ -409,16 +409,16 @@ TEST_F(OptionScreenTest, TheEffectTestSoundLivesWithTheScreen)
 {
     Config() = ConfigDataDefaults();
     {
-        std::unique_ptr<CDIBBaseScreen> s = CDIBOptionScreen::Make(services_, nullptr, ScreenParam{});
+        std::unique_ptr<CDIBBaseScreen> s = CDIBOptionScreen::Make(mServices, nullptr, ScreenParam{});
         ASSERT_NE(s, nullptr);
-        EXPECT_EQ(rec_.effects.calls, Calls{"read TEST.OGG"});
+        EXPECT_EQ(mRec.effects.calls, Calls{"read TEST.OGG"});
     }
-    EXPECT_EQ(rec_.effects.calls, (Calls{"read TEST.OGG", "free #7"}));
+    EXPECT_EQ(mRec.effects.calls, (Calls{"read TEST.OGG", "free #7"}));
 
-    rec_.effects.nextId = 0;
+    mRec.effects.nextId = 0;
     Open();
     Click(CDIBOptionScreen::kSETestId);
-    EXPECT_TRUE(rec_.effects.calls.empty());
+    EXPECT_TRUE(mRec.effects.calls.empty());
     const std::vector<int> sounds = TakeSounds();
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 1), 0) << "the test buttons make no decide sound";
 }
@@ -432,7 +432,7 @@ TEST_F(OptionScreenTest, TheEffectTestSoundsThroughTheEffectPlayer)
     ASSERT_TRUE(effects.Initialize(&rig.dsound, &rig.se));
     rig.Put("SE", "TEST.OGG", MakeOggSound(22050, 1, 8000).file);
     CSEBufferPlayer player(effects);
-    services_.effects = &player;
+    mServices.effects = &player;
     Config() = ConfigDataDefaults();
     Open();
     const auto loud = [&rig](size_t from) {
@@ -455,15 +455,15 @@ TEST_F(OptionScreenTest, TheEffectTestSoundsThroughTheEffectPlayer)
     play(150);
     EXPECT_GT(loud(start), 1000);
     // The screen frees its slot while the player still lives.
-    fake_.flow.Release();
-    services_.effects = &rec_.effects;
+    mFake.flow.Release();
+    mServices.effects = &mRec.effects;
 }
 
 // Keys of OPTION: the test sounds, a button's five cells and a slider's ten, the slider settings
 // (any orientation but 0 is 1), key 210, and jump rows in any order.
 TEST_F(OptionScreenTest, TheSetupFileSetsItsKeys)
 {
-    install_.WriteScenario("OPTION",
+    mInstall.WriteScenario("OPTION",
                            "SETUP 2, 148, 1, 5, 6, 7, 8, 9\n"
                            "SETUP 2, 3, \"BEEP.OGG\"\n"
                            "SETUP 2, 130, 0, -1, 2, -1, 1, 1\n"
@@ -473,8 +473,8 @@ TEST_F(OptionScreenTest, TheSetupFileSetsItsKeys)
                            "SETUP 2, 210, 900\n"
                            "SETUP 2, 68, 600, 550\n"
                            "END\n");
-    OptionScreenSetup& s = fake_.setups.option;
-    CDIBOptionScreen::SetupStatic(s, fake_.sources.GetFileJoin(DS_PXS));
+    OptionScreenSetup& s = mFake.setups.option;
+    CDIBOptionScreen::SetupStatic(s, mFake.sources.GetFileJoin(DS_PXS));
     EXPECT_STREQ(s.effectTest, "BEEP.OGG");
     EXPECT_STREQ(s.voiceTest, "TEST.OGG");
     EXPECT_EQ(s.control[18].cells[0], 1);
@@ -511,8 +511,8 @@ TEST_F(OptionScreenTest, TheSetupFileSetsItsKeys)
 // Without the parts sheet no control can be made: the screen fails with the box of MakeControl.
 TEST_F(OptionScreenTest, MissingPicturesFailTheScreen)
 {
-    std::strcpy(fake_.setups.option.parts, "NOSUCH");
-    CDIBOptionScreen s(services_, nullptr);
+    std::strcpy(mFake.setups.option.parts, "NOSUCH");
+    CDIBOptionScreen s(mServices, nullptr);
     EXPECT_FALSE(s.Initialize(0));
     const std::vector<std::string> boxes = TakeBoxes();
     ASSERT_GE(boxes.size(), 1u);
@@ -523,7 +523,7 @@ TEST_F(OptionScreenTest, MissingPicturesFailTheScreen)
 // window through its display-mode message, and the window button switches it back.
 class OptionScreenInTheGame : public ctrl_fixture::InGameTest {
 protected:
-    void Prepare() override { PutOptionPictures(install_); }
+    void Prepare() override { PutOptionPictures(mInstall); }
 };
 
 TEST_F(OptionScreenInTheGame, TheDisplayButtonsSwitchTheMainWindow)
@@ -573,9 +573,9 @@ class OptionScreenSoundsInTheGame : public media_game::MediaGameTest {
 protected:
     void Prepare() override
     {
-        PutOptionPictures(install_);
-        install_.WriteFile("SE/TEST.OGG", MakeOggSound(22050, 1, 4410).file);
-        install_.WriteFile("VOICE/TEST.OGG", MakeOggSound(44100, 2, 8820).file);
+        PutOptionPictures(mInstall);
+        mInstall.WriteFile("SE/TEST.OGG", MakeOggSound(22050, 1, 4410).file);
+        mInstall.WriteFile("VOICE/TEST.OGG", MakeOggSound(44100, 2, 8820).file);
     }
     static void Click(int id)
     {

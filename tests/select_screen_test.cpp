@@ -55,21 +55,21 @@ protected:
             }
             return 255;
         });
-        ASSERT_TRUE(fake_.flow.Initialize());
-        auto below = std::make_unique<Below>(services_);
-        below_ = below.get();
+        ASSERT_TRUE(mFake.flow.Initialize());
+        auto below = std::make_unique<Below>(mServices);
+        mBelow = below.get();
         OverlapParam cut;
         cut.type = kOverlapBlt;
         cut.timed.duration = 1;
-        ASSERT_TRUE(fake_.flow.ChangeScreen(&cut, nullptr, nullptr, std::move(below), false));
-        while (fake_.flow.IsChanging()) Step();
+        ASSERT_TRUE(mFake.flow.ChangeScreen(&cut, nullptr, nullptr, std::move(below), false));
+        while (mFake.flow.IsChanging()) Step();
     }
-    void TearDown() override { fake_.flow.Release(); }
+    void TearDown() override { mFake.flow.Release(); }
 
     // Item record n: hit number hitNo at (100, 100 + 100 hitNo), cells 1..5 (disabled: cell 4).
     void DefineItem(int n, int32_t hitNo, bool enable = true)
     {
-        SelItemInfo& item = fake_.game.selItem[n];
+        SelItemInfo& item = mFake.game.selItem[n];
         std::strcpy(item.parts, "SELP");
         std::strcpy(item.hitMap, "SELC");
         for (int k = 0; k < 5; ++k) item.cells[k] = k + 1;
@@ -93,15 +93,15 @@ protected:
     // Makes the choice over the screen below and pushes it; runs until it has come in.
     CDIBSelectScreen* Open(const SelectScreenParam& p)
     {
-        auto screen = std::make_unique<CDIBSelectScreen>(services_, below_);
+        auto screen = std::make_unique<CDIBSelectScreen>(mServices, mBelow);
         CDIBSelectScreen* raw = screen.get();
         EXPECT_TRUE(screen->Initialize(&p));
         OverlapParam fade;
         fade.type = kOverlapFade;
         fade.timed.duration = 300;
-        EXPECT_TRUE(fake_.flow.ChangeScreen(&fade, nullptr, nullptr, std::move(screen), true));
-        while (fake_.flow.IsChanging()) Step();
-        EXPECT_EQ(fake_.flow.GetCurrentScreen(), raw);
+        EXPECT_TRUE(mFake.flow.ChangeScreen(&fade, nullptr, nullptr, std::move(screen), true));
+        while (mFake.flow.IsChanging()) Step();
+        EXPECT_EQ(mFake.flow.GetCurrentScreen(), raw);
         TakeSounds();
         return raw;
     }
@@ -109,8 +109,8 @@ protected:
     void Step(const Held& held = Held{})
     {
         Poll(held);
-        fake_.flow.Move();
-        fake_.flow.Draw(fake_.backBuffer.GetImage());
+        mFake.flow.Move();
+        mFake.flow.Draw(mFake.backBuffer.GetImage());
     }
 
     static Held On(int hitNo, bool button = false)
@@ -122,9 +122,9 @@ protected:
         return h;
     }
 
-    int32_t Result() const { return fake_.game.valList[kResultVar]; }
+    int32_t Result() const { return mFake.game.valList[kResultVar]; }
 
-    Below* below_ = nullptr;
+    Below* mBelow = nullptr;
 };
 
 TEST_F(SelectScreenTest, ADecidedButtonStoresItsIdOneFrameAfterTheReleaseAndReturns)
@@ -132,7 +132,7 @@ TEST_F(SelectScreenTest, ADecidedButtonStoresItsIdOneFrameAfterTheReleaseAndRetu
     DefineItem(7, 0);
     DefineItem(9, 1);
     DefineItem(11, 2);
-    fake_.game.valList[kResultVar] = 99;
+    mFake.game.valList[kResultVar] = 99;
     Open(Param({7, 9, 11}));
     Step(On(1));
     Step(On(1, true));
@@ -142,14 +142,14 @@ TEST_F(SelectScreenTest, ADecidedButtonStoresItsIdOneFrameAfterTheReleaseAndRetu
     EXPECT_EQ(Result(), 1);
     // The return: one 300 ms cross-fade back to the scenario screen, which is not moved meanwhile.
     int frames = 0;
-    while (fake_.flow.IsChanging() && frames < 100) {
+    while (mFake.flow.IsChanging() && frames < 100) {
         Step();
         ++frames;
     }
     EXPECT_GE(frames, 300 / 30);
     EXPECT_LE(frames, 300 / 30 + 2);
-    EXPECT_EQ(fake_.flow.GetCurrentScreen(), below_);
-    EXPECT_EQ(fake_.flow.GetStackDepth(), 0);
+    EXPECT_EQ(mFake.flow.GetCurrentScreen(), mBelow);
+    EXPECT_EQ(mFake.flow.GetStackDepth(), 0);
 }
 
 TEST_F(SelectScreenTest, EscapeOrARightClickStoresMinusOneWithoutASound)
@@ -158,15 +158,15 @@ TEST_F(SelectScreenTest, EscapeOrARightClickStoresMinusOneWithoutASound)
         SCOPED_TRACE(static_cast<int>(key));
         DefineItem(0, 0);
         DefineItem(1, 1);
-        fake_.game.valList[kResultVar] = 5;
+        mFake.game.valList[kResultVar] = 5;
         Open(Param({0, 1}));
         GameInstall::Input().SetKey(key, true);
         Step();
         GameInstall::Input().SetKey(key, false);
         EXPECT_EQ(Result(), -1);
-        EXPECT_TRUE(fake_.flow.IsChanging()) << "the return has begun";
-        while (fake_.flow.IsChanging()) Step();
-        EXPECT_EQ(fake_.flow.GetCurrentScreen(), below_);
+        EXPECT_TRUE(mFake.flow.IsChanging()) << "the return has begun";
+        while (mFake.flow.IsChanging()) Step();
+        EXPECT_EQ(mFake.flow.GetCurrentScreen(), mBelow);
         EXPECT_TRUE(TakeSounds().empty());
     }
 }
@@ -198,7 +198,7 @@ TEST_F(SelectScreenTest, BlocksOutOfRangeFailWithTheirBox)
         for (int i = 0; i < 17; ++i) p.itemIds[i] = i;
         p.itemIds[1] = c.item;
         p.resultVar = c.resultVar;
-        CDIBSelectScreen screen(services_, below_);
+        CDIBSelectScreen screen(mServices, mBelow);
         EXPECT_FALSE(screen.Initialize(&p));
         const std::vector<std::string> boxes = TakeBoxes();
         ASSERT_EQ(boxes.size(), 1u);
@@ -209,7 +209,7 @@ TEST_F(SelectScreenTest, BlocksOutOfRangeFailWithTheirBox)
     SelectScreenParam p = Param({});
     p.count = 16;
     for (int i = 0; i < 16; ++i) p.itemIds[i] = i;
-    CDIBSelectScreen screen(services_, below_);
+    CDIBSelectScreen screen(mServices, mBelow);
     EXPECT_TRUE(screen.Initialize(&p));
     EXPECT_EQ(screen.GetCtrlCount(), 16);
 }
@@ -221,7 +221,7 @@ TEST_F(SelectScreenTest, ItemsOutsideTheChoiceOrDisabledGiveNoAnswer)
     DefineItem(0, 0);
     DefineItem(1, 1, false);
     DefineItem(2, 4);
-    fake_.game.valList[kResultVar] = 42;
+    mFake.game.valList[kResultVar] = 42;
     CDIBSelectScreen* screen = Open(Param({0, 1, 2}));
     ASSERT_NE(screen->GetCtrl(4), nullptr);
     EXPECT_TRUE(screen->GetCtrl(4)->IsShow());
@@ -234,8 +234,8 @@ TEST_F(SelectScreenTest, ItemsOutsideTheChoiceOrDisabledGiveNoAnswer)
         Step(On(hitNo));
     }
     EXPECT_EQ(Result(), 42);
-    EXPECT_FALSE(fake_.flow.IsChanging());
-    const CDIBImage* shown = fake_.backBuffer.GetImage();
+    EXPECT_FALSE(mFake.flow.IsChanging());
+    const CDIBImage* shown = mFake.backBuffer.GetImage();
     EXPECT_EQ(shown->GetPixels()[(100 + 100 + 5) * 800 + 105], CellColour(5)) << "the disabled cell with the focus";
 }
 
@@ -248,11 +248,11 @@ TEST_F(SelectScreenTest, TheBackgroundLiesOverThePictureBelow)
     DefineItem(0, 0);
     Open(Param({0}, "SELBG"));
     Step();
-    const CDIBImage* shown = fake_.backBuffer.GetImage();
+    const CDIBImage* shown = mFake.backBuffer.GetImage();
     EXPECT_EQ(shown->GetPixels()[550 * 800 + 50], kBelowColour);
     EXPECT_NE(shown->GetPixels()[550 * 800 + 700], kBelowColour);
 
-    CDIBSelectScreen missing(services_, below_);
+    CDIBSelectScreen missing(mServices, mBelow);
     const SelectScreenParam p = Param({0}, "NOSUCH");
     EXPECT_FALSE(missing.Initialize(&p));
     const std::vector<std::string> boxes = TakeBoxes();

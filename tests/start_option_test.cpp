@@ -42,14 +42,14 @@ protected:
     // An install with a first scenario and no title pictures.
     void SetUp() override
     {
-        install_ = dir_.native() + "/install";
-        archive_fixture::MakeDir(install_);
-        for (const char* s : {"DATA", "PXF", "PXS", "SE", "BGM", "VOICE"}) archive_fixture::MakeDir(install_ + "/" + s);
+        mInstall = mDir.native() + "/install";
+        archive_fixture::MakeDir(mInstall);
+        for (const char* s : {"DATA", "PXF", "PXS", "SE", "BGM", "VOICE"}) archive_fixture::MakeDir(mInstall + "/" + s);
         SnrAssembly start;
         std::string error;
         ASSERT_TRUE(AssembleScenario("END\n", start, error)) << error;
-        ASSERT_TRUE(archive_fixture::WriteBytes(install_ + "/PXS/START.PXS", start.image));
-        archive_fixture::MakeDir(dir_.native() + "/run");
+        ASSERT_TRUE(archive_fixture::WriteBytes(mInstall + "/PXS/START.PXS", start.image));
+        archive_fixture::MakeDir(mDir.native() + "/run");
     }
 
     test_process::Result Game(std::vector<std::string> args)
@@ -57,15 +57,15 @@ protected:
         test_process::Command cmd;
         cmd.args = {PELORUS_GAME_BIN, "--headless", "--frames", "5"};
         cmd.args.insert(cmd.args.end(), args.begin(), args.end());
-        cmd.cwd = install_;
-        cmd.env = {{"XDG_CONFIG_HOME", dir_.native() + "/config"},
-                   {"XDG_RUNTIME_DIR", dir_.native() + "/run"},
+        cmd.cwd = mInstall;
+        cmd.env = {{"XDG_CONFIG_HOME", mDir.native() + "/config"},
+                   {"XDG_RUNTIME_DIR", mDir.native() + "/run"},
                    {"ASAN_OPTIONS", "detect_leaks=0"}};
         return test_process::Run(cmd);
     }
 
-    archive_fixture::TempDir dir_;
-    std::string install_;
+    archive_fixture::TempDir mDir;
+    std::string mInstall;
 };
 
 TEST_F(StartOptionProgram, ANameWithAFolderIsRefused)

@@ -72,10 +72,10 @@ protected:
     void SetUp() override
     {
         gMade.clear();
-        title_fixture::PutTitle(fake_.install.native(), true);
+        title_fixture::PutTitle(mFake.install.native(), true);
         GameInstall::Clock().Advance(600);  // past the input's dead time
-        ASSERT_TRUE(fake_.flow.Initialize());
-        CScreenFactory& f = fake_.factory;
+        ASSERT_TRUE(mFake.flow.Initialize());
+        CScreenFactory& f = mFake.factory;
         f.Register(ScreenKind::Title, CDIBTitleScreen::Make);
         f.Register(ScreenKind::Movie, CDIBMovieScreen::Make);
         f.Register(ScreenKind::Scenario, MakeStandIn<ScreenKind::Scenario>);
@@ -84,26 +84,26 @@ protected:
         f.Register(ScreenKind::Extras, MakeStandIn<ScreenKind::Extras>);
         f.Register(ScreenKind::Confirmation, MakeStandIn<ScreenKind::Confirmation>);
     }
-    void TearDown() override { fake_.flow.Release(); }
+    void TearDown() override { mFake.flow.Release(); }
 
     // Reads the setup file and makes the title first, as start-up does; runs until it has come in.
     void Start(bool skipOpening)
     {
-        CDIBTitleScreen::SetupStatic(fake_.setups.title, fake_.sources.GetFileJoin(DS_PXS));
+        CDIBTitleScreen::SetupStatic(mFake.setups.title, mFake.sources.GetFileJoin(DS_PXS));
         TitleScreenParam p;
         p.skipOpening = skipOpening ? 1 : 0;
-        std::unique_ptr<CDIBBaseScreen> title = fake_.factory.Create(ScreenKind::Title, services_, nullptr, p);
+        std::unique_ptr<CDIBBaseScreen> title = mFake.factory.Create(ScreenKind::Title, mServices, nullptr, p);
         ASSERT_NE(title, nullptr);
-        title_ = static_cast<CDIBTitleScreen*>(title.get());
+        mTitle = static_cast<CDIBTitleScreen*>(title.get());
         OverlapParam effect;
-        title_->GetCallEffectParam(&effect);
+        mTitle->GetCallEffectParam(&effect);
         if (effect.type == 0) {
             effect.type = kOverlapBlt;
             effect.timed.duration = 1;
         }
-        ASSERT_TRUE(fake_.flow.ChangeScreen(&effect, nullptr, nullptr, std::move(title), false));
-        RunWhile([this] { return fake_.flow.IsChanging(); });
-        ASSERT_EQ(fake_.flow.GetCurrentScreen(), title_);
+        ASSERT_TRUE(mFake.flow.ChangeScreen(&effect, nullptr, nullptr, std::move(title), false));
+        RunWhile([this] { return mFake.flow.IsChanging(); });
+        ASSERT_EQ(mFake.flow.GetCurrentScreen(), mTitle);
     }
 
     // One frame of the game: input, the back buffer's new frame, the screen stack's move and draw.
@@ -111,11 +111,11 @@ protected:
     {
         ctrl_fixture::Hold(held);
         GameInstall::Clock().Advance(30);
-        fake_.input.Poll();
-        fake_.backBuffer.NextFrame(fake_.clock.tick);
-        fake_.flow.Move();
-        fake_.backBuffer.BuildRgnData();
-        fake_.flow.Draw(fake_.backBuffer.GetImage());
+        mFake.input.Poll();
+        mFake.backBuffer.NextFrame(mFake.clock.tick);
+        mFake.flow.Move();
+        mFake.backBuffer.BuildRgnData();
+        mFake.flow.Draw(mFake.backBuffer.GetImage());
     }
 
     // Frames while busy holds (at most limit); how many ran.
@@ -130,8 +130,8 @@ protected:
         return n;
     }
 
-    bool TitleIsCurrent() const { return fake_.flow.GetCurrentScreen() == title_ && !fake_.flow.IsChanging(); }
-    bool InMenu() const { return TitleIsCurrent() && title_->GetState() == CDIBTitleScreen::kMenu; }
+    bool TitleIsCurrent() const { return mFake.flow.GetCurrentScreen() == mTitle && !mFake.flow.IsChanging(); }
+    bool InMenu() const { return TitleIsCurrent() && mTitle->GetState() == CDIBTitleScreen::kMenu; }
 
     static Held At(int id, bool button = false)
     {
@@ -150,48 +150,48 @@ protected:
         Frame(At(id));
     }
 
-    fake_services::FakeScreenServices fake_;
-    ScreenServices& services_ = fake_.services;
-    screen_recorders::Recorders rec_{fake_.services};
-    CDIBTitleScreen* title_ = nullptr;
+    fake_services::FakeScreenServices mFake;
+    ScreenServices& mServices = mFake.services;
+    screen_recorders::Recorders mRec{mFake.services};
+    CDIBTitleScreen* mTitle = nullptr;
 };
 
 TEST_F(TitleScreenTest, FirstRunPlaysTheOpeningAtOnceThenTheLogosTheNameAndTheMenu)
 {
     Start(false);
-    EXPECT_FALSE(title_->IsShown()) << "nothing is drawn before the first opening";
-    EXPECT_TRUE(title_->IsFirstRun());
+    EXPECT_FALSE(mTitle->IsShown()) << "nothing is drawn before the first opening";
+    EXPECT_TRUE(mTitle->IsFirstRun());
     // The first frame starts the opening: the title music is made the player's track and stopped.
     Frame();
-    EXPECT_EQ(rec_.music.calls, (std::vector<std::string>{"read M01", "play 0 loop", "stop 0"}));
-    EXPECT_EQ(title_->GetState(), CDIBTitleScreen::kLogo);
-    EXPECT_TRUE(title_->IsShown());
-    EXPECT_FALSE(title_->IsFirstRun());
+    EXPECT_EQ(mRec.music.calls, (std::vector<std::string>{"read M01", "play 0 loop", "stop 0"}));
+    EXPECT_EQ(mTitle->GetState(), CDIBTitleScreen::kLogo);
+    EXPECT_TRUE(mTitle->IsShown());
+    EXPECT_FALSE(mTitle->IsFirstRun());
     // At start-up the change to the movie is 1 ms each way, so it comes in within a few frames.
-    const int toMovie = RunWhile([this] { return fake_.flow.IsChanging(); });
+    const int toMovie = RunWhile([this] { return mFake.flow.IsChanging(); });
     EXPECT_LE(toMovie, 6);
-    auto* movie = dynamic_cast<CDIBMovieScreen*>(fake_.flow.GetCurrentScreen());
+    auto* movie = dynamic_cast<CDIBMovieScreen*>(mFake.flow.GetCurrentScreen());
     ASSERT_NE(movie, nullptr);
     EXPECT_STREQ(movie->GetParam().file, "OP.MPG");
     EXPECT_EQ(movie->GetParam().imageMode, 0);
     EXPECT_EQ(movie->GetParam().skippable, 1);
     EXPECT_STREQ(movie->GetParam().nextMusic, "M01");
-    EXPECT_EQ(movie->GetParent(), title_);
-    ASSERT_EQ(fake_.flow.GetStackDepth(), 1);
-    EXPECT_EQ(fake_.flow.GetStackedScreen(0), title_);
+    EXPECT_EQ(movie->GetParent(), mTitle);
+    ASSERT_EQ(mFake.flow.GetStackDepth(), 1);
+    EXPECT_EQ(mFake.flow.GetStackedScreen(0), mTitle);
 
     // Without a video player the movie ends at once and returns to the title.
     RunWhile([this] { return !TitleIsCurrent(); });
-    EXPECT_EQ(title_->GetState(), CDIBTitleScreen::kLogo);
-    EXPECT_EQ(title_->GetBaseIndex(), 0);
-    EXPECT_EQ(Pixel(fake_.backBuffer.GetImage(), 0, 0), title_fixture::kLogo1Colour);
+    EXPECT_EQ(mTitle->GetState(), CDIBTitleScreen::kLogo);
+    EXPECT_EQ(mTitle->GetBaseIndex(), 0);
+    EXPECT_EQ(Pixel(mFake.backBuffer.GetImage(), 0, 0), title_fixture::kLogo1Colour);
 
     // The logos and the zoom: each step lasts its 1000 ms.
     std::vector<std::pair<int32_t, int>> steps;  // sub-state, frames spent in it
-    while (title_->GetState() == CDIBTitleScreen::kLogo && steps.size() < 10) {
-        const int32_t sub = title_->GetSubState();
+    while (mTitle->GetState() == CDIBTitleScreen::kLogo && steps.size() < 10) {
+        const int32_t sub = mTitle->GetSubState();
         const int n = RunWhile(
-            [&] { return title_->GetState() == CDIBTitleScreen::kLogo && title_->GetSubState() == sub; });
+            [&] { return mTitle->GetState() == CDIBTitleScreen::kLogo && mTitle->GetSubState() == sub; });
         steps.push_back({sub, n});
     }
     ASSERT_EQ(steps.size(), 5u);
@@ -203,12 +203,12 @@ TEST_F(TitleScreenTest, FirstRunPlaysTheOpeningAtOnceThenTheLogosTheNameAndTheMe
         EXPECT_GE(steps[i].second, 1000 / 30) << "sub-state " << steps[i].first;
         EXPECT_LE(steps[i].second, 1000 / 30 + 3) << "sub-state " << steps[i].first;
     }
-    EXPECT_EQ(title_->GetState(), CDIBTitleScreen::kMenu);
-    EXPECT_TRUE(title_->IsNameVisible());
-    EXPECT_EQ(title_->GetBaseIndex(), 2);
+    EXPECT_EQ(mTitle->GetState(), CDIBTitleScreen::kMenu);
+    EXPECT_TRUE(mTitle->IsNameVisible());
+    EXPECT_EQ(mTitle->GetBaseIndex(), 2);
 
     // In the menu the name stands at (14, 9) at its own size, opaque.
-    const DIBVERTEX& q = title_->GetNameQuad();
+    const DIBVERTEX& q = mTitle->GetNameQuad();
     EXPECT_EQ(q.pos[0].x, 14);
     EXPECT_EQ(q.pos[0].y, 9);
     EXPECT_EQ(q.pos[2].x, 14 + title_fixture::kNameW - 1);
@@ -233,11 +233,11 @@ TEST_F(TitleScreenTest, TheNameZoomsInFromLargerAndTransparent)
         {1000, 14, 9, 100, 40, 255},
     };
     Start(false);
-    RunWhile([this] { return !(title_->GetState() == CDIBTitleScreen::kLogo && title_->GetSubState() == 11); });
+    RunWhile([this] { return !(mTitle->GetState() == CDIBTitleScreen::kLogo && mTitle->GetSubState() == 11); });
     for (const Case& c : cases) {
-        RunWhile([&] { return title_->GetNameMotion().nowTime < c.elapsed; });
-        ASSERT_EQ(title_->GetNameMotion().nowTime, c.elapsed);
-        const DIBVERTEX& q = title_->GetNameQuad();
+        RunWhile([&] { return mTitle->GetNameMotion().nowTime < c.elapsed; });
+        ASSERT_EQ(mTitle->GetNameMotion().nowTime, c.elapsed);
+        const DIBVERTEX& q = mTitle->GetNameQuad();
         EXPECT_EQ(q.pos[0].x, c.x) << c.elapsed;
         EXPECT_EQ(q.pos[0].y, c.y) << c.elapsed;
         EXPECT_EQ(q.pos[2].x - q.pos[0].x + 1, c.w) << c.elapsed;
@@ -258,31 +258,31 @@ TEST_F(TitleScreenTest, SkipKeysAndNoneEffectCutTheLogosAndTheZoom)
     for (const Case c : {Case{false, false, false}, Case{true, false, true}, Case{false, true, true}}) {
         SCOPED_TRACE(testing::Message() << "ctrl " << c.ctrl << " NoneEffect " << c.noneEffect);
         gMade.clear();
-        fake_.flow.Release();
-        ASSERT_TRUE(fake_.flow.Initialize());
-        fake_.options.noneEffect = false;
+        mFake.flow.Release();
+        ASSERT_TRUE(mFake.flow.Initialize());
+        mFake.options.noneEffect = false;
         Start(false);
-        RunWhile([this] { return !TitleIsCurrent() || title_->GetState() != CDIBTitleScreen::kLogo; });
-        fake_.options.noneEffect = c.noneEffect;
+        RunWhile([this] { return !TitleIsCurrent() || mTitle->GetState() != CDIBTitleScreen::kLogo; });
+        mFake.options.noneEffect = c.noneEffect;
         GameInstall::Input().SetKey(platform::key::Control, c.ctrl);
         int longest = 0, total = 0;
-        while (title_->GetState() == CDIBTitleScreen::kLogo && total < 500) {
-            const int32_t sub = title_->GetSubState();
+        while (mTitle->GetState() == CDIBTitleScreen::kLogo && total < 500) {
+            const int32_t sub = mTitle->GetSubState();
             int n = 0;
-            while (title_->GetState() == CDIBTitleScreen::kLogo && title_->GetSubState() == sub && n < 500) {
+            while (mTitle->GetState() == CDIBTitleScreen::kLogo && mTitle->GetSubState() == sub && n < 500) {
                 ctrl_fixture::Hold(Held{});
                 GameInstall::Input().SetKey(platform::key::Control, c.ctrl);
                 GameInstall::Clock().Advance(30);
-                fake_.input.Poll();
-                fake_.backBuffer.NextFrame(fake_.clock.tick);
-                fake_.flow.Move();
+                mFake.input.Poll();
+                mFake.backBuffer.NextFrame(mFake.clock.tick);
+                mFake.flow.Move();
                 ++n;
             }
             longest = std::max(longest, n);
             total += n;
         }
         GameInstall::Input().SetKey(platform::key::Control, false);
-        EXPECT_EQ(title_->GetState(), CDIBTitleScreen::kMenu);
+        EXPECT_EQ(mTitle->GetState(), CDIBTitleScreen::kMenu);
         if (c.cut) {
             EXPECT_LE(longest, 3);
         } else {
@@ -298,21 +298,21 @@ TEST_F(TitleScreenTest, TheMenuTimesOutToTheOpeningWithItsOwnFades)
 {
     Start(true);
     ASSERT_TRUE(InMenu());
-    fake_.clock.tick = 1000;
+    mFake.clock.tick = 1000;
     for (int i = 1; i <= 126; ++i) {
         Frame();
-        ASSERT_EQ(title_->GetState(), CDIBTitleScreen::kMenu) << "menu frame " << i;
-        ASSERT_EQ(title_->GetMenuTime(), i * 1000);
+        ASSERT_EQ(mTitle->GetState(), CDIBTitleScreen::kMenu) << "menu frame " << i;
+        ASSERT_EQ(mTitle->GetMenuTime(), i * 1000);
     }
     Frame();
-    EXPECT_EQ(title_->GetState(), CDIBTitleScreen::kOpening);
-    EXPECT_EQ(title_->GetMenuTime(), 0);
-    fake_.clock.tick = 30;
+    EXPECT_EQ(mTitle->GetState(), CDIBTitleScreen::kOpening);
+    EXPECT_EQ(mTitle->GetMenuTime(), 0);
+    mFake.clock.tick = 30;
     Frame();  // the opening starts
-    EXPECT_EQ(title_->GetState(), CDIBTitleScreen::kLogo);
-    const int frames = RunWhile([this] { return fake_.flow.IsChanging(); });
+    EXPECT_EQ(mTitle->GetState(), CDIBTitleScreen::kLogo);
+    const int frames = RunWhile([this] { return mFake.flow.IsChanging(); });
     EXPECT_GE(frames, 2 * 1000 / 30);
-    EXPECT_NE(dynamic_cast<CDIBMovieScreen*>(fake_.flow.GetCurrentScreen()), nullptr);
+    EXPECT_NE(dynamic_cast<CDIBMovieScreen*>(mFake.flow.GetCurrentScreen()), nullptr);
 }
 
 TEST_F(TitleScreenTest, MenuTimeGoesOnWhereItStoodAfterTheLoadScreen)
@@ -321,17 +321,17 @@ TEST_F(TitleScreenTest, MenuTimeGoesOnWhereItStoodAfterTheLoadScreen)
     for (int i = 0; i < 10; ++i) Frame();
     Click(CDIBTitleScreen::kLoadId);
     ASSERT_EQ(gMade.size(), 1u);
-    const int32_t left = title_->GetMenuTime();
-    RunWhile([this] { return fake_.flow.IsChanging(); });
+    const int32_t left = mTitle->GetMenuTime();
+    RunWhile([this] { return mFake.flow.IsChanging(); });
     for (int i = 0; i < 50; ++i) Frame();  // time spent on the load screen does not count
     OverlapParam back;
     back.type = kOverlapFade;
     back.timed.duration = 300;
-    ASSERT_TRUE(fake_.flow.ReturnScreen(&back, nullptr, nullptr, 1));
+    ASSERT_TRUE(mFake.flow.ReturnScreen(&back, nullptr, nullptr, 1));
     RunWhile([this] { return !TitleIsCurrent(); });
-    EXPECT_EQ(title_->GetMenuTime(), left);
+    EXPECT_EQ(mTitle->GetMenuTime(), left);
     Frame();
-    EXPECT_EQ(title_->GetMenuTime(), left + 30);
+    EXPECT_EQ(mTitle->GetMenuTime(), left + 30);
 }
 
 // Each menu button: the kind it opens, with what, over the title or in its place, after a fade of
@@ -388,27 +388,27 @@ TEST_F(TitleScreenTest, EachButtonOpensItsScreen)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "button " << c.id);
         gMade.clear();
-        fake_.flow.Release();
-        ASSERT_TRUE(fake_.flow.Initialize());
-        fake_.game.sceneReplay = 1;
+        mFake.flow.Release();
+        ASSERT_TRUE(mFake.flow.Initialize());
+        mFake.game.sceneReplay = 1;
         Start(true);
         Click(c.id);
         ASSERT_EQ(gMade.size(), 1u);
         EXPECT_EQ(gMade[0].kind, c.kind);
-        c.check(gMade[0], title_);
-        const int frames = RunWhile([this] { return fake_.flow.IsChanging(); });
+        c.check(gMade[0], mTitle);
+        const int frames = RunWhile([this] { return mFake.flow.IsChanging(); });
         EXPECT_GE(frames, c.fadeMs / 30);
         EXPECT_LE(frames, c.fadeMs / 30 + 4);
-        EXPECT_NE(dynamic_cast<StandIn*>(fake_.flow.GetCurrentScreen()), nullptr);
+        EXPECT_NE(dynamic_cast<StandIn*>(mFake.flow.GetCurrentScreen()), nullptr);
         if (c.keepsTitle) {
-            ASSERT_EQ(fake_.flow.GetStackDepth(), 1);
-            EXPECT_EQ(fake_.flow.GetStackedScreen(0), title_);
-            EXPECT_EQ(fake_.game.sceneReplay, 1);
+            ASSERT_EQ(mFake.flow.GetStackDepth(), 1);
+            EXPECT_EQ(mFake.flow.GetStackedScreen(0), mTitle);
+            EXPECT_EQ(mFake.game.sceneReplay, 1);
         } else {
-            EXPECT_EQ(fake_.flow.GetStackDepth(), 0);
-            EXPECT_EQ(fake_.game.sceneReplay, 0) << "Start begins a new game, not a scene replay";
+            EXPECT_EQ(mFake.flow.GetStackDepth(), 0);
+            EXPECT_EQ(mFake.game.sceneReplay, 0) << "Start begins a new game, not a scene replay";
         }
-        EXPECT_EQ(rec_.close.quits, 0);
+        EXPECT_EQ(mRec.close.quits, 0);
     }
 }
 
@@ -433,39 +433,39 @@ TEST_F(TitleScreenTest, SupportButtonsOpenTheirPagesAndTheMenuStays)
 
 TEST_F(TitleScreenTest, AButtonWhoseScreenCannotBeMadeEndsTheGame)
 {
-    fake_.factory.Register(ScreenKind::Option, MakeNothing);
+    mFake.factory.Register(ScreenKind::Option, MakeNothing);
     Start(true);
     Click(CDIBTitleScreen::kOptionId);
-    EXPECT_EQ(rec_.close.quits, 1);
-    EXPECT_FALSE(fake_.flow.IsChanging());
-    EXPECT_EQ(fake_.flow.GetCurrentScreen(), title_);
+    EXPECT_EQ(mRec.close.quits, 1);
+    EXPECT_FALSE(mFake.flow.IsChanging());
+    EXPECT_EQ(mFake.flow.GetCurrentScreen(), mTitle);
 }
 
 TEST_F(TitleScreenTest, TheEndQuestionYesEndsTheGameAndNoReturnsToTheMenu)
 {
     Start(true);
     Click(CDIBTitleScreen::kEndId);
-    RunWhile([this] { return fake_.flow.IsChanging(); });
+    RunWhile([this] { return mFake.flow.IsChanging(); });
     ASSERT_EQ(gMade.size(), 1u);
-    title_->Reaction(1, 1);  // another question's answer
-    EXPECT_FALSE(fake_.flow.IsChanging());
+    mTitle->Reaction(1, 1);  // another question's answer
+    EXPECT_FALSE(mFake.flow.IsChanging());
 
-    title_->Reaction(0, 0);
+    mTitle->Reaction(0, 0);
     const int back = RunWhile([this] { return !TitleIsCurrent(); });
     EXPECT_GE(back, 300 / 30);
     EXPECT_LE(back, 300 / 30 + 3);
     EXPECT_TRUE(InMenu());
 
     Click(CDIBTitleScreen::kEndId);
-    RunWhile([this] { return fake_.flow.IsChanging(); });
-    title_->Reaction(0, 1);  // deletes the title with the stack
-    title_ = nullptr;
+    RunWhile([this] { return mFake.flow.IsChanging(); });
+    mTitle->Reaction(0, 1);  // deletes the title with the stack
+    mTitle = nullptr;
     platform::Message m;
     while (platform::Get().events->Peek(m)) {}
-    const int out = RunWhile([this] { return fake_.flow.IsChanging(); });
+    const int out = RunWhile([this] { return mFake.flow.IsChanging(); });
     EXPECT_GE(out, 1000 / 30);
-    EXPECT_FALSE(fake_.flow.HasCurrentScreen());
-    EXPECT_EQ(fake_.flow.GetStackDepth(), 0);
+    EXPECT_FALSE(mFake.flow.HasCurrentScreen());
+    EXPECT_EQ(mFake.flow.GetStackDepth(), 0);
     bool closed = false;
     while (platform::Get().events->Peek(m)) closed = closed || m.id == platform::msg::Close;
     EXPECT_TRUE(closed) << "a change to no screen ends the game";
@@ -476,7 +476,7 @@ TEST_F(TitleScreenTest, TheEndQuestionYesEndsTheGameAndNoReturnsToTheMenu)
 // stand, and a key the file lacks keeps its default.
 TEST_F(TitleScreenTest, TheSetupFileSetsKeysAndJumpRowsInAnyOrder)
 {
-    fake_.install.WriteScenario("TITLE",
+    mFake.install.WriteScenario("TITLE",
                                 "SETUP 0, 41, 1, 4, 2, 0, 0, 3\n"
                                 "SETUP 0, 66, 5000\n"
                                 "SETUP 0, 41, 0, 0, 2, -1, -1, 2\n"
@@ -488,8 +488,8 @@ TEST_F(TitleScreenTest, TheSetupFileSetsKeysAndJumpRowsInAnyOrder)
                                 "SETUP 0, 50, 1, 2, 30, 40, 500\n"
                                 "SETUP 0, 65, 10, 20, 30\n"
                                 "END\n");
-    TitleScreenSetup& s = fake_.setups.title;
-    CDIBTitleScreen::SetupStatic(s, fake_.sources.GetFileJoin(DS_PXS));
+    TitleScreenSetup& s = mFake.setups.title;
+    CDIBTitleScreen::SetupStatic(s, mFake.sources.GetFileJoin(DS_PXS));
     EXPECT_STREQ(s.picture[0], "L1");
     EXPECT_STREQ(s.rule[0], "R1");
     EXPECT_STREQ(s.picture[1], "L2");
@@ -524,8 +524,8 @@ TEST_F(TitleScreenTest, TheSetupFileSetsKeysAndJumpRowsInAnyOrder)
     std::strcpy(s.picture[1], plain.picture[1]);
     std::strcpy(s.picture[2], plain.picture[2]);
     s.rule[0][0] = s.rule[2][0] = '\0';
-    CDIBTitleScreen title(services_, nullptr);
-    ASSERT_TRUE(title.Initialize(nullptr)) << (fake_.errors.texts.empty() ? "" : fake_.errors.texts[0]);
+    CDIBTitleScreen title(mServices, nullptr);
+    ASSERT_TRUE(title.Initialize(nullptr)) << (mFake.errors.texts.empty() ? "" : mFake.errors.texts[0]);
     ASSERT_NE(title.GetCtrl(0), nullptr);
     EXPECT_EQ(title.GetCtrl(0)->GetJumpID(0, DIBJUMP_DOWN), 1);
     EXPECT_EQ(title.GetCtrl(1)->GetJumpID(1, DIBJUMP_UP), 4);
@@ -533,9 +533,9 @@ TEST_F(TitleScreenTest, TheSetupFileSetsKeysAndJumpRowsInAnyOrder)
 
 TEST_F(TitleScreenTest, WithoutASetupFileEveryDefaultStays)
 {
-    TitleScreenSetup& s = fake_.setups.title;
+    TitleScreenSetup& s = mFake.setups.title;
     s.menuLimitMs = 1;
-    CDIBTitleScreen::SetupStatic(s, fake_.sources.GetFileJoin(DS_PXS));
+    CDIBTitleScreen::SetupStatic(s, mFake.sources.GetFileJoin(DS_PXS));
     EXPECT_EQ(s.menuLimitMs, 1) << "nothing is read without the file";
     const TitleScreenSetup d;
     EXPECT_STREQ(d.picture[0], "TITLE01");
@@ -558,52 +558,52 @@ TEST_F(TitleScreenTest, WithoutASetupFileEveryDefaultStays)
 // menu works. A missing picture fails the title with its read error.
 TEST_F(TitleScreenTest, AButtonWithoutItsCellsIsLeftOutAndTheMenuWorks)
 {
-    fake_.install.WriteScenario("TITLE", "SETUP 0, 30, 90, 91, 92, 93, 94\nEND\n");
+    mFake.install.WriteScenario("TITLE", "SETUP 0, 30, 90, 91, 92, 93, 94\nEND\n");
     Start(true);
-    ASSERT_EQ(fake_.errors.texts.size(), 1u);
-    EXPECT_EQ(fake_.errors.texts[0], Sjis("読み込みエラー\nOBJECT:CDIBButtonCtrl\nFILE:TITLE_P"));
-    EXPECT_EQ(title_->GetCtrl(CDIBTitleScreen::kStartId), nullptr);
+    ASSERT_EQ(mFake.errors.texts.size(), 1u);
+    EXPECT_EQ(mFake.errors.texts[0], Sjis("読み込みエラー\nOBJECT:CDIBButtonCtrl\nFILE:TITLE_P"));
+    EXPECT_EQ(mTitle->GetCtrl(CDIBTitleScreen::kStartId), nullptr);
     Click(CDIBTitleScreen::kStartId);
     EXPECT_TRUE(gMade.empty());
     Click(CDIBTitleScreen::kLoadId);
     ASSERT_EQ(gMade.size(), 1u);
     EXPECT_EQ(gMade[0].kind, ScreenKind::SaveLoad);
 
-    fake_.errors.texts.clear();
-    std::strcpy(fake_.setups.title.picture[1], "NOSUCH");
-    CDIBTitleScreen title(services_, nullptr);
+    mFake.errors.texts.clear();
+    std::strcpy(mFake.setups.title.picture[1], "NOSUCH");
+    CDIBTitleScreen title(mServices, nullptr);
     EXPECT_FALSE(title.Initialize(nullptr));
-    ASSERT_EQ(fake_.errors.texts.size(), 1u);
-    EXPECT_EQ(fake_.errors.texts[0], Sjis("読み込みエラー\nOBJECT:CDIBTitleScreen\nFILE:NOSUCH"));
+    ASSERT_EQ(mFake.errors.texts.size(), 1u);
+    EXPECT_EQ(mFake.errors.texts[0], Sjis("読み込みエラー\nOBJECT:CDIBTitleScreen\nFILE:NOSUCH"));
 }
 
 // Brought in by a screen change (the scenario's end), the title lets the scenario's pictures,
 // effects and voice go.
 TEST_F(TitleScreenTest, BroughtInByAChangeItLetsTheScenarioGo)
 {
-    fake_.game.seHandle[0] = 5;
-    fake_.game.seHandle[1] = 0;
-    fake_.game.seHandle[2] = -3;
-    fake_.game.seHandle[200] = 9;
-    fake_.game.imageSlot[4] = CImageRef::Read(&fake_.images, "TITLE");
-    ASSERT_TRUE(fake_.game.imageSlot[4]);
+    mFake.game.seHandle[0] = 5;
+    mFake.game.seHandle[1] = 0;
+    mFake.game.seHandle[2] = -3;
+    mFake.game.seHandle[200] = 9;
+    mFake.game.imageSlot[4] = CImageRef::Read(&mFake.images, "TITLE");
+    ASSERT_TRUE(mFake.game.imageSlot[4]);
     Start(true);
-    EXPECT_EQ(rec_.effects.calls, (std::vector<std::string>{"stop 0 #5", "free #5", "stop 0 #9", "free #9"}));
-    EXPECT_EQ(fake_.game.seHandle[0], 0);
-    EXPECT_EQ(fake_.game.seHandle[2], -3) << "handles of 0 and below are none";
-    EXPECT_EQ(fake_.game.seHandle[200], 0);
-    EXPECT_FALSE(fake_.game.imageSlot[4]);
-    EXPECT_EQ(rec_.voice.calls, (std::vector<std::string>{"stop 0"}));
+    EXPECT_EQ(mRec.effects.calls, (std::vector<std::string>{"stop 0 #5", "free #5", "stop 0 #9", "free #9"}));
+    EXPECT_EQ(mFake.game.seHandle[0], 0);
+    EXPECT_EQ(mFake.game.seHandle[2], -3) << "handles of 0 and below are none";
+    EXPECT_EQ(mFake.game.seHandle[200], 0);
+    EXPECT_FALSE(mFake.game.imageSlot[4]);
+    EXPECT_EQ(mRec.voice.calls, (std::vector<std::string>{"stop 0"}));
 }
 
 TEST_F(TitleScreenTest, TheEntryTransitionFollowsTheFirstLogosRule)
 {
-    CDIBTitleScreen title(services_, nullptr);
+    CDIBTitleScreen title(mServices, nullptr);
     OverlapParam p;
     p.type = 9;
     title.GetCallEffectParam(&p);
     EXPECT_EQ(p.type, 0) << "no rule: none";
-    std::strcpy(fake_.setups.title.rule[0], "RULE01");
+    std::strcpy(mFake.setups.title.rule[0], "RULE01");
     title.GetCallEffectParam(&p);
     EXPECT_EQ(p.type, kOverlapAlpha);
     EXPECT_EQ(p.alpha.duration, 1000);
@@ -620,10 +620,10 @@ TEST_F(TitleScreenTest, TheNameIsBlendedOnceAFrame)
     for (int i = 0; i < 3; ++i) Frame();
     // Cell 0 is opaque white on its left (x < 60) and half-transparent on its right.
     const int x = 14 + 80, y = 9 + 20;
-    const uint32_t first = Pixel(fake_.backBuffer.GetImage(), x, y);
-    EXPECT_NE(first, Pixel(fake_.backBuffer.GetImage(), 14 + 20, y)) << "the right half is translucent";
+    const uint32_t first = Pixel(mFake.backBuffer.GetImage(), x, y);
+    EXPECT_NE(first, Pixel(mFake.backBuffer.GetImage(), 14 + 20, y)) << "the right half is translucent";
     for (int i = 0; i < 10; ++i) Frame();
-    EXPECT_EQ(Pixel(fake_.backBuffer.GetImage(), x, y), first);
+    EXPECT_EQ(Pixel(mFake.backBuffer.GetImage(), x, y), first);
 }
 
 }  // namespace
