@@ -397,42 +397,18 @@ TEST_F(GameProgramTest, TheFirstScenarioReportsEveryVariableChangeToTheDebuggerP
 }
 
 // Samples pixels of the dumped frames: for each frame-NNNNNN.png of the folder (in order), one line
-// "NUMBER R,G,B R,G,B ..." at the points given. Written from the PNG format (zlib and the five row
-// filters), sharing nothing with the game.
+// "NUMBER R,G,B R,G,B ..." at the points given. The frames are decoded by ffmpeg, which shares
+// nothing with the game.
 constexpr char kSampleFrames[] = R"(
-import os, struct, sys, zlib
+import os, subprocess, sys
 folder, points = sys.argv[1], [tuple(map(int, p.split(','))) for p in sys.argv[2:]]
 for name in sorted(f for f in os.listdir(folder) if f.endswith('.png')):
-    data = open(os.path.join(folder, name), 'rb').read()
-    pos, idat = 8, b''
-    while pos < len(data):
-        size, kind = struct.unpack('>I4s', data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + size]
-        if kind == b'IHDR':
-            width, height, depth, colour = struct.unpack('>IIBB', body[:10])
-            assert depth == 8 and colour == 6
-        elif kind == b'IDAT':
-            idat += body
-        pos += 12 + size
-    raw, stride, rows, prev = zlib.decompress(idat), width * 4, [], bytearray(width * 4)
-    for y in range(height):
-        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - 4] if i >= 4 else 0
-            b = prev[i]
-            c = prev[i - 4] if i >= 4 else 0
-            if f == 1: line[i] = (line[i] + a) & 255
-            elif f == 2: line[i] = (line[i] + b) & 255
-            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(line)
-        prev = line
+    raw = subprocess.run(['ffmpeg', '-v', 'error', '-i', os.path.join(folder, name), '-f', 'rawvideo',
+                          '-pix_fmt', 'rgba', '-'], check=True, capture_output=True).stdout
     out = [name[6:12]]
     for x, y in points:
-        out.append('%d,%d,%d' % tuple(rows[y][x * 4:x * 4 + 3]))
+        at = (y * 800 + x) * 4
+        out.append('%d,%d,%d' % tuple(raw[at:at + 3]))
     print(' '.join(out))
 )";
 
