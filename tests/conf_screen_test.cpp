@@ -222,22 +222,7 @@ TEST_F(ConfScreenTest, SetupFileGivesJumpRowsInAnyOrder)
 // The whole road of a question in the running game: a screen makes the confirmation screen through
 // the screen factory and pushes it with a screen change that keeps it, the player answers with the
 // scripted mouse, and the asker returns.
-class AskingScreen : public CDIBBaseScreen {
-public:
-    explicit AskingScreen(ScreenServices& services) : CDIBBaseScreen(services, nullptr) {}
-    void CopyImage(CDIBImage* target) override { target->FillFull(0xFF336699u); }
-    void Draw(CDIBImage* target) override { target->FillFull(0xFF336699u); }
-    int32_t Reaction(int32_t kind, int32_t answer) override
-    {
-        answers.push_back({kind, answer});
-        OverlapParam fade;
-        fade.type = kOverlapFade;
-        fade.timed.duration = 90;
-        Services().flow->ReturnScreen(&fade, nullptr, nullptr, 1);
-        return 0;
-    }
-    std::vector<std::pair<int32_t, int32_t>> answers;
-};
+using conf_fixture::AskingScreen;
 
 // A main window started headless over a test install with the question's pictures.
 class ConfScreenInTheGame : public ctrl_fixture::InGameTest {

@@ -105,22 +105,7 @@ TEST_F(SoundInTheGame, AScreenChangeWithMusicPlaysItFromTheFrameItStarts)
 }
 
 // A question over a screen that asks it and returns when it is answered.
-class AskingScreen : public CDIBBaseScreen {
-public:
-    explicit AskingScreen(ScreenServices& services) : CDIBBaseScreen(services, nullptr) {}
-    void CopyImage(CDIBImage* target) override { target->FillFull(0xFF336699u); }
-    void Draw(CDIBImage* target) override { target->FillFull(0xFF336699u); }
-    int32_t Reaction(int32_t kind, int32_t answer) override
-    {
-        answers.push_back({kind, answer});
-        OverlapParam fade;
-        fade.type = kOverlapFade;
-        fade.timed.duration = 90;
-        Services().flow->ReturnScreen(&fade, nullptr, nullptr, 1);
-        return 0;
-    }
-    std::vector<std::pair<int32_t, int32_t>> answers;
-};
+using conf_fixture::AskingScreen;
 
 using conf_fixture::kCancelX;
 using conf_fixture::kCancelY;

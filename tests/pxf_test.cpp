@@ -15,6 +15,7 @@
 #include "graphics/DIBSprite.h"
 #include "graphics/PxfReader.h"
 #include "support/ArchiveFixture.h"
+#include "support/DataTool.h"
 #include "support/Process.h"
 #include "tools/PxfEncode.h"
 
@@ -952,20 +953,8 @@ TEST(DIBSprite, UniqueNamesArePLAndEightHexDigits)
 // ---------------------------------------------------------------------------------------------
 // pelorus-data.
 
-struct Tool {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Tool Data(std::vector<std::string> args)
-{
-    args.insert(args.begin(), PELORUS_DATA_BIN);
-    test_process::Command cmd;
-    cmd.args = args;
-    test_process::Result r = test_process::Run(cmd);
-    return {r.exitCode, r.out, r.err};
-}
+using data_tool::Data;
+using data_tool::Tool;
 
 // The RGBA bytes, in hex, of a picture of 0xAARRGGBB pixels.
 std::string RgbaHex(const std::vector<uint32_t>& p)

@@ -29,6 +29,7 @@
 #include "scenario/SaveData.h"
 #include "scenario/SaveSound.h"
 #include "support/ArchiveFixture.h"
+#include "support/DataTool.h"
 #include "support/Process.h"
 #include "support/SoundRig.h"
 
@@ -1055,24 +1056,8 @@ TEST_F(SaveFilesTest, OptionsAreTakenWithinTheirRanges)
 
 // ---- pelorus-data save-info and save-thumb ----
 
-namespace {
-
-struct Tool {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Tool Data(std::vector<std::string> args)
-{
-    args.insert(args.begin(), PELORUS_DATA_BIN);
-    test_process::Command cmd;
-    cmd.args = args;
-    test_process::Result r = test_process::Run(cmd);
-    return {r.exitCode, r.out, r.err};
-}
-
-}  // namespace
+using data_tool::Data;
+using data_tool::Tool;
 
 TEST_F(SaveFilesTest, SaveInfoSaysWhatASlotHolds)
 {

@@ -4,6 +4,10 @@
 
 #include <vector>
 
+#include "graphics/DIBImage.h"
+#include "graphics/Overlap.h"
+#include "screens/RootFlow.h"
+#include "screens/ScreenServices.h"
 #include "support/ArchiveFixture.h"
 #include "support/PictureFiles.h"
 
@@ -25,6 +29,20 @@ void PutConfPictures(const GameInstall& install)
         return 255;
     });
     ASSERT_TRUE(archive_fixture::WriteBytes(install.native() + "/DATA/CONF_C.BMP", hitMap));
+}
+
+void AskingScreen::CopyImage(CDIBImage* target) { target->FillFull(0xFF336699u); }
+
+void AskingScreen::Draw(CDIBImage* target) { target->FillFull(0xFF336699u); }
+
+int32_t AskingScreen::Reaction(int32_t kind, int32_t answer)
+{
+    answers.push_back({kind, answer});
+    OverlapParam fade;
+    fade.type = kOverlapFade;
+    fade.timed.duration = 90;
+    Services().flow->ReturnScreen(&fade, nullptr, nullptr, 1);
+    return 0;
 }
 
 }  // namespace conf_fixture
