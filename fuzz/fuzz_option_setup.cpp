@@ -13,23 +13,18 @@
 #include "support/FuzzSupport.h"
 #include "support/Pictures.h"
 #include "support/ScenarioSeeds.h"
-#include "tools/SnrAssembler.h"
 
 std::vector<std::string> FuzzSeeds()
 {
     std::vector<std::string> seeds = fuzz::ScenarioSeedFiles(false);
-    for (const char* text : {
+    for (std::string& file : fuzz::CompiledSeeds({
              "SETUP 2, 0, \"PARTS\"\nSETUP 2, 1, \"PARTS\"\nSETUP 2, 2, \"HITS.DAT\"\nSETUP 2, 3, \"TEST.OGG\"\n"
              "SETUP 2, 90, 1, 2, 3, 4, 5\nSETUP 2, 94, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10\nSETUP 2, 170, 1, 2, 1\n"
              "SETUP 2, 148, 1, 5, 6, 7, 8, 9\nSETUP 2, 130, 0, -1, 2, -1, 1, 1\nSETUP 2, 210, 900\n",
              "SETUP 2, 174, 5, -100, 2147483647\nSETUP 2, 58, -2147483647, 2147483647\n"
              "SETUP 2, 108, 23, 23, 23, 23, 23\nSETUP 2, 131, 255, 18, 18, 18, 18, 18\n",
-         }) {
-        SnrAssembly assembly;
-        std::string error;
-        if (!AssembleScenario(text, assembly, error)) __builtin_trap();
-        seeds.push_back(assembly.image);
-    }
+         }))
+        seeds.push_back(std::move(file));
     return seeds;
 }
 
@@ -52,17 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::strcpy(setup.hitMap, "HITS.DAT");
     services.setups.option = setup;
     auto screen = std::make_unique<CDIBOptionScreen>(services.services, nullptr);
-    if (screen->Initialize(0)) {
-        for (int frame = 0; frame < 4; ++frame) {
-            services.Poll();
-            services.backBuffer.NextFrame(30);
-            screen->Move();
-            screen->UpdateForcus();
-            screen->Update();
-            services.backBuffer.BuildRgnData();
-            screen->Draw(services.backBuffer.GetImage());
-        }
-    }
+    if (screen->Initialize(0)) services.RunFrames(*screen, 4);
     screen->Release();
     services.setups.option = OptionScreenSetup();
     return 0;

@@ -13,7 +13,6 @@
 #include "support/FuzzSupport.h"
 #include "support/Pictures.h"
 #include "support/ScenarioSeeds.h"
-#include "tools/SnrAssembler.h"
 
 namespace {
 
@@ -30,19 +29,15 @@ void CheckTexts(const TitleScreenSetup& s)
 std::vector<std::string> FuzzSeeds()
 {
     std::vector<std::string> seeds = fuzz::ScenarioSeedFiles(false);
-    for (const char* text : {
+    for (std::string& file : fuzz::CompiledSeeds({
              "SETUP 0, 0, \"PARTS\", \"\", \"PARTS\", \"PARTS\", \"PARTS\", \"\"\n"
              "SETUP 0, 1, \"PARTS\"\nSETUP 0, 2, \"HITS.DAT\"\n"
              "SETUP 0, 20, 80, 380\nSETUP 0, 30, 1, 2, 3, 4, 5\nSETUP 0, 50, 120, 150, 100, 100, 1000\n"
              "SETUP 0, 41, 0, 0, 2, -1, 5, 2\nSETUP 0, 40, 1, 4, 1, -1, 5, 1\nSETUP 0, 66, 60\n",
              "SETUP 0, 50, 0, 0, -2147483647, 2147483647, 1\nSETUP 0, 60, -1, 0\nSETUP 0, 65, 0, 0, 0\n"
              "SETUP 0, 40, 255, 6, 6, 6, 6, 6\nSETUP 0, 44, -1, 1, 1, 1, 1, 1\n",
-         }) {
-        SnrAssembly assembly;
-        std::string error;
-        if (!AssembleScenario(text, assembly, error)) __builtin_trap();
-        seeds.push_back(assembly.image);
-    }
+         }))
+        seeds.push_back(std::move(file));
     return seeds;
 }
 
@@ -64,17 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         auto screen = std::make_unique<CDIBTitleScreen>(services.services, nullptr);
         TitleScreenParam param;
         param.skipOpening = skip;
-        if (screen->Initialize(&param)) {
-            for (int frame = 0; frame < 4; ++frame) {
-                services.Poll();
-                services.backBuffer.NextFrame(30);
-                screen->Move();
-                screen->UpdateForcus();
-                screen->Update();
-                services.backBuffer.BuildRgnData();
-                screen->Draw(services.backBuffer.GetImage());
-            }
-        }
+        if (screen->Initialize(&param)) services.RunFrames(*screen, 4);
         screen->Release();
     }
     services.setups.title = TitleScreenSetup();

@@ -1,9 +1,8 @@
 #pragma once
-// The music player: one track at a time from the BGM source. The whole Ogg Vorbis file is held in
-// memory and decoded into an eight-second looping buffer that a stream thread of the player's
-// own tops up a quarter at a time, one quarter ahead of the play position, as the buffer's
-// notifications report each quarter played. A track plays looped or once, with fades in and out,
-// a nested pause, mute, and (with the BGMSmallVolume setting) sinks to half its volume while a
+// The music player: one track at a time from the BGM source, streamed through an eight-second
+// streamed buffer (the whole Ogg Vorbis file in memory, a stream thread of the player's own
+// topping the buffer up a quarter at a time, one quarter ahead of the play position). A track plays looped or once,
+// with fades in and out, a nested pause, mute, and (with the BGMSmallVolume setting) sinks to half its volume while a
 // voice plays. A one-file cache lets a screen change read the next track early, so that the Read
 // made later in the change finds it in memory.
 //
@@ -13,24 +12,18 @@
 // Threads: every operation runs on the main thread. The stream thread touches only the buffer,
 // the decoder and the flags; the lock guards the decoder, the memory file and the buffer's
 // replacement, and a refill runs wholly under it, so a stop never frees what a refill uses.
-#include <array>
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "media/MemberBytes.h"
-#include "media/OggStream.h"
-#include "platform/AudioDevice.h"
-#include "platform/Event.h"
+#include "media/StreamBuffer.h"
+#include "media/VolumeFade.h"
 
 class CDSound;
 class CFileJoin;
 
-class CBGMBuffer {
+class CBGMBuffer : private CStreamBuffer {
 public:
     static constexpr uint32_t kBufferMs = 8000;
     // Track and cache names are kept in 256 bytes with their terminator.
@@ -88,7 +81,7 @@ public:
     bool IsPlay() const { return mPlaying; }
     bool IsLoop() const { return mLoop; }
     // 0 none, 1 fading in, 2 fading out.
-    int GetFadeMode() const { return mFadeMode; }
+    int GetFadeMode() const { return mFade.Mode(); }
     // The track's name cut at its first '.'; empty when none is loaded.
     const char* GetName() const { return mName.c_str(); }
 
@@ -96,38 +89,18 @@ private:
     bool SmallVolumeOn() const;
     int32_t GetPureVolume() const;
     void UpdateVolume();
-    // Fills bytes of PCM from the decoder (looping when the track loops); false, with silence to
-    // the end, once a one-shot has ended or the data is damaged. Under the lock.
-    bool OggDecode(uint8_t* dst, size_t bytes);
-    // Locks bytes from offset and decodes into both regions. Under the lock.
-    void Refill(uint32_t offset, uint32_t bytes);
     // Closes the decoder when it is open, frees the file and clears the name.
     void StreamClose();
-    void StreamThread();
+    // Once the last data has been written, the track plays on without looping to the end of the
+    // buffer.
+    void OnStreamEnd(uint32_t quarter) override;
 
     CDSound* mDevice = nullptr;
     CFileJoin* mSource = nullptr;
     std::string mName;
-    std::unique_ptr<platform::SoundBuffer> mBuffer;  // replaced only under mLock
-    MemberBytes mFile;                               // the decoder reads it; under mLock
-    COggStream mStream;                              // under mLock
-    std::atomic<bool> mQuit{false};
-    uint32_t mQuarter = 0;
-    std::thread mThread;
-    std::array<std::shared_ptr<platform::Event>, 4> mEvents;
-    platform::Event mIdle{true, false};
-    mutable std::mutex mLock;
     bool mMute = false;
     int mVolume = 255;
-    std::atomic<bool> mPlaying{false};
-    std::atomic<bool> mLoop{true};
-    std::atomic<bool> mAtEnd{false};
-    bool mPaused = false;
-    uint32_t mPausedStatus = 0;
-    int mPauseCount = 0;
-    int mFadeMode = 0;
-    uint32_t mFadeDuration = 0;
-    uint32_t mFadeElapsed = 0;
+    CVolumeFade mFade;
     bool mSkipFade = false;
     MemberBytes mCache;
     std::string mCacheName;

@@ -1,7 +1,7 @@
 #pragma once
-// The voice player: one voice file at a time from the VOICE source, streamed like the music (the
-// whole file in memory, a four-second looping buffer refilled a quarter at a time by a stream
-// thread of the player's own). A voice ends by itself shortly after its last sample has played:
+// The voice player: one voice file at a time from the VOICE source, streamed like the music through
+// a four-second streamed buffer (the whole file in memory, refilled a quarter at a time by a
+// stream thread of the player's own). A voice ends by itself shortly after its last sample has played:
 // the stream thread stops the buffer once the quarter holding it has been heard.
 //
 // Without a device Read and Play return false and the rest does nothing. The player shows no
@@ -9,23 +9,16 @@
 //
 // Threads: every operation runs on the main thread; the stream thread touches only the buffer,
 // the decoder and the flags, and refills wholly under the lock that a stop takes.
-#include <array>
-#include <atomic>
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
-#include "media/MemberBytes.h"
-#include "media/OggStream.h"
-#include "platform/AudioDevice.h"
-#include "platform/Event.h"
+#include "media/StreamBuffer.h"
+#include "media/VolumeFade.h"
 
 class CDSound;
 class CFileJoin;
 
-class CVoiceBuffer {
+class CVoiceBuffer : private CStreamBuffer {
 public:
     static constexpr uint32_t kBufferMs = 4000;
     // Voice names are kept in 260 bytes with their terminator.
@@ -69,33 +62,15 @@ public:
 private:
     int32_t GetPureVol() const;
     void ChangeVoiceVol();
-    bool OggDecode(uint8_t* dst, size_t bytes);                    // under the lock
-    void Refill(uint32_t offset, uint32_t bytes, bool zeroFirst);  // under the lock
-    void StreamClose();
-    void StreamThread();
+    // Stops the buffer at the second refill after the end: just after the quarter holding the
+    // last samples has been played.
+    void OnStreamEnd(uint32_t quarter) override;
 
     CDSound* mDevice = nullptr;
     CFileJoin* mSource = nullptr;
-    std::unique_ptr<platform::SoundBuffer> mBuffer;  // replaced only under mLock
-    MemberBytes mFile;                               // under mLock
-    COggStream mStream;                              // under mLock
-    std::atomic<bool> mQuit{false};
-    uint32_t mQuarter = 0;
-    std::thread mThread;
-    std::array<std::shared_ptr<platform::Event>, 4> mEvents;
-    platform::Event mIdle{true, false};
     bool mMute = false;
     int mVolume = 255;
-    std::atomic<bool> mPlaying{false};
-    std::atomic<bool> mLoop{true};
-    std::atomic<bool> mAtEnd{false};
-    bool mPaused = false;
-    uint32_t mPausedStatus = 0;
-    int mPauseCount = 0;
-    int mFadeMode = 0;
-    uint32_t mFadeDuration = 0;
-    uint32_t mFadeElapsed = 0;
+    CVolumeFade mFade;
     std::string mName;
     int mEndCount = 0;  // refills seen since the end; stream thread, under mLock
-    std::mutex mLock;
 };

@@ -15,6 +15,7 @@
 #include "screens/DIBCtrlInfo.h"
 #include "screens/ScreenServices.h"
 #include "screens/ScreenSetups.h"
+#include "screens/SetupJumpRows.h"
 #include "screens/SystemSound.h"
 
 namespace {
@@ -57,17 +58,7 @@ bool CDIBConfScreen::SetupStatic(ConfScreenSetup& setup, CFileJoin* scenarios)
         file.GetSetupParam(g, 30 + b, "NNNNN", &bs.cells[0], &bs.cells[1], &bs.cells[2], &bs.cells[3], &bs.cells[4]);
     }
     // Jump rows of both buttons, in whatever order their records come.
-    for (int b = 0; b < 2; ++b) {
-        file.SeekBegin(0);
-        while (!file.IsFinish()) {
-            int32_t row = -1, t[5] = {};
-            if (file.GetSetupParam(g, 40 + b, "NNNNNN", &row, &t[0], &t[1], &t[2], &t[3], &t[4]) && row >= 0 &&
-                row < DIBCTRLINFO::kJumpRowMax) {
-                std::memcpy(setup.button[b].jump[row], t, sizeof t);
-            }
-            if (!file.IsFinish()) file.NextCommand();
-        }
-    }
+    for (int b = 0; b < 2; ++b) ReadSetupJumpRows(file, g, 40 + b, setup.button[b].jump);
     return true;
 }
 

@@ -25,6 +25,7 @@
 #include "screens/MesWndSetup.h"
 #include "screens/ScreenServices.h"
 #include "screens/ScreenSetups.h"
+#include "screens/SetupJumpRows.h"
 
 namespace {
 
@@ -99,15 +100,7 @@ bool CDIBMesWnd::SetupStatic(MesWndSetup& setup, CFileJoin* scenarios)
             one(50 + i, "NNNNN", &k[0], &k[1], &k[2], &k[3], &k[4]);
         }
         // Jump rows, in whatever order their records come; rows outside the table are ignored.
-        file.SeekBegin(0);
-        while (!file.IsFinish()) {
-            int32_t row = -1, t[DIBCTRLINFO::kJumpDirs] = {};
-            if (file.GetSetupParam(g, 70 + i, "NNNNNN", &row, &t[0], &t[1], &t[2], &t[3], &t[4]) && row >= 0 &&
-                row < DIBCTRLINFO::kJumpRowMax) {
-                std::memcpy(c.jump[row], t, sizeof t);
-            }
-            if (!file.IsFinish()) file.NextCommand();
-        }
+        ReadSetupJumpRows(file, g, 70 + i, c.jump);
     }
     one(90, "N", &setup.openCloseMs);
     one(91, "N", &setup.scrollMs);

@@ -25,6 +25,7 @@
 #include "screens/RootFlow.h"
 #include "screens/ScreenServices.h"
 #include "screens/ScreenSetups.h"
+#include "screens/SetupJumpRows.h"
 #include "screens/SystemSound.h"
 #include "screens/VoicePlayer.h"
 
@@ -83,17 +84,7 @@ bool CDIBOptionScreen::SetupStatic(OptionScreenSetup& setup, CFileJoin* scenario
     single(210, "N", &setup.cancelFadeMs);
     // Jump rows of every control, in whatever order their records come; rows outside the table
     // are ignored.
-    for (int i = 0; i < OptionScreenSetup::kControls; ++i) {
-        file.SeekBegin(0);
-        while (!file.IsFinish()) {
-            int32_t row = -1, t[5] = {};
-            if (file.GetSetupParam(g, 130 + i, "NNNNNN", &row, &t[0], &t[1], &t[2], &t[3], &t[4]) && row >= 0 &&
-                row < DIBCTRLINFO::kJumpRowMax) {
-                std::memcpy(setup.control[i].jump[row], t, sizeof t);
-            }
-            if (!file.IsFinish()) file.NextCommand();
-        }
-    }
+    for (int i = 0; i < OptionScreenSetup::kControls; ++i) ReadSetupJumpRows(file, g, 130 + i, setup.control[i].jump);
     return true;
 }
 

@@ -33,6 +33,7 @@
 #include "screens/SaveLoadScreenParam.h"
 #include "screens/ScreenServices.h"
 #include "screens/ScreenSetups.h"
+#include "screens/SetupJumpRows.h"
 #include "screens/SnrScreenParam.h"
 #include "screens/TitleScreenSetup.h"
 #include "screens/VoicePlayer.h"
@@ -139,17 +140,7 @@ bool CDIBTitleScreen::SetupStatic(TitleScreenSetup& setup, CFileJoin* scenarios)
     single(66, "N", &setup.menuLimitMs);
     // Jump rows of the five menu buttons, in whatever order their records come; rows outside the
     // table are ignored.
-    for (int b = 0; b < TitleScreenSetup::kSetupButtons; ++b) {
-        file.SeekBegin(0);
-        while (!file.IsFinish()) {
-            int32_t row = -1, t[5] = {};
-            if (file.GetSetupParam(g, 40 + b, "NNNNNN", &row, &t[0], &t[1], &t[2], &t[3], &t[4]) && row >= 0 &&
-                row < DIBCTRLINFO::kJumpRowMax) {
-                std::memcpy(setup.button[b].jump[row], t, sizeof t);
-            }
-            if (!file.IsFinish()) file.NextCommand();
-        }
-    }
+    for (int b = 0; b < TitleScreenSetup::kSetupButtons; ++b) ReadSetupJumpRows(file, g, 40 + b, setup.button[b].jump);
     return true;
 }
 

@@ -26,6 +26,7 @@
 #include "platform/headless/scripted_input.h"
 #include "screens/RootFlow.h"
 #include "screens/ScreenFactory.h"
+#include "support/ConfFixture.h"
 #include "support/MediaGame.h"
 #include "support/SoundRig.h"
 
@@ -104,43 +105,15 @@ TEST_F(SoundInTheGame, AScreenChangeWithMusicPlaysItFromTheFrameItStarts)
 }
 
 // A question over a screen that asks it and returns when it is answered.
-class AskingScreen : public CDIBBaseScreen {
-public:
-    explicit AskingScreen(ScreenServices& services) : CDIBBaseScreen(services, nullptr) {}
-    void CopyImage(CDIBImage* target) override { target->FillFull(0xFF336699u); }
-    void Draw(CDIBImage* target) override { target->FillFull(0xFF336699u); }
-    int32_t Reaction(int32_t kind, int32_t answer) override
-    {
-        answers.push_back({kind, answer});
-        OverlapParam fade;
-        fade.type = kOverlapFade;
-        fade.timed.duration = 90;
-        Services().flow->ReturnScreen(&fade, nullptr, nullptr, 1);
-        return 0;
-    }
-    std::vector<std::pair<int32_t, int32_t>> answers;
-};
+using conf_fixture::AskingScreen;
 
-// The confirmation screen's default places and its pictures.
-constexpr int kOkX = 240, kOkY = 280, kCancelX = 420, kCancelY = 280, kW = 100, kH = 40;
-
-void PutConfPictures(const GameInstall& install)
-{
-    for (const char* name : {"CONF01_B", "CONF02_B", "CONF03_B", "CONF04_B", "CONF05_B"}) {
-        ctrl_fixture::PutSheet(install, name, 800, 600, {SprtInfo{0, 0, 800, 600, 0, 0}},
-                               [](int, int) { return 0x80FFFFFFu; });
-    }
-    std::vector<SprtInfo> cells;
-    for (int i = 0; i <= 10; ++i) cells.push_back(SprtInfo{static_cast<int16_t>(i * kW), 0, kW, kH, 0, 0});
-    ctrl_fixture::PutSheet(install, "CONF_P", 11 * kW, kH, cells,
-                           [](int x, int) { return 0xFF000000u | static_cast<uint32_t>(x); });
-    ctrl_fixture::PutHitMap(install, "CONF_C", [](int x, int y) -> uint8_t {
-        if (y >= kOkY && y < kOkY + kH && x >= kOkX && x < kOkX + kW) return 0;
-        if (y >= kCancelY && y < kCancelY + kH && x >= kCancelX && x < kCancelX + kW) return 1;
-        return 255;
-    });
-    std::rename((install.native() + "/DATA/CONF_C.DAT").c_str(), (install.native() + "/DATA/CONF_C.BMP").c_str());
-}
+using conf_fixture::kCancelX;
+using conf_fixture::kCancelY;
+using conf_fixture::kH;
+using conf_fixture::kOkX;
+using conf_fixture::kOkY;
+using conf_fixture::kW;
+using conf_fixture::PutConfPictures;
 
 // The three system sounds, each of its own kind: cancel 22050 Hz mono (resampled as it mixes),
 // decide 44100 Hz stereo, cursor 44100 Hz mono, each shorter than the gaps between them below.

@@ -15,6 +15,7 @@
 #include "graphics/DIBSprite.h"
 #include "graphics/PxfReader.h"
 #include "support/ArchiveFixture.h"
+#include "support/DataTool.h"
 #include "support/Process.h"
 #include "tools/PxfEncode.h"
 
@@ -101,7 +102,6 @@ std::vector<uint32_t> PictureOf(int w, int h, bool alpha = true)
 // python3 pxf.py png OUT W H CTYPE DEPTH INTERLACE: a PNG of the picture above (palette: index
 // x % 4). python3 pxf.py pxf OUT raw|rlx|png KIND W H [x,y,w,h[,ox,oy] ...]: a PXF of it, the
 // RLX stream made by a greedy encoder of its own with a damaged control code in front.
-// python3 pxf.py read IN: "W H" and the RGBA bytes in hex of an 8-bit RGBA PNG.
 // python3 pxf.py head OUT W H: a PNG that declares W x H RGBA and holds no pixel data.
 const char* kPython = R"(import struct, sys, zlib
 def px(x, y):
@@ -168,27 +168,6 @@ def pxf(enc, kind, w, h, cells):
     head = struct.pack('<4sHHIHHIIH66sI', b'PXF ', 92, kind, 0, w, h, w * h * 4, len(payload) + 4,
                        ['raw', 'rlx', 'png'].index(enc), b'\0' * 66, len(payload))
     return head + payload + struct.pack('<IIhh', 0, 4 + len(cells) * words * 2, len(cells), words) + table + b'\0' * 4
-def read(path):
-    d = open(path, 'rb').read()
-    pos, idat = 8, b''
-    while pos < len(d):
-        n, t = struct.unpack('>I4s', d[pos:pos + 8]); body = d[pos + 8:pos + 8 + n]; pos += 12 + n
-        if t == b'IHDR': w, h, depth, ctype, _, _, lace = struct.unpack('>IIBBBBB', body)
-        if t == b'IDAT': idat += body
-    assert depth == 8 and ctype == 6 and lace == 0
-    raw, stride, out, prev = zlib.decompress(idat), w * 4, bytearray(), bytearray(w * 4)
-    for y in range(h):
-        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - 4] if i >= 4 else 0; b = prev[i]; c = prev[i - 4] if i >= 4 else 0
-            if f == 1: line[i] = (line[i] + a) & 255
-            elif f == 2: line[i] = (line[i] + b) & 255
-            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                q = a + b - c; pa, pb, pc = abs(q - a), abs(q - b), abs(q - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        out += line; prev = line
-    print(w, h); print(out.hex())
 def head(w, h):
     ihdr = struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)
     return b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', ihdr) + chunk(b'IDAT', zlib.compress(b'')) + chunk(b'IEND', b'')
@@ -198,7 +177,6 @@ elif mode == 'head': open(sys.argv[2], 'wb').write(head(int(sys.argv[3]), int(sy
 elif mode == 'pxf':
     cells = [list(map(int, c.split(','))) for c in sys.argv[7:]]
     open(sys.argv[2], 'wb').write(pxf(sys.argv[3], int(sys.argv[4]), int(sys.argv[5]), int(sys.argv[6]), cells))
-else: read(sys.argv[2])
 )";
 
 std::string Python()
@@ -975,20 +953,8 @@ TEST(DIBSprite, UniqueNamesArePLAndEightHexDigits)
 // ---------------------------------------------------------------------------------------------
 // pelorus-data.
 
-struct Tool {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Tool Data(std::vector<std::string> args)
-{
-    args.insert(args.begin(), PELORUS_DATA_BIN);
-    test_process::Command cmd;
-    cmd.args = args;
-    test_process::Result r = test_process::Run(cmd);
-    return {r.exitCode, r.out, r.err};
-}
+using data_tool::Data;
+using data_tool::Tool;
 
 // The RGBA bytes, in hex, of a picture of 0xAARRGGBB pixels.
 std::string RgbaHex(const std::vector<uint32_t>& p)
@@ -1003,9 +969,11 @@ std::string RgbaHex(const std::vector<uint32_t>& p)
 }
 
 // What the python reader sees in a PNG the tool wrote.
-std::string PythonRead(const TempDir& dir, const std::string& png)
+std::string PythonRead(const std::string& png)
 {
-    test_process::Result r = RunPython(dir, {"read", png});
+    test_process::Command cmd;
+    cmd.args = {Python(), std::string(PELORUS_SOURCE_DIR) + "/tests/support/png_reader.py", png};
+    test_process::Result r = test_process::Run(cmd);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return r.out;
 }
@@ -1059,7 +1027,7 @@ TEST(PelorusDataPxf, DecodesFilesWrittenByAnotherProgram)
         ASSERT_EQ(w.exitCode, 0) << w.err;
         Tool d = Data({"pxf-decode", pxf, dir.native() + "/out.png"});
         ASSERT_EQ(d.code, 0) << d.err;
-        EXPECT_EQ(PythonRead(dir, dir.native() + "/out.png"), Expected(13, 7, PictureOf(13, 7)));
+        EXPECT_EQ(PythonRead(dir.native() + "/out.png"), Expected(13, 7, PictureOf(13, 7)));
 
         Tool info = Data({"pxf-info", pxf});
         ASSERT_EQ(info.code, 0) << info.err;
@@ -1095,7 +1063,7 @@ TEST(PelorusDataPxf, EncodesPngFilesInEveryEncoding)
             std::vector<uint32_t> p = PictureOf(21, 9);
             if (in.ctype == 2)
                 for (uint32_t& v : p) v |= 0xFF000000;
-            EXPECT_EQ(PythonRead(dir, dir.native() + "/back.png"), Expected(21, 9, p));
+            EXPECT_EQ(PythonRead(dir.native() + "/back.png"), Expected(21, 9, p));
 
             const std::string bytes = archive_fixture::ReadBytes(pxf);
             CDIBSprite s;

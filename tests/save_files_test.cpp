@@ -29,6 +29,7 @@
 #include "scenario/SaveData.h"
 #include "scenario/SaveSound.h"
 #include "support/ArchiveFixture.h"
+#include "support/DataTool.h"
 #include "support/Process.h"
 #include "support/SoundRig.h"
 
@@ -1055,48 +1056,8 @@ TEST_F(SaveFilesTest, OptionsAreTakenWithinTheirRanges)
 
 // ---- pelorus-data save-info and save-thumb ----
 
-namespace {
-
-struct Tool {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Tool Data(std::vector<std::string> args)
-{
-    args.insert(args.begin(), PELORUS_DATA_BIN);
-    test_process::Command cmd;
-    cmd.args = args;
-    test_process::Result r = test_process::Run(cmd);
-    return {r.exitCode, r.out, r.err};
-}
-
-// Prints "W H" and the RGBA bytes in hex of an 8-bit RGBA PNG without interlacing.
-const char kReadPng[] = R"(import struct, sys, zlib
-d = open(sys.argv[1], 'rb').read()
-pos, idat = 8, b''
-while pos < len(d):
-    n, t = struct.unpack('>I4s', d[pos:pos + 8]); body = d[pos + 8:pos + 8 + n]; pos += 12 + n
-    if t == b'IHDR': w, h, depth, ctype, _, _, lace = struct.unpack('>IIBBBBB', body)
-    if t == b'IDAT': idat += body
-assert depth == 8 and ctype == 6 and lace == 0
-raw, stride, out, prev = zlib.decompress(idat), w * 4, bytearray(), bytearray(w * 4)
-for y in range(h):
-    f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-    for i in range(stride):
-        a = line[i - 4] if i >= 4 else 0; b = prev[i]; c = prev[i - 4] if i >= 4 else 0
-        if f == 1: line[i] = (line[i] + a) & 255
-        elif f == 2: line[i] = (line[i] + b) & 255
-        elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-        elif f == 4:
-            q = a + b - c; pa, pb, pc = abs(q - a), abs(q - b), abs(q - c)
-            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    out += line; prev = line
-print(w, h); print(out.hex())
-)";
-
-}  // namespace
+using data_tool::Data;
+using data_tool::Tool;
 
 TEST_F(SaveFilesTest, SaveInfoSaysWhatASlotHolds)
 {
@@ -1135,9 +1096,8 @@ TEST_F(SaveFilesTest, SaveInfoSaysWhatASlotHolds)
     const std::string png = dir.native() + "/thumb.png";
     r = Data({"save-thumb", SlotFile(3), png});
     ASSERT_EQ(r.code, 0) << r.err;
-    ASSERT_TRUE(WriteBytes(dir.native() + "/read_png.py", kReadPng));
     test_process::Command python;
-    python.args = {"python3", dir.native() + "/read_png.py", png};
+    python.args = {"python3", std::string(PELORUS_SOURCE_DIR) + "/tests/support/png_reader.py", png};
     test_process::Result decoded = test_process::Run(python);
     ASSERT_EQ(decoded.exitCode, 0) << decoded.err;
     std::string hex = "160 120\n";

@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Services.h"
 #include "platform/Window.h"
+#include "screens/DIBBaseScreen.h"
 #include "support/FuzzSupport.h"
 
 namespace fuzz {
@@ -67,6 +68,19 @@ void Services::Poll()
 {
     static_cast<platform::DrivenClock&>(*platform::Get().clock).Advance(kFramePeriodMs);
     input.Poll();
+}
+
+void Services::RunFrames(CDIBBaseScreen& screen, int frames)
+{
+    for (int frame = 0; frame < frames; ++frame) {
+        Poll();
+        backBuffer.NextFrame(30);
+        screen.Move();
+        screen.UpdateForcus();
+        screen.Update();
+        backBuffer.BuildRgnData();
+        screen.Draw(backBuffer.GetImage());
+    }
 }
 
 }  // namespace fuzz

@@ -21,6 +21,8 @@
 #include "screens/ScreenSetups.h"
 #include "screens/SystemSound.h"
 
+class CDIBBaseScreen;
+
 namespace fuzz {
 
 // The six sources of the fuzz install, opened as folders.
@@ -39,6 +41,9 @@ public:
 
     // A frame of input as the game polls it: the driven clock moves one frame on.
     void Poll();
+    // Frames of a screen as the main loop runs them, 30 ms each: input, move, focus, update, and
+    // the screen drawn into the back buffer.
+    void RunFrames(CDIBBaseScreen& screen, int frames);
 
     class QuietErrors : public IErrorReport {
     public:

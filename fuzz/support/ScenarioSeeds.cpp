@@ -69,4 +69,16 @@ std::vector<std::string> ScenarioSeedFiles(bool scrambled)
     return files;
 }
 
+std::vector<std::string> CompiledSeeds(std::initializer_list<const char*> texts)
+{
+    std::vector<std::string> files;
+    for (const char* text : texts) {
+        SnrAssembly assembly;
+        std::string error;
+        if (!AssembleScenario(text, assembly, error)) __builtin_trap();
+        files.push_back(assembly.image);
+    }
+    return files;
+}
+
 }  // namespace fuzz
