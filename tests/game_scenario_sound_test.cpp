@@ -7,14 +7,20 @@
 // or off: only a message's voice lowers it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frame/App.h"
 #include "frame/MainWindow.h"
+#include "platform/Services.h"
 #include "scenario/SaveData.h"
 #include "support/MediaGame.h"
 #include "support/SoundRig.h"
@@ -208,6 +214,52 @@ TEST_F(SkippedScenarioSoundInTheGame, SkippingShortensEveryWait)
                   {{&mFiles.track.pcm, 2, effect - music, gain, true}, {&mFiles.effect.pcm, 1, 0, gain, false}}),
               2);
     EXPECT_EQ(MaxDeviationOfSum(dump.samples, stop, end - stop, {}), 0) << "the music stopped at once";
+}
+
+// A close while the scenario waits for its voice over the music ends the game, each stream thread
+// with it, without waiting on anything: the interpreter goes with its screen, the players after.
+class ScenarioSoundShutDown : public media_game::MediaGameTest {
+protected:
+    void Prepare() override { Write(mInstall, mFiles, "START"); }
+    Files mFiles;
+};
+
+TEST_F(ScenarioSoundShutDown, ACloseDuringTheVoicesWaitEndsPromptly)
+{
+    CMainWindow* w = GetMainWindow();
+    const CSaveData& game = *w->GetSaveData();
+    for (int i = 0; i < 100 && game.valList[kVoiceStarts] != 1; ++i) Frames(1);
+    ASSERT_EQ(game.valList[kVoiceStarts], 1);
+    Frames(5);
+    ASSERT_TRUE(w->GetBGMBuffer()->IsPlay());
+    ASSERT_TRUE(w->GetVoiceBuffer()->IsPlay());
+
+    // A hang is reported as one, not left to the test's time limit.
+    std::mutex lock;
+    std::condition_variable doneChanged;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> l(lock);
+        if (!doneChanged.wait_for(l, std::chrono::seconds(30), [&] { return done; })) {
+            std::fprintf(stderr, "the game did not end: a stream thread hangs at shut-down\n");
+            std::abort();
+        }
+    });
+    const uint64_t mixed = FramesMixed();
+    platform::Get().events->Post(platform::msg::Close);  // answered yes
+    int passes = 0;
+    while (Pass() && passes < 100) ++passes;
+    EXPECT_LT(passes, 100) << "the close ended the message loop";
+    EXPECT_EQ(w->GetBGMBuffer(), nullptr) << "the players went with the window";
+    const wav_file::Sound dump = EndAndReadDump(static_cast<int64_t>(mixed));
+    {
+        std::lock_guard<std::mutex> l(lock);
+        done = true;
+    }
+    doneChanged.notify_all();
+    watchdog.join();
+    EXPECT_EQ(dump.frames, mixed);
+    ASSERT_EQ(GameInstall::Dialogs().Records().size(), 1u) << "only the close question";
 }
 
 }  // namespace
