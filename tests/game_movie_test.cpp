@@ -268,11 +268,12 @@ TEST_F(MediaImagesInTheGame, TheImageCacheMakesMovieImagesFromData)
     EXPECT_EQ(images->Read("missing.mpg"), nullptr);
 }
 
-// A scenario puts a movie on a layer and shows it with a cut, waits, then shows its next picture.
-// The window (and the frame dump, as ffmpeg decodes it) shows the movie's pictures in the movie's
-// place by the game's clock from the frame in which the scenario read it, then the next picture;
-// a movie image's sound is silenced, so the sound dump stays silent.
-class LayerMovieInTheGame : public media_game::MediaGameTest {
+// A scenario puts a movie on a layer, sets its rate (MOVIERATE, per cent) and shows it with a cut,
+// waits, then shows its next picture. The window (and the frame dump, as ffmpeg decodes it) shows
+// the movie's pictures in the movie's place by the game's clock times the rate from the frame in
+// which the scenario read it, then the next picture; a movie image's sound is silenced, so the
+// sound dump stays silent.
+class LayerMovieInTheGame : public media_game::MediaGameTest, public testing::WithParamInterface<int> {
 protected:
     static constexpr uint32_t kNext = 0xFF10E0F0u;
     void Prepare() override
@@ -283,14 +284,17 @@ protected:
         mInstall.WriteScenario("START",
                                "LYIMAGE 0, \"OPENING.MPG\"\n"
                                "MOV 10, 1\n"
-                               "OVERLAP 0, 0\n"
-                               "ATIMES 1500\n"
-                               "AWAIT 0, 1990, 1991, 1992, 1993, 1994\n"
-                               "LYIMAGE 0, \"NEXT\"\n"
-                               "MOV 11, 1\n"
-                               "OVERLAP 0, 0\n"
-                               "ATIMES -1\n"
-                               "AWAIT 0, 1990, 1991, 1992, 1993, 1994\n");
+                               "MOVIERATE \"OPENING.MPG\", " +
+                                   std::to_string(GetParam()) +
+                                   "\n"
+                                   "OVERLAP 0, 0\n"
+                                   "ATIMES 1500\n"
+                                   "AWAIT 0, 1990, 1991, 1992, 1993, 1994\n"
+                                   "LYIMAGE 0, \"NEXT\"\n"
+                                   "MOV 11, 1\n"
+                                   "OVERLAP 0, 0\n"
+                                   "ATIMES -1\n"
+                                   "AWAIT 0, 1990, 1991, 1992, 1993, 1994\n");
         GameInstall::Window().SetDumpFolder(mFrames.native());
     }
     archive_fixture::TempDir mFrames;
@@ -311,7 +315,7 @@ int RegionColour(const uint32_t* pixels, int stride, int width, int height)
     return -1;
 }
 
-TEST_F(LayerMovieInTheGame, TheLayerShowsTheMovieByTheClockThenTheNextPicture)
+TEST_P(LayerMovieInTheGame, TheLayerShowsTheMovieByTheClockThenTheNextPicture)
 {
     CMainWindow* w = GetMainWindow();
     const CSaveData& game = *w->GetSaveData();
@@ -347,7 +351,10 @@ TEST_F(LayerMovieInTheGame, TheLayerShowsTheMovieByTheClockThenTheNextPicture)
         if (shown[i].colour >= 0) first = i;
     ASSERT_GE(first, 0);
     EXPECT_LE(first - readFrame, 3);
-    auto colourAt = [&](int64_t t) { return static_cast<int>(std::clamp<int64_t>(t, 0, 999) / 40 / 5); };
+    const int64_t percent = GetParam();
+    auto colourAt = [&](int64_t t) {
+        return static_cast<int>(std::clamp<int64_t>(t * percent / 100, 0, 999) / 40 / 5);
+    };
     for (int i = first; i < nextFrame; ++i) {
         SCOPED_TRACE(testing::Message() << "frame " << i - readFrame << " after the read");
         const int64_t t = static_cast<int64_t>(shown[i].ms) - t0;
@@ -355,9 +362,13 @@ TEST_F(LayerMovieInTheGame, TheLayerShowsTheMovieByTheClockThenTheNextPicture)
                     shown[i].colour == colourAt(t + 30))
             << "colour " << shown[i].colour << " at " << t << " ms";
     }
-    EXPECT_EQ(shown[nextFrame - 1].colour, 4) << "the last picture";
-    // Every colour was shown.
-    for (int c = 0; c < 5; ++c) {
+    // Every picture the movie reached was shown (at 100 per cent and more, all of them: its last
+    // one stays).
+    const int reached = colourAt(static_cast<int64_t>(shown[nextFrame - 1].ms) - t0);
+    if (percent >= 100) {
+        EXPECT_EQ(reached, 4);
+    }
+    for (int c = 0; c <= reached; ++c) {
         EXPECT_TRUE(std::any_of(shown.begin() + first, shown.begin() + nextFrame,
                                 [c](const Shown& s) { return s.colour == c; }))
             << "colour " << c;
@@ -390,5 +401,10 @@ TEST_F(LayerMovieInTheGame, TheLayerShowsTheMovieByTheClockThenTheNextPicture)
     EXPECT_TRUE(std::all_of(dump.samples.begin(), dump.samples.end(), [](int16_t s) { return s == 0; }))
         << "a movie image is silent";
 }
+
+INSTANTIATE_TEST_SUITE_P(Rate, LayerMovieInTheGame, testing::Values(100, 200, 50),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "Percent" + std::to_string(info.param);
+                         });
 
 }  // namespace
