@@ -21,6 +21,7 @@
 #include "scenario/SnrOpcodes.h"
 #include "screens/GameClose.h"
 #include "screens/GameOptions.h"
+#include "screens/MusicPlayer.h"
 #include "screens/ScreenServices.h"
 
 namespace {
@@ -206,6 +207,8 @@ void CDIBSnrBaseScreen::Release()
     AddExecLog("CDIBSnrBaseScreen::Release");
     mpVVram.reset();
     mpBuffer.reset();
+    // A message's voice ends with the scenario: the music no longer sinks under it.
+    if (IMusicPlayer* music = Services().music) music->SetVoicePlaying(false);
     CDIBBaseScreen::Release();
 }
 

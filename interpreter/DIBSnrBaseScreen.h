@@ -229,6 +229,8 @@ protected:
     void ReportLayerImage(int32_t layer, const CDIBSnrLayer& target);
     // The action of a script's action number (0..255): the compositor's number + 1.
     bool ActionNumberParam(const char* command, int number, int32_t& action);
+    // The effect player's id held in effect slot slot (0..255) of the game state; 0 or less: none.
+    int32_t SlotId(int32_t slot) const;
 
     SnrScreenParam mParam;
     VVramServices mVVramServices;
@@ -241,6 +243,8 @@ protected:
     uint32_t mTimerElapsed = 0;
     uint8_t mLatch[LATCH_COUNT] = {};
     bool mHalted = false;
+    // The effect last started by name (SEPLAY's name form), which its wait follows; not saved.
+    int32_t mLastSE = 0;
 
 private:
     void LatchKeys();

@@ -12,6 +12,10 @@ public:
     void Stop(uint32_t fadeOutMs) override { mMusic.Stop(fadeOutMs); }
     void SetMute(bool mute) override { mMusic.SetMute(mute); }
     void SetVolume(int index) override { mMusic.SetVolume(index); }
+    bool IsPlay() const override { return mMusic.IsPlay(); }
+    int GetFadeMode() const override { return mMusic.GetFadeMode(); }
+    void SkipFade() override { mMusic.SkipFade(); }
+    void SetVoicePlaying(bool playing) override { mMusic.SetVoicePlaying(playing); }
 
 private:
     CBGMBuffer& mMusic;

@@ -18,4 +18,13 @@ public:
     virtual void SetMute(bool mute) = 0;
     // Index into the sound device's volume table (0..255 as the options keep it).
     virtual void SetVolume(int index) = 0;
+    // Reads the named effect and plays it once in a slot that frees itself at its end; the slot's
+    // id, or 0 when it cannot be had.
+    virtual int PlayAutoFree(const char* name, uint32_t fadeInMs) = 0;
+    // The slot plays. Callers test an id above 0 first: an id of 0 or below reads as playing.
+    virtual bool IsPlay(int id) const = 0;
+    // 0 none, 1 fading in, 2 fading out.
+    virtual int GetFadeMode(int id) const = 0;
+    // Ends the slot's running fade at its target in the player's next step.
+    virtual void SkipFade(int id) = 0;
 };

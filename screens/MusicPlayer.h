@@ -16,4 +16,12 @@ public:
     virtual void SetMute(bool mute) = 0;
     // Index into the sound device's volume table (0..255 as the options keep it).
     virtual void SetVolume(int index) = 0;
+    // A track plays (fading or not).
+    virtual bool IsPlay() const = 0;
+    // 0 none, 1 fading in, 2 fading out.
+    virtual int GetFadeMode() const = 0;
+    // Ends the running fade at its target in the player's next step.
+    virtual void SkipFade() = 0;
+    // Set while a message plays its voice: with the BGMSmallVolume setting the music sinks under it.
+    virtual void SetVoicePlaying(bool playing) = 0;
 };

@@ -13,6 +13,10 @@ public:
     void Free(int id) override { mEffects.Free(id); }
     void SetMute(bool mute) override { mEffects.SetMute(mute); }
     void SetVolume(int index) override { mEffects.SetVolume(index); }
+    int PlayAutoFree(const char* name, uint32_t fadeInMs) override { return mEffects.PlayAutoFree(name, fadeInMs); }
+    bool IsPlay(int id) const override { return mEffects.IsPlay(id); }
+    int GetFadeMode(int id) const override { return mEffects.GetFadeMode(id); }
+    void SkipFade(int id) override { mEffects.SkipFade(id); }
 
 private:
     CSEBuffer& mEffects;

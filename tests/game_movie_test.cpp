@@ -23,6 +23,7 @@
 #include "screens/MovieScreenParam.h"
 #include "screens/RootFlow.h"
 #include "screens/ScreenFactory.h"
+#include "support/ControlFixture.h"
 #include "support/MediaGame.h"
 #include "support/MovieFixture.h"
 #include "support/Process.h"
@@ -266,5 +267,144 @@ TEST_F(MediaImagesInTheGame, TheImageCacheMakesMovieImagesFromData)
     images->Free(image);
     EXPECT_EQ(images->Read("missing.mpg"), nullptr);
 }
+
+// A scenario puts a movie on a layer, sets its rate (MOVIERATE, per cent) and shows it with a cut,
+// waits, then shows its next picture. The window (and the frame dump, as ffmpeg decodes it) shows
+// the movie's pictures in the movie's place by the game's clock times the rate from the frame in
+// which the scenario read it, then the next picture; a movie image's sound is silenced, so the
+// sound dump stays silent.
+class LayerMovieInTheGame : public media_game::MediaGameTest, public testing::WithParamInterface<int> {
+protected:
+    static constexpr uint32_t kNext = 0xFF10E0F0u;
+    void Prepare() override
+    {
+        mInstall.WriteFile("DATA/OPENING.MPG", movie_fixture::MovieBytes("flat_320x240_audio.mpg"));
+        ctrl_fixture::PutSheet(mInstall, "NEXT", 800, 600, {SprtInfo{0, 0, 800, 600, 0, 0}},
+                               [](int, int) { return kNext; });
+        mInstall.WriteScenario("START",
+                               "LYIMAGE 0, \"OPENING.MPG\"\n"
+                               "MOV 10, 1\n"
+                               "MOVIERATE \"OPENING.MPG\", " +
+                                   std::to_string(GetParam()) +
+                                   "\n"
+                                   "OVERLAP 0, 0\n"
+                                   "ATIMES 1500\n"
+                                   "AWAIT 0, 1990, 1991, 1992, 1993, 1994\n"
+                                   "LYIMAGE 0, \"NEXT\"\n"
+                                   "MOV 11, 1\n"
+                                   "OVERLAP 0, 0\n"
+                                   "ATIMES -1\n"
+                                   "AWAIT 0, 1990, 1991, 1992, 1993, 1994\n");
+        GameInstall::Window().SetDumpFolder(mFrames.native());
+    }
+    archive_fixture::TempDir mFrames;
+};
+
+// The compositor's layer arithmetic moves colours by a few steps; the fixture's colours lie far
+// further apart than this.
+constexpr int kLayerTolerance = 8;
+
+// Which of the fixture's colours the top-left width x height of a picture (stride pixels a row)
+// shows, or -1.
+int RegionColour(const uint32_t* pixels, int stride, int width, int height)
+{
+    std::vector<uint32_t> region;
+    for (int y = 0; y < height; ++y) region.insert(region.end(), pixels + y * stride, pixels + y * stride + width);
+    for (int c = 0; c < 5; ++c)
+        if (movie_fixture::Deviation(region.data(), region.size(), kColours[c]) <= kLayerTolerance) return c;
+    return -1;
+}
+
+TEST_P(LayerMovieInTheGame, TheLayerShowsTheMovieByTheClockThenTheNextPicture)
+{
+    CMainWindow* w = GetMainWindow();
+    const CSaveData& game = *w->GetSaveData();
+    platform::HeadlessWindow& window = GameInstall::Window();
+    platform::Clock& clock = *platform::Get().clock;
+    struct Shown {
+        uint32_t ms;  // the clock when the frame began
+        int colour;   // of the movie's place
+        bool next;    // the whole window shows the next picture
+        int present;
+    };
+    std::vector<Shown> shown;
+    int readFrame = -1, nextFrame = -1;
+    for (int i = 0; i < 120; ++i) {
+        const uint32_t ms = clock.NowMs();
+        Frames(1);
+        const std::vector<uint32_t>& f = window.Frame();
+        shown.push_back({ms, RegionColour(f.data(), 800, 320, 240),
+                         movie_fixture::Deviation(f.data(), f.size(), kNext & 0xFFFFFFu) <= kLayerTolerance,
+                         window.PresentCount()});
+        if (readFrame < 0 && game.valList[10] == 1) readFrame = i;
+        if (nextFrame < 0 && game.valList[11] == 1) nextFrame = i;
+    }
+    ASSERT_GE(readFrame, 0);
+    ASSERT_GT(nextFrame, readFrame);
+    EXPECT_TRUE(GameInstall::Dialogs().Records().empty());
+    // The movie is in the window within three frames of its read (the cut waits a frame for the
+    // back page), and from then on shows the picture of the movie's time, counted from the frame
+    // of its read (a frame's latitude at each change of picture); its last picture stays.
+    const uint32_t t0 = shown[readFrame].ms;
+    int first = -1;
+    for (int i = readFrame; i < nextFrame && first < 0; ++i)
+        if (shown[i].colour >= 0) first = i;
+    ASSERT_GE(first, 0);
+    EXPECT_LE(first - readFrame, 3);
+    const int64_t percent = GetParam();
+    auto colourAt = [&](int64_t t) {
+        return static_cast<int>(std::clamp<int64_t>(t * percent / 100, 0, 999) / 40 / 5);
+    };
+    for (int i = first; i < nextFrame; ++i) {
+        SCOPED_TRACE(testing::Message() << "frame " << i - readFrame << " after the read");
+        const int64_t t = static_cast<int64_t>(shown[i].ms) - t0;
+        EXPECT_TRUE(shown[i].colour == colourAt(t) || shown[i].colour == colourAt(t - 30) ||
+                    shown[i].colour == colourAt(t + 30))
+            << "colour " << shown[i].colour << " at " << t << " ms";
+    }
+    // Every picture the movie reached was shown (at 100 per cent and more, all of them: its last
+    // one stays).
+    const int reached = colourAt(static_cast<int64_t>(shown[nextFrame - 1].ms) - t0);
+    if (percent >= 100) {
+        EXPECT_EQ(reached, 4);
+    }
+    for (int c = 0; c <= reached; ++c) {
+        EXPECT_TRUE(std::any_of(shown.begin() + first, shown.begin() + nextFrame,
+                                [c](const Shown& s) { return s.colour == c; }))
+            << "colour " << c;
+    }
+    // The next picture within three frames, to the end.
+    int nextShown = -1;
+    for (int i = nextFrame; i < static_cast<int>(shown.size()) && nextShown < 0; ++i)
+        if (shown[i].next) nextShown = i;
+    ASSERT_GE(nextShown, 0);
+    EXPECT_LE(nextShown - nextFrame, 3);
+    EXPECT_TRUE(shown.back().next);
+
+    // The dumped frames are those shown.
+    const int from = shown[first].present;
+    const int count = shown.back().present - from + 1;
+    const std::vector<std::vector<uint32_t>> dumped = DecodeDumpedFrames(mFrames.native(), from, count);
+    ASSERT_EQ(static_cast<int>(dumped.size()), count);
+    for (int i = first; i < static_cast<int>(shown.size()); ++i) {
+        const std::vector<uint32_t>& d = dumped[static_cast<size_t>(shown[i].present - from)];
+        if (shown[i].next) {
+            EXPECT_LE(movie_fixture::Deviation(d.data(), d.size(), kNext & 0xFFFFFFu), kLayerTolerance)
+                << "dumped frame " << i;
+        } else {
+            // The movie's place is the top-left 16 x 12 of the 40 x 30 decode.
+            EXPECT_EQ(RegionColour(d.data(), 40, 16, 12), shown[i].colour) << "dumped frame " << i;
+        }
+    }
+
+    const wav_file::Sound dump = EndAndReadDump();
+    EXPECT_TRUE(std::all_of(dump.samples.begin(), dump.samples.end(), [](int16_t s) { return s == 0; }))
+        << "a movie image is silent";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rate, LayerMovieInTheGame, testing::Values(100, 200, 50),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "Percent" + std::to_string(info.param);
+                         });
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The game in a real SDL window on a virtual X server (Xvfb): with a sound driver that cannot
-// open it plays on silently without an error box, and a full-screen movie keeps the frame loop
+// open it plays on silently without an error box (a scenario's sound commands and their waits
+// too, and the close that follows does not hang on a stream thread), and a full-screen movie keeps the frame loop
 // paced in both display modes (frames counted per second of the game's clock). Each case runs
 // this test program again under xvfb-run, where the child test of the same name does the work
 // with the SDL backend, the real clock and message boxes recorded instead of shown.
@@ -18,6 +19,7 @@
 #include "graphics/Overlap.h"
 #include "media/VideoPlayer.h"
 #include "platform/Services.h"
+#include "scenario/SaveData.h"
 #include "screens/DIBBaseScreen.h"
 #include "screens/MovieScreenParam.h"
 #include "screens/RootFlow.h"
@@ -26,6 +28,7 @@
 #include "support/MovieFixture.h"
 #include "support/Process.h"
 #include "support/SoundRig.h"
+#include "support/SoundScenario.h"
 
 namespace {
 
@@ -38,14 +41,14 @@ bool OnPath(const char* program)
     return test_process::Run(which).exitCode == 0;
 }
 
-// Runs the child test under xvfb-run on a 24-bit screen large enough for window play.
+// Runs the child test (suite.name) under xvfb-run on a 24-bit screen large enough for window play.
 test_process::Result RunChild(const std::string& test, const std::string& audioDriver)
 {
     char self[PATH_MAX] = {};
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     EXPECT_GT(n, 0);
     test_process::Command cmd;
-    cmd.args = {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", self, "--gtest_filter=GameOnAnXDisplayChild." + test};
+    cmd.args = {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", self, "--gtest_filter=" + test};
     cmd.env = {{kChildVariable, "1"},
                {"SDL_AUDIODRIVER", audioDriver},
                // The X libraries keep caches until the process ends.
@@ -69,7 +72,7 @@ protected:
 
 TEST_F(GameOnAnXDisplay, ASoundOutputThatCannotOpenPlaysOnSilently)
 {
-    const test_process::Result r = RunChild("PlaysOnWithoutSoundOutput", "nonexistent");
+    const test_process::Result r = RunChild("GameOnAnXDisplayChild.PlaysOnWithoutSoundOutput", "nonexistent");
     ExpectPassed(r);
     // One line says why, and nothing else about sound.
     const size_t line = r.err.find("sound: no audio output (");
@@ -77,10 +80,17 @@ TEST_F(GameOnAnXDisplay, ASoundOutputThatCannotOpenPlaysOnSilently)
     EXPECT_EQ(r.err.find("sound:", line + 1), std::string::npos) << r.err;
 }
 
+TEST_F(GameOnAnXDisplay, AScenarioPlaysItsSoundsSilentlyWithoutSoundOutput)
+{
+    const test_process::Result r = RunChild("GameOnAnXDisplaySoundChild.RunsTheSoundScenario", "nonexistent");
+    ExpectPassed(r);
+    EXPECT_NE(r.err.find("sound: no audio output ("), std::string::npos) << r.err;
+}
+
 TEST_F(GameOnAnXDisplay, AMovieKeepsTheFrameLoopPacedInBothModes)
 {
     // SDL's dummy driver: a real SDL sound output that plays in real time into nothing.
-    ExpectPassed(RunChild("PlaysAMoviePaced", "dummy"));
+    ExpectPassed(RunChild("GameOnAnXDisplayChild.PlaysAMoviePaced", "dummy"));
 }
 
 // The children: a game over a test install, on the SDL backend that xvfb-run's display allows.
@@ -92,6 +102,7 @@ protected:
         mInstall = std::make_unique<GameInstall>();
         mInstall->WriteFile("BGM/TRACK.OGG", MakeOggSound(44100, 2, 44100).file);
         mInstall->WriteFile("DATA/OPENING.MPG", movie_fixture::MovieBytes("flat_320x240_audio.mpg"));
+        Prepare();
         platform::Uninstall();
         platform::Services services;
         std::string error;
@@ -104,6 +115,8 @@ protected:
         SetStartScenario("START");
         ASSERT_TRUE(InitApp());
     }
+    // What a child writes into the install before the game starts.
+    virtual void Prepare() {}
     void TearDown() override
     {
         if (!mInstall) return;
@@ -202,6 +215,36 @@ TEST_F(GameOnAnXDisplayChild, PlaysAMoviePaced)
     }
     Close();
     EXPECT_EQ(mDialogs->Records().size(), 1u) << "no box but the close question";
+}
+
+// The sound scenario as the first scenario, on the real clock.
+class GameOnAnXDisplaySoundChild : public GameOnAnXDisplayChild {
+protected:
+    void Prepare() override { sound_scenario::Write(*mInstall, mFiles, "START"); }
+    sound_scenario::Files mFiles;
+};
+
+TEST_F(GameOnAnXDisplaySoundChild, RunsTheSoundScenario)
+{
+    CMainWindow* w = GetMainWindow();
+    EXPECT_EQ(w->GetDSound()->GetDevice()->Name(), "null");
+    const CSaveData& game = *w->GetSaveData();
+    // Every sound loads and plays, silently, and every wait ends as its sound does (about two
+    // seconds of frames).
+    bool music = false, voice = false;
+    for (int i = 0; i < 600 && game.valList[sound_scenario::kDone] != 1; ++i) {
+        Frames(1);
+        music = music || w->GetBGMBuffer()->IsPlay();
+        voice = voice || w->GetVoiceBuffer()->IsPlay();
+    }
+    EXPECT_EQ(game.valList[sound_scenario::kDone], 1) << "the scenario ran to its end";
+    EXPECT_TRUE(music);
+    EXPECT_TRUE(voice);
+    EXPECT_EQ(game.valList[sound_scenario::kEffectStarts], 1);
+    // A close while the effect's slot is still held.
+    Close();
+    ASSERT_EQ(mDialogs->Records().size(), 1u);
+    EXPECT_EQ(mDialogs->Records()[0].buttons, platform::BoxButtons::YesNo) << "only the close question";
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // Recorders of the screen services that the main window provides beside the ones FakeScreenServices
 // has: the players, the display mode and the end of the game. Each keeps what was asked of it as
 // text, in order ("read M01", "play 0 loop", "mute 1", "volume 200", "stop 0", "free 3"), so that
-// a test compares one list.
+// a test compares one list. What they report (playing, fading) is what the test sets.
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,8 +38,14 @@ public:
     void Stop(uint32_t fade) override { calls.push_back("stop " + std::to_string(fade)); }
     void SetMute(bool mute) override { calls.push_back(mute ? "mute 1" : "mute 0"); }
     void SetVolume(int index) override { calls.push_back("volume " + std::to_string(index)); }
+    bool IsPlay() const override { return playing; }
+    int GetFadeMode() const override { return fadeMode; }
+    void SkipFade() override { calls.push_back("skip"); }
+    void SetVoicePlaying(bool on) override { calls.push_back(on ? "voice 1" : "voice 0"); }
     std::vector<std::string> calls;
     bool readable = true;
+    bool playing = false;
+    int fadeMode = 0;
 };
 
 // Read gives slot `nextId` (0: the effect cannot be had).
@@ -60,8 +68,22 @@ public:
     void Free(int id) override { calls.push_back("free #" + std::to_string(id)); }
     void SetMute(bool mute) override { calls.push_back(mute ? "mute 1" : "mute 0"); }
     void SetVolume(int index) override { calls.push_back("volume " + std::to_string(index)); }
+    int PlayAutoFree(const char* name, uint32_t fadeIn) override
+    {
+        calls.push_back(std::string("auto ") + name + " " + std::to_string(fadeIn) + " #" + std::to_string(nextId));
+        return nextId;
+    }
+    bool IsPlay(int id) const override { return id <= 0 || playing.count(id) != 0; }
+    int GetFadeMode(int id) const override
+    {
+        const auto found = fadeMode.find(id);
+        return found == fadeMode.end() ? 0 : found->second;
+    }
+    void SkipFade(int id) override { calls.push_back("skip #" + std::to_string(id)); }
     std::vector<std::string> calls;
     int nextId = 7;
+    std::set<int> playing;
+    std::map<int, int> fadeMode;
 };
 
 class RecVoice : public IVoicePlayer {
@@ -77,11 +99,12 @@ public:
         return readable;
     }
     void Stop(uint32_t fade) override { calls.push_back("stop " + std::to_string(fade)); }
-    bool IsPlaying() const override { return false; }
+    bool IsPlaying() const override { return playing; }
     void SetMute(bool mute) override { calls.push_back(mute ? "mute 1" : "mute 0"); }
     void SetVolume(int index) override { calls.push_back("volume " + std::to_string(index)); }
     std::vector<std::string> calls;
     bool readable = true;
+    bool playing = false;
 };
 
 // A window whose display mode is a flag; every message sent is kept as its wParam.
