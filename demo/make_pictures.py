@@ -82,9 +82,30 @@ class Canvas:
                 i = (yy * self.w + x0) * 4
                 self.px[i:i + len(run)] = run
             return
+        alpha = a / 255.0
+        # Where a row's pixels share one alpha the blend is one table per channel, with the numbers
+        # blend() gives; other rows are blended pixel by pixel.
+        tables = {}
         for yy in range(y0, y1):
+            i, j = (yy * self.w + x0) * 4, (yy * self.w + x1) * 4
+            row = self.px[i:j]
+            under = row[3]
+            if row[3::4].count(under) == x1 - x0:
+                if under not in tables:
+                    da = under / 255.0
+                    out = alpha + da * (1.0 - alpha)
+                    tables[under] = (
+                        [bytes(int(round((c * alpha + v * da * (1.0 - alpha)) / out)) if out > 0 else 0
+                               for v in range(256)) for c in (r, g, b)],
+                        int(round(out * 255.0)))
+                channels, out_alpha = tables[under]
+                for k in range(3):
+                    row[k::4] = row[k::4].translate(channels[k])
+                row[3::4] = bytes((out_alpha,)) * (x1 - x0)
+                self.px[i:j] = row
+                continue
             for xx in range(x0, x1):
-                self.blend(xx, yy, (r, g, b), a / 255.0)
+                self.blend(xx, yy, (r, g, b), alpha)
 
     def blend(self, x, y, colour, alpha):
         i = (y * self.w + x) * 4
