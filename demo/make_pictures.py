@@ -416,7 +416,7 @@ def event_fireworks():
     for cx, cy, r, colour in [(240, 180, 90, (255, 120, 120)), (520, 140, 120, (255, 220, 120)),
                               (680, 260, 70, (140, 200, 255))]:
         for k in range(5, 0, -1):
-            disc(c, cx, cy, r * k / 5, rgba(tuple(v * k // 5 for v in colour)))
+            disc(c, cx, cy, r * k / 5, rgba(tuple(v * (6 - k) // 5 for v in colour)))
     c.fill(0, 470, W, 130, (20, 30, 60))
     for x in range(0, W, 60):
         c.fill(x + 10, 480, 30, 3, (120, 120, 180))
@@ -471,9 +471,9 @@ def cloud():
 
 
 def rain_drop():
-    c = Canvas(4, 24)
-    c.fill(1, 0, 2, 24, (200, 220, 255, 150))
-    c.fill(0, 8, 4, 16, (210, 226, 255, 190))
+    c = Canvas(6, 48)
+    c.fill(2, 0, 2, 48, (220, 232, 255, 200))
+    c.fill(1, 12, 4, 36, (230, 240, 255, 255))
     return c
 
 
