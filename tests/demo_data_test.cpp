@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -60,13 +59,49 @@ std::string Dump(const std::string& member)
     return dump.out;
 }
 
-// Every match of group 1 of the pattern in the text.
-std::vector<std::string> All(const std::string& text, const std::string& pattern)
+// One command of a dumped scenario: its name and its parameters, texts without their quotes.
+struct Param {
+    bool text = false;
+    std::string value;
+};
+struct Command {
+    std::string name;
+    std::vector<Param> params;
+};
+
+// The commands of snr-dump's text (labels, load points, directives and comments left out).
+std::vector<Command> Commands(const std::string& dump)
 {
-    std::vector<std::string> out;
-    const std::regex re(pattern, std::regex::multiline);
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it) {
-        out.push_back((*it)[1].str());
+    std::vector<Command> out;
+    std::istringstream in(dump);
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t i = line.find_first_not_of(" \t");
+        if (i == std::string::npos || line[i] == ';' || line[i] == '.' || line.back() == ':') continue;
+        Command c;
+        const size_t nameEnd = std::min(line.find(' ', i), line.size());
+        c.name = line.substr(i, nameEnd - i);
+        i = nameEnd;
+        while (i < line.size()) {
+            while (i < line.size() && (line[i] == ' ' || line[i] == ',')) ++i;
+            if (i >= line.size() || line[i] == ';') break;
+            Param p;
+            if (line[i] == '"') {
+                p.text = true;
+                for (++i; i < line.size() && line[i] != '"'; ++i) {
+                    if (line[i] == '\\' && i + 1 < line.size()) p.value += line[i++];
+                    p.value += line[i];
+                }
+                ++i;
+            } else {
+                const size_t end = std::min(line.find(',', i), line.size());
+                p.value = line.substr(i, end - i);
+                while (!p.value.empty() && p.value.back() == ' ') p.value.pop_back();
+                i = end;
+            }
+            c.params.push_back(p);
+        }
+        out.push_back(c);
     }
     return out;
 }
@@ -123,9 +158,10 @@ TEST(DemoData, EveryTransitionAndActionKind)
     std::set<int> transitions, actions;
     for (const std::string& member : Members("PXS")) {
         if (!member.ends_with(".PXS")) continue;
-        const std::string text = Dump(member);
-        for (const std::string& k : All(text, R"re(^\s*OVERLAP (-?\d+))re")) transitions.insert(std::stoi(k));
-        for (const std::string& k : All(text, R"re(^\s*ACTMAKE -?\d+, (-?\d+))re")) actions.insert(std::stoi(k));
+        for (const Command& c : Commands(Dump(member))) {
+            if (c.name == "OVERLAP" && !c.params.empty()) transitions.insert(std::stoi(c.params[0].value));
+            if (c.name == "ACTMAKE" && c.params.size() >= 2) actions.insert(std::stoi(c.params[1].value));
+        }
     }
     std::set<int> allTransitions, allActions;
     for (int k = 0; k < 15; ++k) allTransitions.insert(k);
@@ -138,58 +174,59 @@ TEST(DemoData, EveryNamedFileIsThere)
 {
     std::map<std::string, std::set<std::string>> members;
     for (const char* s : {"DATA", "PXF", "PXS", "SE", "BGM", "VOICE"}) members[s] = Members(s);
-    // Each pattern's group 1 is a name; the source and the extension it gets when it has none.
+    // The text parameter that names a file (kAnyText: every text parameter), its source and the
+    // extension a name without one gets.
+    constexpr size_t kAnyText = 99;
     struct Use {
-        const char* pattern;
+        const char* command;
+        size_t index;
         const char* source;
         const char* extension;
     };
     const Use uses[] = {
-        {R"re(^\s*(?:IMREAD|LYIMAGE) \d+, "([^"]+)")re", "PXF", ".PXF"},
-        {R"re(^\s*SELECT \d+, "([^"]+)")re", "PXF", ".PXF"},
-        {R"re(^\s*SELITEM \d+, "([^"]+)")re", "PXF", ".PXF"},
-        {R"re(^\s*SELITEM (?:[^,]+, ){7}"([^"]+)")re", "DATA", ".DAT"},
-        {R"re(^\s*SELRUN \d+, \d+, "([^"]+)")re", "PXF", ".PXF"},
-        {R"re(^\s*SELRUN \d+, \d+, "[^"]+", "([^"]+)")re", "DATA", ".DAT"},
-        {R"re(^\s*OVERLAP [235], \d+, (?:\d+, )?"([^"]+)")re", "PXF", ".PXF"},
-        {R"re(^\s*ACTMAKE \d+, 3, (?:-?\d+, ){4}"([^"]+)")re", "PXF", ".PXF"},
-        {R"re(^\s*(?:BGMLIST \d+,|BGMPLAY) "([^"]+)")re", "BGM", ".OGG"},
-        {R"re(^\s*(?:SEREAD \d+,|SEPLAY) "([^"]+)")re", "SE", ".OGG"},
-        {R"re(^\s*MSG \d+, -?\d+, "([^"]+)")re", "VOICE", ".OGG"},
-        {R"re(^\s*(?:MESVPLAY \d+,|VOICEPLAY) "([^"]+)")re", "VOICE", ".OGG"},
-        {R"re(^\s*(?:MOVIE|MOVIELOOP|MOVIERATE|MOVIEPAUSE) "([^"]+)")re", "DATA", ".DAT"},
-        {R"re(^\s*LS "([^"]+)")re", "PXS", ".PXS"},
+        {"IMREAD", 1, "PXF", ".PXF"},      {"LYIMAGE", 1, "PXF", ".PXF"},        {"SELECT", 1, "PXF", ".PXF"},
+        {"SELITEM", 1, "PXF", ".PXF"},     {"SELITEM", 7, "DATA", ".DAT"},       {"SELRUN", 2, "PXF", ".PXF"},
+        {"SELRUN", 3, "DATA", ".DAT"},     {"OVERLAP", kAnyText, "PXF", ".PXF"}, {"ACTMAKE", kAnyText, "PXF", ".PXF"},
+        {"BGMLIST", 1, "BGM", ".OGG"},     {"BGMPLAY", 0, "BGM", ".OGG"},        {"SEREAD", 1, "SE", ".OGG"},
+        {"SEPLAY", 0, "SE", ".OGG"},       {"MSG", 2, "VOICE", ".OGG"},          {"MESVPLAY", 1, "VOICE", ".OGG"},
+        {"VOICEPLAY", 0, "VOICE", ".OGG"}, {"MOVIE", 0, "DATA", ".DAT"},         {"MOVIELOOP", 0, "DATA", ".DAT"},
+        {"MOVIERATE", 0, "DATA", ".DAT"},  {"MOVIEPAUSE", 0, "DATA", ".DAT"},    {"LS", 0, "PXS", ".PXS"},
     };
-    size_t named = 0;
+    std::map<std::string, std::vector<Command>> story;
+    std::map<int, std::string> prefixes;  // the voice list, filled in any of the files
     for (const char* name : kStory) {
-        const std::string text = Dump(std::string(name) + ".PXS");
-        for (const Use& use : uses) {
-            for (std::string file : All(text, use.pattern)) {
-                file = Upper(file);
-                // Movies are taken by the movie images and the movie screen from DATA under their own
-                // names; images without an extension get their source's.
-                if (file.find('.') == std::string::npos) file += use.extension;
-                const std::string source = file.ends_with(".MPG") ? "DATA" : use.source;
-                EXPECT_TRUE(members[source].count(file)) << name << " names " << file << ", not in " << source;
-                ++named;
-            }
+        story[name] = Commands(Dump(std::string(name) + ".PXS"));
+        for (const Command& c : story[name]) {
+            if (c.name == "VOICELIST" && c.params.size() == 2)
+                prefixes[std::stoi(c.params[0].value)] = c.params[1].value;
         }
-        // Voices by list number: the prefix of VOICELIST entry i and the number in four digits.
-        std::map<int, std::string> prefixes;
-        for (const char* s : kStory) {
-            const std::string t = Dump(std::string(s) + ".PXS");
-            const std::regex re(R"re(^\s*VOICELIST (\d+), "([^"]+)")re", std::regex::multiline);
-            for (auto it = std::sregex_iterator(t.begin(), t.end(), re); it != std::sregex_iterator(); ++it) {
-                prefixes[std::stoi((*it)[1].str())] = (*it)[2].str();
+    }
+    size_t named = 0;
+    auto check = [&](const std::string& where, std::string file, const char* source, const char* extension) {
+        file = Upper(file);
+        // Movies are taken by the movie images and the movie screen from DATA under their own names.
+        if (file.find('.') == std::string::npos) file += extension;
+        const std::string from = file.ends_with(".MPG") ? "DATA" : source;
+        EXPECT_TRUE(members[from].count(file)) << where << " names " << file << ", not in " << from;
+        ++named;
+    };
+    for (const auto& [name, commands] : story) {
+        for (const Command& c : commands) {
+            for (const Use& use : uses) {
+                if (c.name != use.command) continue;
+                for (size_t i = 0; i < c.params.size(); ++i) {
+                    const Param& p = c.params[i];
+                    if (p.text && !p.value.empty() && (use.index == kAnyText || use.index == i)) {
+                        check(name, p.value, use.source, use.extension);
+                    }
+                }
             }
-        }
-        const std::regex listed(R"re(^\s*VOICEPLAY (\d+), (\d+), )re", std::regex::multiline);
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), listed); it != std::sregex_iterator(); ++it) {
-            char digits[8];
-            std::snprintf(digits, sizeof digits, "%04d", std::stoi((*it)[2].str()));
-            const std::string file = Upper(prefixes[std::stoi((*it)[1].str())]) + digits + ".OGG";
-            EXPECT_TRUE(members["VOICE"].count(file)) << name << " plays " << file;
-            ++named;
+            // A voice by list number: the prefix of the list entry and the number in four digits.
+            if (c.name == "VOICEPLAY" && c.params.size() == 3 && !c.params[0].text) {
+                char digits[8];
+                std::snprintf(digits, sizeof digits, "%04d", std::stoi(c.params[1].value));
+                check(name, prefixes[std::stoi(c.params[0].value)] + digits, "VOICE", ".OGG");
+            }
         }
     }
     EXPECT_GT(named, 40u);
