@@ -82,9 +82,30 @@ class Canvas:
                 i = (yy * self.w + x0) * 4
                 self.px[i:i + len(run)] = run
             return
+        alpha = a / 255.0
+        # Where a row's pixels share one alpha the blend is one table per channel, with the numbers
+        # blend() gives; other rows are blended pixel by pixel.
+        tables = {}
         for yy in range(y0, y1):
+            i, j = (yy * self.w + x0) * 4, (yy * self.w + x1) * 4
+            row = self.px[i:j]
+            under = row[3]
+            if row[3::4].count(under) == x1 - x0:
+                if under not in tables:
+                    da = under / 255.0
+                    out = alpha + da * (1.0 - alpha)
+                    tables[under] = (
+                        [bytes(int(round((c * alpha + v * da * (1.0 - alpha)) / out)) if out > 0 else 0
+                               for v in range(256)) for c in (r, g, b)],
+                        int(round(out * 255.0)))
+                channels, out_alpha = tables[under]
+                for k in range(3):
+                    row[k::4] = row[k::4].translate(channels[k])
+                row[3::4] = bytes((out_alpha,)) * (x1 - x0)
+                self.px[i:j] = row
+                continue
             for xx in range(x0, x1):
-                self.blend(xx, yy, (r, g, b), a / 255.0)
+                self.blend(xx, yy, (r, g, b), alpha)
 
     def blend(self, x, y, colour, alpha):
         i = (y * self.w + x) * 4
@@ -156,6 +177,11 @@ FONT = {
     "W": ["10001", "10001", "10001", "10101", "10101", "10101", "01010"],
     "X": ["10001", "10001", "01010", "00100", "01010", "10001", "10001"],
     "Y": ["10001", "10001", "01010", "00100", "00100", "00100", "00100"],
+    "J": ["00111", "00010", "00010", "00010", "00010", "10010", "01100"],
+    "Q": ["01110", "10001", "10001", "10001", "10101", "10010", "01101"],
+    "Z": ["11111", "00001", "00010", "00100", "01000", "10000", "11111"],
+    "<": ["00010", "00100", "01000", "10000", "01000", "00100", "00010"],
+    ">": ["01000", "00100", "00010", "00001", "00010", "00100", "01000"],
     "?": ["01110", "10001", "00001", "00010", "00100", "00000", "00100"],
     " ": ["00000"] * 7,
 }
@@ -306,6 +332,314 @@ def conf(outdir):
                   [(b, x, y, CONF_BW, CONF_BH) for b, (x, y) in enumerate(CONF_PLACES)])
 
 
+# The story's pictures: backgrounds, characters, effects, the message window, the choices and the
+# transitions' images. Shapes are set pixel runs (no blending) so that drawing stays fast.
+
+
+def span_fill(c, x0, x1, y, colour):
+    """One row from x0 to x1 (exclusive) set to an RGBA colour, clipped."""
+    x0, x1 = max(int(x0), 0), min(int(x1), c.w)
+    if x0 >= x1 or y < 0 or y >= c.h:
+        return
+    i = (y * c.w + x0) * 4
+    c.px[i:i + (x1 - x0) * 4] = bytes(colour) * (x1 - x0)
+
+
+def disc(c, cx, cy, r, colour):
+    for y in range(int(cy - r), int(cy + r) + 1):
+        d = r * r - (y - cy) * (y - cy)
+        if d >= 0:
+            half = int(d ** 0.5)
+            span_fill(c, cx - half, cx + half + 1, y, colour)
+
+
+def trapezoid(c, x, y, top_w, bottom_w, h, colour):
+    """Centred on x: top_w wide at y, bottom_w wide at y + h."""
+    for yy in range(h):
+        w = top_w + (bottom_w - top_w) * yy / max(h - 1, 1)
+        span_fill(c, x - w / 2, x + w / 2, y + yy, colour)
+
+
+def rgba(colour, a=255):
+    return tuple(colour[:3]) + (a,)
+
+
+def background_classroom():
+    c = Canvas(W, H)
+    c.gradient((250, 150, 80), (120, 60, 70))
+    for i in range(3):  # the windows and their frames
+        c.fill(60 + 240 * i, 60, 200, 260, (255, 196, 120))
+        c.frame(60 + 240 * i, 60, 200, 260, (90, 60, 50, 255), 8)
+        c.fill(156 + 240 * i, 60, 8, 260, (90, 60, 50))
+    c.fill(0, 360, W, 240, (110, 74, 58))
+    for row in range(2):
+        for col in range(4):
+            c.fill(40 + 200 * col, 400 + 100 * row, 140, 20, (160, 112, 80))
+            c.fill(50 + 200 * col, 420 + 100 * row, 10, 60, (70, 50, 40))
+            c.fill(160 + 200 * col, 420 + 100 * row, 10, 60, (70, 50, 40))
+    return c
+
+
+def background_rooftop():
+    c = Canvas(W, H)
+    c.gradient((110, 118, 130), (170, 176, 184))
+    c.fill(0, 420, W, 180, (120, 124, 128))
+    c.fill(0, 330, W, 6, (60, 70, 76))
+    for x in range(0, W, 40):
+        c.fill(x, 330, 4, 90, (60, 70, 76))
+    c.fill(0, 380, W, 4, (60, 70, 76))
+    c.fill(620, 250, 120, 170, (150, 150, 150))
+    c.fill(650, 300, 40, 120, (90, 90, 96))
+    return c
+
+
+def background_street():
+    c = Canvas(W, H)
+    c.gradient((12, 16, 48), (40, 36, 70))
+    for i, (x, w, h) in enumerate([(0, 180, 300), (190, 140, 360), (340, 160, 280), (500, 200, 330), (700, 100, 250)]):
+        c.fill(x, 420 - h, w, h, (30 + 6 * i, 28, 52))
+        for wy in range(440 - h, 400, 40):
+            for wx in range(x + 14, x + w - 20, 36):
+                c.fill(wx, wy, 18, 20, (250, 220, 140) if (wx + wy) % 3 else (60, 56, 80))
+    c.fill(510, 240, 180, 140, (20, 20, 24))  # the shop window the movie plays in
+    c.fill(0, 420, W, 180, (36, 36, 48))
+    for x in (120, 420, 720):  # street lights and their puddles
+        c.fill(x, 240, 6, 180, (80, 80, 90))
+        disc(c, x + 3, 236, 10, (255, 240, 190, 255))
+        c.fill(x - 50, 470, 110, 8, (90, 90, 120))
+    return c
+
+
+def event_fireworks():
+    c = Canvas(W, H)
+    c.gradient((8, 8, 36), (30, 20, 60))
+    for cx, cy, r, colour in [(240, 180, 90, (255, 120, 120)), (520, 140, 120, (255, 220, 120)),
+                              (680, 260, 70, (140, 200, 255))]:
+        for k in range(5, 0, -1):
+            disc(c, cx, cy, r * k / 5, rgba(tuple(v * (6 - k) // 5 for v in colour)))
+    c.fill(0, 470, W, 130, (20, 30, 60))
+    for x in range(0, W, 60):
+        c.fill(x + 10, 480, 30, 3, (120, 120, 180))
+    c.fill(330, 380, 24, 90, (30, 30, 40))
+    c.fill(370, 384, 22, 86, (230, 200, 200))
+    return c
+
+
+def event_goodbye():
+    c = Canvas(W, H)
+    c.gradient((70, 60, 120), (230, 150, 110))
+    c.fill(0, 450, W, 150, (80, 70, 80))
+    disc(c, 260, 330, 22, (40, 36, 50, 255))
+    trapezoid(c, 260, 352, 30, 60, 100, (40, 36, 50, 255))
+    disc(c, 560, 340, 20, (40, 36, 50, 255))
+    trapezoid(c, 560, 360, 28, 70, 90, (40, 36, 50, 255))
+    c.fill(585, 300, 8, 50, (40, 36, 50))  # a raised hand
+    return c
+
+
+def character(hair, clothes, ribbon):
+    """A standing figure, 280x500, on a transparent ground; its outline glows half transparent."""
+    c = Canvas(280, 500)
+    disc(c, 140, 118, 86, rgba(hair, 128))
+    trapezoid(c, 140, 200, 110, 250, 298, rgba(clothes, 128))
+    disc(c, 140, 118, 80, rgba(hair))
+    disc(c, 140, 132, 62, (252, 222, 200, 255))
+    c.fill(108, 120, 12, 14, (40, 40, 60))
+    c.fill(160, 120, 12, 14, (40, 40, 60))
+    c.fill(128, 164, 24, 4, (200, 100, 100))
+    trapezoid(c, 140, 206, 100, 236, 292, rgba(clothes))
+    trapezoid(c, 140, 210, 40, 10, 40, rgba(ribbon))
+    return c
+
+
+def sun():
+    c = Canvas(128, 128)
+    for k in range(8):
+        x, y = [(56, 0), (100, 14), (112, 56), (100, 100), (56, 112), (14, 100), (0, 56), (14, 14)][k]
+        c.fill(x, y, 16, 16, (255, 200, 80))
+    disc(c, 64, 64, 40, (255, 220, 100, 255))
+    disc(c, 64, 64, 30, (255, 240, 170, 255))
+    return c
+
+
+def cloud():
+    c = Canvas(1000, 200)
+    for cx, cy, r in [(120, 120, 70), (220, 90, 90), (330, 120, 70), (560, 110, 80), (660, 80, 90), (780, 120, 70),
+                      (900, 100, 80)]:
+        disc(c, cx, cy, r, (210, 214, 222, 170))
+    return c
+
+
+def rain_drop():
+    c = Canvas(6, 48)
+    c.fill(2, 0, 2, 48, (220, 232, 255, 200))
+    c.fill(1, 12, 4, 36, (230, 240, 255, 255))
+    return c
+
+
+def fire_base():
+    c = Canvas(400, 300)
+    for i in range(3):
+        c.fill(80 + 40 * i, 250 - 12 * i, 240 - 80 * i, 22, (100 - 10 * i, 60, 30))
+    disc(c, 200, 220, 40, (255, 160, 40, 200))
+    return c
+
+
+# Picture glyphs of the message text (FONT cells 0..3): a sun, a heart, a note, a star.
+GLYPHS = [
+    ["00100100", "10011001", "00111100", "01111110", "01111110", "00111100", "10011001", "00100100"],
+    ["01100110", "11111111", "11111111", "11111111", "01111110", "00111100", "00011000", "00000000"],
+    ["00011110", "00010010", "00010010", "00010010", "01110010", "11110110", "11100110", "00000000"],
+    ["00011000", "00011000", "11111111", "01111110", "00111100", "01111110", "11100111", "10000001"],
+]
+
+
+def font_sheet():
+    cells = []
+    s = Canvas(24 * len(GLYPHS), 24)
+    for n, glyph in enumerate(GLYPHS):
+        for gy, row in enumerate(glyph):
+            for gx, bit in enumerate(row):
+                if bit == "1":
+                    s.fill(24 * n + gx * 3, gy * 3, 3, 3, (255, 255, 255))
+        cells.append("%d 0 24 24\n" % (24 * n))
+    return s, "".join(cells)
+
+
+# The message window (demo/src/PXS/MESWND.txt): window 770x128 at 15, 466; twelve buttons of
+# 40x20 in a row at y 440 from x 210; name plates 160x36; the wait icon 16x16.
+MW_W, MW_H = 770, 128
+MW_BUTTONS = ["VO", "<<", ">>", "QS", "QL", "SV", "LD", "SK", "AU", "SY", "TI", "EX"]
+MW_BW, MW_BH = 40, 20
+# First cell of each control's run (check buttons 7 and 8 take ten cells, normal then checked).
+MW_FIRST_CELL = [2, 7, 12, 17, 22, 27, 67, 32, 42, 52, 57, 62]
+
+
+def small_button(label, state, checked=False):
+    b = Canvas(MW_BW, MW_BH)
+    b.fill(0, 0, MW_BW, MW_BH, (200, 210, 230, 255))
+    b.fill(1, 1, MW_BW - 2, MW_BH - 2, FACES[state])
+    if checked:
+        b.fill(3, 3, 6, MW_BH - 6, (255, 220, 120))
+    shift = 1 if state == 2 else 0
+    b.text_centred(MW_BW // 2 + 3 + shift, 6 + shift, label, 1, INKS[state])
+    return b
+
+
+def message_window(outdir):
+    window = Canvas(MW_W, MW_H, (10, 14, 40, 200))
+    window.frame(0, 0, MW_W, MW_H, (200, 210, 230, 255), 2)
+    placed = {0: (0, 0, window, MW_W, MW_H), 1: (0, MW_H, None, 1, 1)}
+    for control, label in enumerate(MW_BUTTONS):
+        first = MW_FIRST_CELL[control]
+        runs = 10 if control in (7, 8) else 5
+        for k in range(runs):
+            x, y = (k % 10) * MW_BW, MW_H + (control + 1) * MW_BH
+            placed[first + k] = (x, y, small_button(label, k % 5, k >= 5), MW_BW, MW_BH)
+    icon = Canvas(16, 16)
+    disc(icon, 8, 8, 7, (255, 230, 140, 255))
+    placed[72] = (0, MW_H + 14 * MW_BH, icon, 16, 16)
+    s, lines = sheet([placed[n] for n in range(73)], MW_W, MW_H + 14 * MW_BH + 16)
+    save(outdir, "GAME_P", s, lines)
+    write_hit_map(os.path.join(outdir, "DATA", "GAME_C.BMP"),
+                  [(i, 210 + 50 * i, 440, MW_BW, MW_BH) for i in range(len(MW_BUTTONS))])
+    plates = []
+    for n, (name, colour) in enumerate([("HARU", (60, 110, 200)), ("MIO", (200, 90, 130))]):
+        p = Canvas(160, 36, (10, 14, 40, 200))
+        p.fill(0, 0, 6, 36, rgba(colour))
+        p.text(20, 11, name, 2, (255, 255, 255))
+        plates.append((0, 36 * n, p, 160, 36))
+    s, lines = sheet(plates, 160, 72)
+    save(outdir, "NAME_P", s, lines)
+
+
+# The choice buttons (300x50), the same places on the selection screen and in the window.
+CHOICES = ["TELL HER", "KEEP QUIET", "TAKE HER HAND", "WALK ON"]
+CHOICE_PLACES = [(250, 220), (250, 300)]
+CHOICE_W, CHOICE_H = 300, 50
+
+
+def choices(outdir):
+    cells = []
+    for n, label in enumerate(CHOICES):
+        for state in range(5):
+            cells.append((state * CHOICE_W, n * CHOICE_H, button(CHOICE_W, CHOICE_H, label, state), CHOICE_W,
+                          CHOICE_H))
+    s, lines = sheet(cells, 5 * CHOICE_W, len(CHOICES) * CHOICE_H)
+    save(outdir, "SEL_P", s, lines)
+    write_hit_map(os.path.join(outdir, "DATA", "SEL_C.BMP"),
+                  [(n, x, y, CHOICE_W, CHOICE_H) for n, (x, y) in enumerate(CHOICE_PLACES)])
+    back = Canvas(W, H, (0, 0, 20, 110))
+    back.fill(200, 140, 400, 50, (16, 24, 56, 235))
+    back.text_centred(W // 2, 155, "WHAT DO YOU SAY?", 3, (240, 240, 250))
+    save(outdir, "SEL_B", back)
+
+
+def rule_images(outdir):
+    """RULE01: a diagonal grey ramp, bright (early) at the top left; WIPE01: a white disc."""
+    rule = Canvas(W, H)
+    for y in range(H):
+        row = bytearray()
+        for x in range(W):
+            v = 255 - (x + y) * 255 // (W + H - 2)
+            row += bytes((v, v, v, 255))
+        rule.px[y * W * 4:(y + 1) * W * 4] = row
+    save(outdir, "RULE01", rule)
+    wipe = Canvas(W, H, (0, 0, 0, 255))
+    disc(wipe, W // 2, H // 2, 280, (255, 255, 255, 255))
+    save(outdir, "WIPE01", wipe)
+
+
+def lens_flare(outdir):
+    """Cell 0 the 800x600 flash, cells 1..11 the flares in two columns right of it."""
+    s = Canvas(W + 128, H)
+    for k in range(8, 0, -1):
+        disc(s, 400, 300, 60 * k, (255, 250, 236, 255 - 28 * k))
+    lines = ["0 0 %d %d\n" % (W, H)]
+    colours = [(255, 255, 220), (160, 200, 255), (255, 160, 120), (180, 255, 180), (255, 220, 120), (200, 160, 255)]
+    for k in range(11):
+        x, y = W + 64 * (k % 2), 64 * (k // 2)
+        r = 12 + 2 * k % 20
+        disc(s, x + 32, y + 32, r, rgba(colours[k % len(colours)], 160))
+        disc(s, x + 32, y + 32, r // 2, rgba(colours[k % len(colours)]))
+        lines.append("%d %d 64 64\n" % (x, y))
+    save(outdir, "FLARE", s, "".join(lines))
+
+
+def film_sheets(outdir):
+    """FILM_O: the overlay (darker towards the edges); FILM_S: three scratches."""
+    o = Canvas(200, 150)
+    for k in range(10):
+        o.frame(k * 4, k * 3, 200 - k * 8, 150 - k * 6, (0, 0, 0, 220 - 22 * k), 4)
+    save(outdir, "FILM_O", o)
+    s = Canvas(24, 150)
+    for k in range(3):
+        s.fill(8 * k + 3, 0, 1 + k % 2, 150, (230, 230, 220, 200))
+    save(outdir, "FILM_S", s, "".join("%d 0 8 150\n" % (8 * k) for k in range(3)))
+
+
+def story(outdir):
+    save(outdir, "BG01", background_classroom())
+    save(outdir, "BG02", background_rooftop())
+    save(outdir, "BG03", background_street())
+    save(outdir, "EV01", event_fireworks())
+    save(outdir, "EV02", event_goodbye())
+    save(outdir, "BLACK", Canvas(W, H, (0, 0, 0, 255)))
+    save(outdir, "CH01", character((60, 44, 40), (40, 60, 120), (200, 40, 40)))
+    save(outdir, "CH02", character((110, 60, 40), (230, 230, 240), (220, 60, 120)))
+    save(outdir, "SUN", sun())
+    save(outdir, "CLOUD", cloud())
+    save(outdir, "RAIN", rain_drop())
+    save(outdir, "FIREBASE", fire_base())
+    font, lines = font_sheet()
+    save(outdir, "FONT", font, lines)
+    message_window(outdir)
+    choices(outdir)
+    rule_images(outdir)
+    lens_flare(outdir)
+    film_sheets(outdir)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.stderr.write(__doc__)
@@ -316,6 +650,7 @@ def main():
     title(outdir)
     option(outdir)
     conf(outdir)
+    story(outdir)
     return 0
 
 
