@@ -12,6 +12,8 @@ public:
     void Stop(uint32_t fadeOutMs) override { mMusic.Stop(fadeOutMs); }
     void SetMute(bool mute) override { mMusic.SetMute(mute); }
     void SetVolume(int index) override { mMusic.SetVolume(index); }
+    bool CheckPlaying(const char* name) const override { return mMusic.CheckPlaying(name); }
+    void SetVoicePlaying(bool playing) override { mMusic.SetVoicePlaying(playing); }
 
 private:
     CBGMBuffer& mMusic;

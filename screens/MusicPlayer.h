@@ -16,4 +16,8 @@ public:
     virtual void SetMute(bool mute) = 0;
     // Index into the sound device's volume table (0..255 as the options keep it).
     virtual void SetVolume(int index) = 0;
+    // The named track is the one playing (and not fading out); none without a player of tracks.
+    virtual bool CheckPlaying(const char*) const { return false; }
+    // A voice is playing: the music sinks under it when the player's option asks for that.
+    virtual void SetVoicePlaying(bool) {}
 };
