@@ -3,17 +3,21 @@
 #include <cstring>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "base/DataSources.h"
 #include "base/DebugPlugin.h"
 #include "base/ErrorReport.h"
 #include "base/ExecLog.h"
+#include "base/File.h"
 #include "base/FrameClock.h"
 #include "base/LittleEndian.h"
 #include "graphics/Overlap.h"
 #include "scenario/DIBSnrVVram.h"
 #include "scenario/SaveData.h"
+#include "scenario/SaveSlotFile.h"
 #include "scenario/SnrBuffer.h"
+#include "scenario/SnrKeyStream.h"
 #include "screens/CursorSelect.h"
 #include "screens/DIBMesWnd.h"
 #include "screens/GameClose.h"
@@ -411,9 +415,20 @@ bool CDIBSnrScreen::QuickSave()
 bool CDIBSnrScreen::IsQuickLoadable()
 {
     AddExecLog("CDIBSnrScreen::IsQuickLoadable");
+    // Slot 0 is a whole slot file of this game. Its work block is checked when it loads: a block
+    // the screen cannot resume from then shows the load failure and goes back to the title.
     CSaveData* game = Services().game;
-    char caption[CSaveData::kNameSize];
-    return game && game->GetSubTitle(0, caption, nullptr, nullptr);
+    if (!game || !game->IsExistFile()) return false;
+    CFile file;
+    if (!file.Open(game->GetSlotFilePath(0).c_str(), platform::Access::Read, platform::Disposition::OpenExisting)) {
+        return false;
+    }
+    const int64_t size = file.Size();
+    if (size <= 0 || static_cast<uint64_t>(size) > kSaveFileMax) return false;
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (file.Read(bytes.data(), static_cast<uint32_t>(size)) != static_cast<uint32_t>(size)) return false;
+    auto slot = std::make_unique<SaveSlot>();
+    return ParseSaveSlot(bytes.data(), bytes.size(), SaveSignature(), SnrGameKey(), *slot, nullptr);
 }
 
 std::unique_ptr<CDIBBaseScreen> CDIBSnrScreen::MakeQuickLoadScreen()

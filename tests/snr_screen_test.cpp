@@ -413,7 +413,8 @@ TEST_F(SnrScreenTest, ResumingADamagedSlotShowsTheFailureAndGoesToTheTitle)
     ASSERT_TRUE(RunUntil(12, 1));
     mFake.game.mpSaveWork[mFake.game.saveWorkSize - 56 + 12] = 7;  // kinsoku 7
     ASSERT_TRUE(mFake.game.SaveGame(4));
-    EXPECT_FALSE(mScreen->IsQuickLoadable());
+    char caption[CSaveData::kNameSize];
+    EXPECT_FALSE(mFake.game.GetSubTitle(4, caption, nullptr, nullptr)) << "the slot does not look loadable";
     mScreen.reset();
     mFake.game.valList[1500] = 55;
 
