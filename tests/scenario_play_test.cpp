@@ -168,8 +168,9 @@ protected:
                               int count)
     {
         test_process::Command cmd;
-        cmd.args = {PELORUS_GAME_BIN, "--headless", "--frames", std::to_string(count), "--input", input,
-                    "--dump-frames", frames, "--start", "START"};
+        cmd.args = {PELORUS_GAME_BIN, "--headless", "--frames",      std::to_string(count),
+                    "--input",        input,        "--dump-frames", frames,
+                    "--start",        "START"};
         cmd.cwd = install;
         cmd.env = {{"XDG_CONFIG_HOME", mDir.native() + "/config"},
                    {"XDG_RUNTIME_DIR", mDir.native() + "/run"},
@@ -223,8 +224,8 @@ TEST_F(ScenarioPlay, PlaysToItsEndWithAChoiceAQuickSaveAndAQuickLoad)
     EXPECT_FALSE(ChoiceAt(f[265], 130, 165)) << "the choice is over";
     // After the load point the picture is B; the quick load brings back A, the load point's.
     EXPECT_TRUE(Near(background(300), kPictureB, kLayerRounding)) << std::hex << background(300);
-    EXPECT_TRUE(Near(background(430), kPictureA, kLayerRounding)) << "resumed at the load point " << std::hex
-                                                                   << background(430);
+    EXPECT_TRUE(Near(background(430), kPictureA, kLayerRounding))
+        << "resumed at the load point " << std::hex << background(430);
     EXPECT_GT(TextPixels(f[430]), 0) << "the resumed game's message";
     // END went to the title: the window is gone from the last frame.
     EXPECT_EQ(BackgroundPixels(f[kFrames]), 0);
