@@ -722,3 +722,127 @@ TEST_F(SnrScreenTest, ChoiceInTheWindowWritesTheChosenIndex)
 }
 
 }  // namespace
+
+namespace {
+
+std::unique_ptr<CDIBBaseScreen> MakeMovie(ScreenServices& services, CBaseGame*, const ScreenParam& param)
+{
+    const auto* movie = std::get_if<MovieScreenParam>(&param);
+    if (!movie) return nullptr;
+    gLog->push_back(std::string("movie ") + movie->file + " " + std::to_string(movie->skippable) + " " +
+                    movie->nextMusic);
+    auto screen = std::make_unique<StandInScreen>(services, *gLog, "movie");
+    if (!screen->Initialize()) return nullptr;
+    return screen;
+}
+
+// MOVIE hands over to the movie screen, keeping the scenario screen below it; when the movie
+// screen hands back, the command after MOVIE runs in that same frame.
+TEST_F(SnrScreenTest, MovieReturnsToTheNextCommandInTheFrameItHandsBack)
+{
+    mFake.factory.Register(ScreenKind::Movie, MakeMovie);
+    Start("MOVIE \"OP.MPG\", \"M03\", 5\nMOV 70, 1\nATIMES -1\nAWAIT 0, 1995, 1996, 1997, 1998, 1999\n");
+    CDIBSnrScreen* screen = mScreen.get();
+    ASSERT_TRUE(mFake.flow.ChangeScreen(nullptr, nullptr, nullptr, std::move(mScreen), false));
+    for (int i = 0; i < 5 && mFake.flow.IsChanging(); ++i) mFake.flow.Move();
+    for (int i = 0; i < 100 && (mLog.empty() || mLog.back() != "movie move"); ++i) {
+        GameInstall::Clock().Advance(30);
+        mFake.flow.Move();
+    }
+    ASSERT_FALSE(mLog.empty());
+    EXPECT_EQ(mLog[0], "movie OP.MPG 1 M03");
+    EXPECT_EQ(mFake.flow.GetStackDepth(), 1) << "the scenario screen is kept below the movie";
+    EXPECT_EQ(mFake.game.valList[70], 0);
+    ASSERT_TRUE(mFake.flow.ReturnScreen(nullptr, nullptr, nullptr, 1));
+    for (int i = 0; i < 100 && mFake.flow.GetCurrentScreen() != screen; ++i) mFake.flow.Move();
+    ASSERT_EQ(mFake.flow.GetCurrentScreen(), screen);
+    for (int i = 0; i < 100 && mFake.game.valList[70] == 0; ++i) mFake.flow.Move();
+    EXPECT_EQ(mFake.game.valList[70], 1);
+    EXPECT_TRUE(TakeBoxes().empty());
+    mFake.flow.Release();
+}
+
+// MESRUN appends its texts and control codes in order and waits for the message; every call asks
+// the main window to forget the time spent.
+TEST_F(SnrScreenTest, MesRunShowsItsItemsAndForgetsTheTimeSpent)
+{
+    Start(Opened("MESRUN 9, 0, \"かきく\", 3, \"けこ\", 3\nMOV 80, 1\n"));
+    const int before = mFake.clock.resets;
+    for (int i = 0; i < 100 && !mScreen->GetMesWnd()->IsWaitIcon(); ++i) Frame();
+    ASSERT_TRUE(mScreen->GetMesWnd()->IsWaitIcon());
+    EXPECT_EQ(mScreen->GetMesWnd()->GetTypedCount(), 3);
+    EXPECT_GT(mFake.clock.resets, before + 2);
+    meswnd_fixture::Keys enter;
+    enter.enter = true;
+    Frame(enter);
+    for (int i = 0; i < 100 && !mScreen->GetMesWnd()->IsWaitIcon(); ++i) Frame();
+    EXPECT_EQ(mFake.game.valList[80], 0) << "the second click wait holds it";
+    Frame(enter);
+    Frames(3);
+    EXPECT_EQ(mFake.game.valList[80], 1);
+    EXPECT_TRUE(mFake.game.CheckKidokuFlag(9));
+}
+
+// A choice whose buttons cannot be made (a cell the sheet lacks): the read error, no button left,
+// the variable as it was, and the scenario goes on.
+TEST_F(SnrScreenTest, AChoiceThatCannotBeMadeLeavesNoButton)
+{
+    Start(
+        Opened("SELMAKE 0, 1, 100, 100, 0, 1, 2, 3, 4\nSELMAKE 1, 1, 100, 150, 0, 1, 2, 3, 9\n"
+               "SELRUN 40, 2, \"SEL_P\", \"SEL_C.BMP\"\n"));
+    mFake.game.valList[40] = -9;
+    for (int i = 0; i < 60 && mFake.game.valList[1990] == 0; ++i) Frame();
+    EXPECT_EQ(mFake.game.valList[1990], 1);
+    EXPECT_EQ(mFake.game.valList[40], -9);
+    for (int id = CDIBMesWnd::kChoiceFirstId; id < CDIBMesWnd::kChoiceFirstId + 10; ++id) {
+        EXPECT_EQ(mScreen->GetMesWnd()->GetCtrl(id), nullptr) << id;
+    }
+    EXPECT_FALSE(TakeBoxes().empty()) << "the read error";
+}
+
+// MESVSTOP waits for the voice only while auto mode is on and the last wait did not end by a click.
+TEST_F(SnrScreenTest, VoiceStopWaitsInAutoModeOnly)
+{
+    class PlayingVoice : public IVoicePlayer {
+    public:
+        bool Read(const char*) override { return true; }
+        bool Play(uint32_t, bool) override { return true; }
+        void Stop(uint32_t) override { ++stops; }
+        bool IsPlaying() const override { return playing; }
+        void SetMute(bool) override {}
+        void SetVolume(int) override {}
+        bool playing = true;
+        int stops = 0;
+    };
+    struct Case {
+        const char* name;
+        bool autoOn;
+        bool clicked;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"auto off: stops at once", false, false, false},
+        {"auto on, wait ended by the timer: waits for the voice", true, false, true},
+        {"auto on, wait ended by a click: stops at once", true, true, false},
+    };
+    for (const Case& c : cases) {
+        PlayingVoice voice;
+        mServices.voice = &voice;
+        mMusic.calls.clear();
+        mFake.game.valList[90] = 0;
+        Start(Opened("MESVSTOP\nMOV 90, 1\n"));
+        mScreen->GetMesWnd()->SetMesAuto(c.autoOn);
+        mScreen->GetMesWnd()->SetEndedByClick(c.clicked);
+        Frames(30);
+        EXPECT_EQ(mFake.game.valList[90], c.waits ? 0 : 1) << c.name;
+        voice.playing = false;
+        Frames(2);
+        EXPECT_EQ(mFake.game.valList[90], 1) << c.name;
+        ASSERT_FALSE(mMusic.calls.empty()) << c.name;
+        EXPECT_EQ(mMusic.calls.back(), "voice off") << c.name;
+        mScreen.reset();
+        mServices.voice = &mVoice;
+    }
+}
+
+}  // namespace
