@@ -593,6 +593,12 @@ TEST_F(SnrScreenTest, MessageCommandsSetTheWindowAndTheTextSettings)
         {"SELRUN on a closed window is fatal", "SELRUN 40, 1, \"GAME_P\", \"GAME_C\"\nMOV 1990, 1\n", 20,
          [](CDIBSnrScreen&, CSaveData& g) { EXPECT_EQ(g.valList[1990], 0); },
          "【SELRUN】メッセージウィンドウが開いている時のみ有効です。"},
+        {"SELECT with three parameters", Opened("SELECT 30, \"\", 1\n"), 20,
+         [](CDIBSnrScreen&, CSaveData& g) { EXPECT_EQ(g.valList[1990], 0); }, "SELECT"},
+        {"SELECT whose count is more than its items", Opened("SELECT 30, \"\", 3, 1, 2\n"), 20,
+         [](CDIBSnrScreen&, CSaveData& g) { EXPECT_EQ(g.valList[1990], 0); }, "SELECT"},
+        {"SELECT with a text item", Opened("SELECT 30, \"\", 1, \"1\"\n"), 20,
+         [](CDIBSnrScreen&, CSaveData& g) { EXPECT_EQ(g.valList[1990], 0); }, "SELECT"},
         {"MESVPLAY voice too long for its field", Opened("MESVPLAY 1, \"" + std::string(256, 'V') + "\"\n"), 20,
          [](CDIBSnrScreen&, CSaveData& g) { EXPECT_EQ(g.valList[1990], 1); }, "VVVV"},
     };
