@@ -68,6 +68,8 @@ std::vector<std::string> FuzzSeeds()
         tail.shadowColour = 0xFF010101;
         CDIBSnrScreen::WriteTail(tail, end);
         const size_t size = static_cast<size_t>(end - block.data()) + SnrScreenSaveTail::kSize;
+        // Each seed is a block the game would resume from.
+        if (!CDIBSnrScreen::CheckWork(services.services, block.data(), size)) __builtin_trap();
         seeds.emplace_back(reinterpret_cast<const char*>(block.data()), size);
         buffer.NextCommand();
     }
