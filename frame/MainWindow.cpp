@@ -13,6 +13,7 @@
 #include "frame/WindowPlacement.h"
 #include "graphics/ScreenSurface.h"
 #include "graphics/SpriteCache.h"
+#include "interpreter/DIBSnrScreen.h"
 #include "platform/FileSystem.h"
 #include "platform/Geometry.h"
 #include "platform/Profile.h"
@@ -148,6 +149,9 @@ bool CMainWindow::Create()
     mpSaveData->SetSaveFolder(GetInstallFolder());
     mpSaveData->Initialize();
     mScreenServices.game = mpSaveData.get();
+    // A slot is loadable only with a work block the scenario screen can resume from.
+    mpSaveData->SetSaveWorkCheck(
+        [this](const uint8_t* work, uint32_t size) { return CDIBSnrScreen::CheckWork(mScreenServices, work, size); });
 
     // 6. The display probe, which may change the player's choice of display.
     if (!ProbeDisplay()) return false;

@@ -2,10 +2,8 @@
 
 #include <memory>
 
-#include "base/ErrorReport.h"
 #include "base/ExecLog.h"
-#include "base/FrameClock.h"
-#include "interpreter/DIBSnrBaseScreen.h"
+#include "interpreter/DIBSnrScreen.h"
 #include "screens/DIBBlankScreen.h"
 #include "screens/DIBConfScreen.h"
 #include "screens/DIBMovieScreen.h"
@@ -33,23 +31,6 @@ std::unique_ptr<CDIBBaseScreen> MakeBlank(ScreenServices& services, CBaseGame*, 
     return screen;
 }
 
-// Until the game has its scenario screen, the interpreter itself runs a scenario from its first
-// command; it cannot resume a saved game.
-std::unique_ptr<CDIBBaseScreen> MakeScenario(ScreenServices& services, CBaseGame* parent, const ScreenParam& param)
-{
-    AddExecLog("MakeScenario");
-    const SnrScreenParam* start = std::get_if<SnrScreenParam>(&param);
-    if (!start || start->loadFlag != 0) return nullptr;
-    auto screen = std::make_unique<CDIBSnrBaseScreen>(services, parent);
-    if (!screen->Initialize(start)) return nullptr;
-    if (!screen->StartFile(start->file)) {
-        services.errors->ErrorRead("CDIBSnrBaseScreen", start->file);
-        return nullptr;
-    }
-    services.clock->ResetLossTime();
-    return screen;
-}
-
 }  // namespace
 
 void RegisterScreenKinds(CScreenFactory& factory)
@@ -60,6 +41,6 @@ void RegisterScreenKinds(CScreenFactory& factory)
     factory.Register(ScreenKind::Title, CDIBTitleScreen::Make);
     factory.Register(ScreenKind::Option, CDIBOptionScreen::Make);
     factory.Register(ScreenKind::Selection, CDIBSelectScreen::Make);
-    factory.Register(ScreenKind::Scenario, MakeScenario);
+    factory.Register(ScreenKind::Scenario, CDIBSnrScreen::Make);
     factory.Register(ScreenKind::Movie, CDIBMovieScreen::Make);
 }

@@ -1,14 +1,15 @@
 // The message, choice and screen-level commands as the base interpreter runs them. The game's
 // scenario screen, which has the message window, replaces these handlers; here the message and
 // choice commands are passed over with whatever parameters they have (the frame's run ends after
-// each), LPT and MOVIE let the next command follow in the same frame, and SELITEM checks its
-// parameters.
+// each), LPT and MOVIE let the next command follow in the same frame, and SELITEM fills its choice
+// record.
 #include <cstdint>
 
 #include "base/ExecLog.h"
 #include "interpreter/DIBSnrBaseScreen.h"
 #include "scenario/SaveData.h"
 #include "scenario/SnrBuffer.h"
+#include "screens/ScreenServices.h"
 
 void CDIBSnrBaseScreen::MoveCmdLPT()
 {
@@ -27,15 +28,30 @@ void CDIBSnrBaseScreen::MoveCmdSELITEM()
     AddExecLog("CDIBSnrBaseScreen::MoveCmdSELITEM");
     if (!CheckCount("SELITEM", mParams.Count() == 17)) return;
     // (index, parts, cell 1..5, hitMap, hitNo, x, y, enable, jump 1..5): texts at 2 and 8.
-    int32_t value = 0;
-    if (!IndexParam("SELITEM", 1, 0, CSaveData::kSelItemCount - 1, value)) return;
-    char text[CSnrBuffer::kTextSize];
-    bool fits = true;
+    int32_t index = 0;
+    if (!IndexParam("SELITEM", 1, 0, CSaveData::kSelItemCount - 1, index)) return;
+    SelItemInfo item{};
+    int32_t values[17] = {};
     for (int number = 2; number <= 17; ++number) {
-        const bool ok = number == 2 || number == 8 ? StringParam("SELITEM", number, text, sizeof text, fits)
-                                                   : ValueParam("SELITEM", number, value);
-        if (!ok) return;
+        if (number == 2 || number == 8) continue;
+        if (!ValueParam("SELITEM", number, values[number - 1])) return;
     }
+    // A name too long for its field is refused whole; the record keeps what it held.
+    bool readError = false;
+    if (!NameParam("SELITEM", 2, item.parts, sizeof item.parts, readError) ||
+        !NameParam("SELITEM", 8, item.hitMap, sizeof item.hitMap, readError)) {
+        if (readError) Next(true);
+        return;
+    }
+    for (int i = 0; i < 5; ++i) {
+        item.cells[i] = values[2 + i];
+        item.jump[i] = values[12 + i];
+    }
+    item.hitNo = values[8];
+    item.x = values[9];
+    item.y = values[10];
+    item.enable = values[11] != 0 ? 1 : 0;
+    if (CSaveData* game = Services().game) game->selItem[index] = item;
     Next(true);
 }
 

@@ -15,6 +15,7 @@ public:
     bool IsPlay() const override { return mMusic.IsPlay(); }
     int GetFadeMode() const override { return mMusic.GetFadeMode(); }
     void SkipFade() override { mMusic.SkipFade(); }
+    bool CheckPlaying(const char* name) const override { return mMusic.CheckPlaying(name); }
     void SetVoicePlaying(bool playing) override { mMusic.SetVoicePlaying(playing); }
 
 private:

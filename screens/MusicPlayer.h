@@ -24,4 +24,6 @@ public:
     virtual void SkipFade() = 0;
     // Set while a message plays its voice: with the BGMSmallVolume setting the music sinks under it.
     virtual void SetVoicePlaying(bool playing) = 0;
+    // The named track is the one playing (and not fading out); none without a player of tracks.
+    virtual bool CheckPlaying(const char*) const { return false; }
 };

@@ -19,6 +19,7 @@
 #include "scenario/SnrFormat.h"
 #include "scenario/SnrKeyStream.h"
 #include "support/ArchiveFixture.h"
+#include "support/MesWndInstall.h"
 #include "support/Process.h"
 #include "support/TitleFixture.h"
 #include "support/XvfbDisplay.h"
@@ -77,6 +78,7 @@ protected:
         ASSERT_TRUE(AssembleScenario("ATIMES -1\nAWAIT 0, 1995, 1996, 1997, 1998, 1999\n", start, error)) << error;
         ASSERT_TRUE(archive_fixture::WriteBytes(mInstall + "/PXS/START.PXS", start.image));
         title_fixture::PutTitle(mInstall, false);
+        meswnd_install::PutMesWnd(mInstall);
         archive_fixture::MakeDir(mDir.native() + "/run");
     }
 
@@ -356,8 +358,8 @@ TEST_F(GameProgramTest, LoadsTheDebuggerPlugInFromTheInstallFolder)
 
 // START loops, branches and sets variables; the debugger plug-in of the install folder hears of
 // every change with the value the arithmetic gives (worked out by hand: the Fibonacci numbers up
-// to 144, then 144 * 100 / 7 truncated), the wait's keys, and the end closes the game without the
-// question.
+// to 144, then 144 * 100 / 7 truncated) and the wait's keys; the end goes to the title, so the only
+// box is the close question when the frames run out.
 TEST_F(GameProgramTest, TheFirstScenarioReportsEveryVariableChangeToTheDebuggerPlugIn)
 {
     SnrAssembly start;
@@ -381,7 +383,10 @@ TEST_F(GameProgramTest, TheFirstScenarioReportsEveryVariableChangeToTheDebuggerP
     cmd.env.push_back({"PELORUS_TEST_PLUGIN_LOG", log});
     test_process::Result r = test_process::Run(cmd);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.err.find("message box"), std::string::npos) << "END closes without the question\n" << r.err;
+    const size_t box = r.err.find("message box");
+    EXPECT_NE(box, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("message box", box + 1), std::string::npos) << "one box only\n" << r.err;
+    EXPECT_NE(r.err.find("終了しますか"), std::string::npos) << r.err;
 
     std::vector<std::string> values;
     std::istringstream in(archive_fixture::ReadBytes(log));

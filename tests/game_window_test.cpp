@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/ArchiveFixture.h"
+#include "support/MesWndInstall.h"
 #include "support/Process.h"
 #include "support/XvfbDisplay.h"
 #include "tools/SnrAssembler.h"
@@ -56,6 +57,7 @@ protected:
         std::string error;
         EXPECT_TRUE(AssembleScenario("ATIMES -1\nAWAIT 0, 1995, 1996, 1997, 1998, 1999\n", start, error)) << error;
         EXPECT_TRUE(archive_fixture::WriteBytes(folder + "/PXS/START.PXS", start.image));
+        meswnd_install::PutMesWnd(folder);
         return folder;
     }
 

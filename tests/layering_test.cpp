@@ -3,9 +3,9 @@
 // line of every source file is checked against it. A quoted include must start with a folder of
 // the table that the including folder sees, and never climbs with "..". Only platform/ includes
 // the headers of SDL2, FreeType, fontconfig, iconv, pixman, FFmpeg or GTK (the benchmark's pixman
-// peers excepted). Outside the application, the tests and the fuzz targets no file includes a
-// screen's class but its own and the base screen's: screens make one another through the screen
-// factory.
+// peers excepted). Outside the application, the tests, the benchmarks and the fuzz targets no file
+// includes a screen's class but its own and the base screen's: screens make one another through the
+// screen factory.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -136,8 +136,8 @@ std::string IncludeFault(const std::string& path, const std::string& line)
         return "runs upward or sideways to " + target + "/: \"" + name + "\"";
     }
     const std::string screen = ScreenClassOf(name);
-    if (folder != "frame" && folder != "tests" && folder != "fuzz" && !screen.empty() && !kBaseScreens.count(screen) &&
-        OwnScreenClassOf(path) != screen) {
+    if (folder != "frame" && folder != "tests" && folder != "fuzz" && folder != "bench" && !screen.empty() &&
+        !kBaseScreens.count(screen) && OwnScreenClassOf(path) != screen) {
         return "includes another screen's class: \"" + name + "\"";
     }
     return "";

@@ -8,6 +8,7 @@
 #include "frame/App.h"
 #include "platform/Encoding.h"
 #include "support/ArchiveFixture.h"
+#include "support/MesWndInstall.h"
 #include "support/Process.h"
 #include "tools/SnrAssembler.h"
 
@@ -39,7 +40,7 @@ TEST(StartOption, NamesStayInsideTheScenarioSource)
 
 class StartOptionProgram : public ::testing::Test {
 protected:
-    // An install with a first scenario and no title pictures.
+    // An install with a first scenario that waits for ever and no title pictures.
     void SetUp() override
     {
         mInstall = mDir.native() + "/install";
@@ -47,8 +48,9 @@ protected:
         for (const char* s : {"DATA", "PXF", "PXS", "SE", "BGM", "VOICE"}) archive_fixture::MakeDir(mInstall + "/" + s);
         SnrAssembly start;
         std::string error;
-        ASSERT_TRUE(AssembleScenario("END\n", start, error)) << error;
+        ASSERT_TRUE(AssembleScenario("ATIMES -1\nAWAIT 0, 1995, 1996, 1997, 1998, 1999\n", start, error)) << error;
         ASSERT_TRUE(archive_fixture::WriteBytes(mInstall + "/PXS/START.PXS", start.image));
+        meswnd_install::PutMesWnd(mInstall);
         archive_fixture::MakeDir(mDir.native() + "/run");
     }
 

@@ -9,6 +9,7 @@
 #include "platform/Services.h"
 #include "platform/headless/headless_window.h"
 #include "platform/headless/scripted_input.h"
+#include "support/MesWndInstall.h"
 #include "support/TitleFixture.h"
 #include "tools/SnrAssembler.h"
 
@@ -23,6 +24,8 @@ GameInstall::GameInstall()
     WriteScenario("START", "ATIMES -1\nAWAIT 0, 1995, 1996, 1997, 1998, 1999\n");
     // The title is the game's first screen: a game started over the install needs its pictures.
     title_fixture::PutTitle(native(), false);
+    // The first scenario runs on the scenario screen, which has the message window.
+    meswnd_install::PutMesWnd(native());
     platform::RegistrySetString(platform::RegistryRoot::CurrentUser, "SOFTWARE\\pelorus", "InstPath", mDir.engine());
     InstallPlatform();
 }
