@@ -107,6 +107,9 @@ public:
     void Stop(uint32_t) override {}
     void SetMute(bool) override {}
     void SetVolume(int) override {}
+    bool IsPlay() const override { return !playing.empty(); }
+    int GetFadeMode() const override { return 0; }
+    void SkipFade() override {}
     bool CheckPlaying(const char* name) const override { return playing == name; }
     void SetVoicePlaying(bool on) override { calls.push_back(on ? "voice on" : "voice off"); }
     std::string playing;
@@ -693,6 +696,7 @@ TEST_F(SnrScreenTest, VoicePlayFollowsTheSkipRules)
         Start(std::string(c.skip ? "SETMESSKIP 1\nMESTXAREA\n" : "") + "MESVPLAY 8, \"" + c.voice +
               "\"\nATIMES -1\nAWAIT 0, 1995, 1996, 1997, 1998, 1999\n");
         if (c.read) mFake.game.SetKidokuFlag(8);
+        mMusic.calls.clear();  // the screen it replaced released its voice flag
         Frames(3);
         EXPECT_EQ(mVoice.calls, c.calls) << c.name;
         EXPECT_EQ(mMusic.calls, c.music) << c.name;
