@@ -12,6 +12,8 @@ public:
     void Stop(uint32_t fadeOutMs) override { mMusic.Stop(fadeOutMs); }
     void SetMute(bool mute) override { mMusic.SetMute(mute); }
     void SetVolume(int index) override { mMusic.SetVolume(index); }
+    const char* GetName() const override { return mMusic.GetName(); }
+    bool CheckPlaying(const char* name) const override { return mMusic.CheckPlaying(name); }
 
 private:
     CBGMBuffer& mMusic;

@@ -16,4 +16,8 @@ public:
     virtual void SetMute(bool mute) = 0;
     // Index into the sound device's volume table (0..255 as the options keep it).
     virtual void SetVolume(int index) = 0;
+    // The prepared track's name cut at its first '.'; empty when none is prepared.
+    virtual const char* GetName() const { return ""; }
+    // A track plays and its name is name (as CBGMBuffer::CmpFName compares them).
+    virtual bool CheckPlaying(const char* /*name*/) const { return false; }
 };
