@@ -62,6 +62,18 @@ CDIBOmakeScreen::~CDIBOmakeScreen() { CDIBOmakeScreen::Release(); }
 
 const OmakeScreenSetup& CDIBOmakeScreen::Setup() const { return Services().setups->omake; }
 
+int32_t CDIBOmakeScreen::PerPage() const
+{
+    AddExecLog("CDIBOmakeScreen::PerPage");
+    return std::clamp(Setup().mode[mMode].perPage, 1, OmakeScreenSetup::kPerPageMax);
+}
+
+int32_t CDIBOmakeScreen::Characters() const
+{
+    AddExecLog("CDIBOmakeScreen::Characters");
+    return std::clamp(Setup().mode[mMode].characters, 0, OmakeScreenSetup::kCharMax);
+}
+
 bool CDIBOmakeScreen::SetupStatic(OmakeScreenSetup& setup, CFileJoin* scenarios)
 {
     AddExecLog("CDIBOmakeScreen::SetupStatic");
@@ -280,7 +292,7 @@ void CDIBOmakeScreen::CountItems()
     AddExecLog("CDIBOmakeScreen::CountItems");
     const CSaveData& game = *Services().game;
     mItems = mMode == 0 ? game.GetCGRowCount(mChar) : game.GetSceneCount(mChar);
-    const int32_t perPage = Setup().mode[mMode].perPage;
+    const int32_t perPage = PerPage();
     mPages = perPage > 0 ? (mItems + perPage - 1) / perPage : 0;
 }
 
@@ -321,7 +333,7 @@ void CDIBOmakeScreen::ShowThumbnail(int32_t k, bool setSheet)
     AddExecLog("CDIBOmakeScreen::ShowThumbnail");
     CDIBBaseCtrl* sum = GetCtrl(kFirstSumId + k);
     if (!sum) return;
-    const int32_t item = Setup().mode[mMode].perPage * mPage + k;
+    const int32_t item = PerPage() * mPage + k;
     sum->SetShow(item < mItems);
     if (setSheet) sum->SetParts(SheetName(mChar, mPage));
     sum->SetEnable(IsItemOpen(item));
@@ -334,7 +346,7 @@ bool CDIBOmakeScreen::ChangeMode(int32_t mode)
     mMode = mode != 0 ? 1 : 0;
     const OmakeScreenSetup::Mode& md = Setup().mode[mMode];
     mPage = 0;
-    if (mChar >= md.characters) mChar = 0;
+    if (mChar >= Characters()) mChar = 0;
     mBackground.Reset();
     mParts.Reset();
     mBackground = CSpriteRef::Read(services.images, md.background);
@@ -356,12 +368,12 @@ bool CDIBOmakeScreen::ChangeMode(int32_t mode)
     }
     ShowPageButtons();
     for (int32_t c = 0; c < OmakeScreenSetup::kCharMax; ++c) DeleteControl(kFirstCharId + c);
-    for (int32_t c = 0; c < md.characters; ++c) {
+    for (int32_t c = 0; c < Characters(); ++c) {
         if (!MakeButton(kFirstCharId + c, nullptr)) return false;
         SetEnable(kFirstCharId + c, c != mChar);
     }
     for (int32_t k = 0; k < OmakeScreenSetup::kPerPageMax; ++k) DeleteControl(kFirstSumId + k);
-    for (int32_t k = 0; k < md.perPage; ++k) {
+    for (int32_t k = 0; k < PerPage(); ++k) {
         if (!MakeButton(kFirstSumId + k, SheetName(mChar, mPage))) return false;
         ShowThumbnail(k, false);
     }
@@ -376,13 +388,12 @@ bool CDIBOmakeScreen::ChangeMode(int32_t mode)
 void CDIBOmakeScreen::ChangeChar(int32_t character)
 {
     AddExecLog("CDIBOmakeScreen::ChangeChar");
-    const OmakeScreenSetup::Mode& md = Setup().mode[mMode];
     mChar = character;
     mPage = 0;
     CountItems();
-    for (int32_t c = 0; c < md.characters; ++c) SetEnable(kFirstCharId + c, c != mChar);
+    for (int32_t c = 0; c < Characters(); ++c) SetEnable(kFirstCharId + c, c != mChar);
     ShowPageButtons();
-    for (int32_t k = 0; k < md.perPage; ++k) ShowThumbnail(k, true);
+    for (int32_t k = 0; k < PerPage(); ++k) ShowThumbnail(k, true);
     for (CDIBBaseCtrl* c = GetTopCtrl(); c; c = c->GetNext()) c->UpdateVertex();
 }
 
@@ -391,7 +402,7 @@ void CDIBOmakeScreen::ChangePage(int32_t page)
     AddExecLog("CDIBOmakeScreen::ChangePage");
     mPage = page;
     ShowPageButtons();
-    for (int32_t k = 0; k < Setup().mode[mMode].perPage; ++k) ShowThumbnail(k, true);
+    for (int32_t k = 0; k < PerPage(); ++k) ShowThumbnail(k, true);
     for (CDIBBaseCtrl* c = GetTopCtrl(); c; c = c->GetNext()) c->UpdateVertex();
 }
 
@@ -574,7 +585,7 @@ void CDIBOmakeScreen::OnCtrlSum(int32_t id)
     ScreenServices& services = Services();
     const OmakeScreenSetup& setup = Setup();
     CSaveData& game = *services.game;
-    const int32_t item = setup.mode[mMode].perPage * mPage + (id - kFirstSumId);
+    const int32_t item = PerPage() * mPage + (id - kFirstSumId);
     if (item < 0 || item >= mItems) return;
     game.sceneReplay = 1;
     SnrScreenParam start;

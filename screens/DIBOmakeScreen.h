@@ -63,6 +63,9 @@ public:
 
 private:
     const OmakeScreenSetup& Setup() const;
+    // The current mode's thumbnails a page and characters, within what the controls allow.
+    int32_t PerPage() const;
+    int32_t Characters() const;
     // A button of the current mode's record of id; sheet: its parts sheet (null: the mode's).
     bool MakeButton(int32_t id, const char* sheet);
     bool ChangeMode(int32_t mode);

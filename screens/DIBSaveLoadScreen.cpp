@@ -91,6 +91,12 @@ CDIBSaveLoadScreen::~CDIBSaveLoadScreen() { CDIBSaveLoadScreen::Release(); }
 
 const SaveLoadScreenSetup& CDIBSaveLoadScreen::Setup() const { return Services().setups->saveLoad; }
 
+int32_t CDIBSaveLoadScreen::SlotsPerPage() const
+{
+    AddExecLog("CDIBSaveLoadScreen::SlotsPerPage");
+    return std::clamp(Setup().slotsPerPage, 0, SaveLoadScreenSetup::kMaxSlotsPerPage);
+}
+
 bool CDIBSaveLoadScreen::SetupStatic(SaveLoadScreenSetup& setup, CFileJoin* scenarios)
 {
     AddExecLog("CDIBSaveLoadScreen::SetupStatic");
@@ -183,7 +189,7 @@ bool CDIBSaveLoadScreen::Initialize(uint8_t save)
     }
     mSave = save != 0 ? 1 : 0;
     const SaveLoadScreenSetup& setup = Setup();
-    const int32_t last = kFirstSlotId + setup.slotsPerPage;
+    const int32_t last = kFirstSlotId + SlotsPerPage();
     for (int32_t id = 0; id < last; ++id) {
         const SaveLoadScreenSetup::Control& c = setup.control[id];
         DIBCTRLINFO info = gButtonCtrlInfo;
@@ -240,7 +246,7 @@ void CDIBSaveLoadScreen::UpdateBaseImage()
 void CDIBSaveLoadScreen::ShowPageButtons()
 {
     AddExecLog("CDIBSaveLoadScreen::ShowPageButtons");
-    const int32_t pages = Setup().pages;
+    const int32_t pages = std::clamp(Setup().pages, 0, SaveLoadScreenSetup::kMaxPages);
     for (int32_t p = 0; p < SaveLoadScreenSetup::kPageButtons; ++p) {
         CDIBBaseCtrl* button = GetCtrl(kFirstPageId + p);
         if (!button) continue;
@@ -270,7 +276,7 @@ void CDIBSaveLoadScreen::UpdateSlotCaption()
     AddExecLog("CDIBSaveLoadScreen::UpdateSlotCaption");
     ScreenServices& services = Services();
     const SaveLoadScreenSetup& setup = Setup();
-    for (int32_t i = 0; i < setup.slotsPerPage; ++i) {
+    for (int32_t i = 0; i < SlotsPerPage(); ++i) {
         CDIBBaseCtrl* ctrl = GetCtrl(kFirstSlotId + i);
         if (!ctrl || ctrl->GetType() != DIBCTRL_BUTTON) continue;
         auto* button = static_cast<CDIBButtonCtrl*>(ctrl);
@@ -278,7 +284,7 @@ void CDIBSaveLoadScreen::UpdateSlotCaption()
             services.errors->ErrorETC("CDIBSaveLoadScreen", "InitCaption()");
             return;
         }
-        const int32_t slot = mPage * setup.slotsPerPage + i;
+        const int32_t slot = mPage * SlotsPerPage() + i;
         char subTitle[CSaveData::kNameSize] = {};
         std::unique_ptr<CDIBImage> thumbnail;
         uint64_t fileTime = 0;
@@ -327,7 +333,7 @@ void CDIBSaveLoadScreen::Move()
         OnCtrlCancel();
         return;
     }
-    const int32_t last = kFirstSlotId + Setup().slotsPerPage;
+    const int32_t last = kFirstSlotId + SlotsPerPage();
     for (int32_t id = 0; id < last; ++id) {
         CDIBBaseCtrl* ctrl = GetCtrl(id);
         if (!ctrl || !ctrl->IsClicked()) continue;
@@ -363,7 +369,7 @@ void CDIBSaveLoadScreen::OnCtrlSlot(int32_t index)
 {
     AddExecLog("CDIBSaveLoadScreen::OnCtrlSlot");
     ScreenServices& services = Services();
-    mSlot = mPage * Setup().slotsPerPage + index;
+    mSlot = mPage * SlotsPerPage() + index;
     ConfScreenParam question;
     question.mode = mSave ? 2 : 3;
     question.answer = this;

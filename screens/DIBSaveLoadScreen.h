@@ -56,6 +56,8 @@ public:
 
 private:
     const SaveLoadScreenSetup& Setup() const;
+    // The slot buttons a page, within what the controls allow.
+    int32_t SlotsPerPage() const;
     // The captions of the slot buttons of the current page, from their slot files.
     void UpdateSlotCaption();
     // The opener's picture with the background blended over it, into the back image.
