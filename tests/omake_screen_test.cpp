@@ -16,6 +16,7 @@
 #include "graphics/DIBImage.h"
 #include "graphics/Overlap.h"
 #include "media/BGMBuffer.h"
+#include "media/FlowMusic.h"
 #include "platform/headless/scripted_input.h"
 #include "scenario/SaveData.h"
 #include "screens/DIBBaseCtrl.h"
@@ -507,6 +508,63 @@ TEST_F(OmakeScreenTest, SetupValuesOutsideTheirBoundsKeepTheDefaults)
     EXPECT_EQ(missing.mode[0].control[51].x, 640);
     EXPECT_EQ(missing.mode[0].control[51].y, 480);
     EXPECT_EQ(missing.mode[0].control[60].x, 500);
+}
+
+// The screen-change music as the screen stack asks for it.
+class RecFlowMusic : public IFlowMusic {
+public:
+    void Cache(const char* name) override { calls.push_back(std::string("cache ") + name); }
+    void Stop(uint32_t fade) override { calls.push_back("stop " + std::to_string(fade)); }
+    bool CheckPlaying(const char*) override { return playing; }
+    bool Read(const char* name) override
+    {
+        calls.push_back(std::string("read ") + name);
+        return true;
+    }
+    void Play(uint32_t fadeIn, bool loop) override
+    {
+        calls.push_back(screen_recorders::PlayText(fadeIn, loop));
+        playing = true;
+    }
+    bool playing = false;
+    bool IsPlaying() override { return false; }
+    bool IsFading() override { return false; }
+    void SetFinishFade() override {}
+    Calls calls;
+};
+
+// Returning brings the title's music back, half the return fade out and half in, unless it still
+// plays.
+TEST_F(OmakeScreenTest, ReturningBringsTheTitleMusicBack)
+{
+    struct Case {
+        bool stillPlaying;
+        bool restored;
+    };
+    for (const Case& c : {Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(c.stillPlaying ? "still playing" : "stopped");
+        mMusic.track = "M01";
+        mMusic.playing = true;
+        CDIBOmakeScreen* screen = Open("M01");
+        ASSERT_NE(screen, nullptr);
+        if (!c.stillPlaying) Click(CDIBOmakeScreen::kBGMStopId);
+        RecFlowMusic flowMusic;
+        mFake.flow.SetMusic(&flowMusic);
+        GameInstall::Input().SetKey(platform::key::Escape, true);
+        Step();
+        GameInstall::Input().SetKey(platform::key::Escape, false);
+        Settle();
+        EXPECT_EQ(mFake.flow.GetCurrentScreen(), mBelow);
+        const bool read = std::find(flowMusic.calls.begin(), flowMusic.calls.end(), "read M01") !=
+                          flowMusic.calls.end();
+        EXPECT_EQ(read, c.restored);
+        if (c.restored) {
+            EXPECT_NE(std::find(flowMusic.calls.begin(), flowMusic.calls.end(), "stop 150"), flowMusic.calls.end());
+            EXPECT_NE(std::find(flowMusic.calls.begin(), flowMusic.calls.end(), "play 150 loop"),
+                      flowMusic.calls.end());
+        }
+        mFake.flow.SetMusic(nullptr);
+    }
 }
 
 // The cancel keys play the cancel sound once and return to the title.
