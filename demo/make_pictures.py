@@ -11,10 +11,18 @@ and for the DATA source (8-bit hit maps):
   PXF/OPTION_P.png (+ .cells)    the option controls' cells 1..55 as the OPTION defaults number them
   PXF/CONF01_B.png .. CONF05_B.png   the five questions, each a panel over a dimmed picture
   PXF/CONF_P.png (+ .cells)      OK (cells 1..5) and Cancel (6..10)
-  DATA/TITLE_C.BMP, OPTION_C.BMP, CONF_C.BMP   the hit maps: region n under the control of hit
-                                 index n, 255 elsewhere
+  PXF/SL_B.png                   the save/load screen's panel, half-transparent
+  PXF/SL_P.png (+ .cells)        its return button (cells 10..14), page buttons 1..5 (15..39) and the
+                                 slot button's five states (40..44), as the SAVELOAD defaults number them
+  PXF/CG_B.png, SCENE_B.png      the extras screen's panels of its two modes
+  PXF/OMAKE_P.png (+ .cells)     the extras controls' cells 0..54 as the OMAKE defaults number them
+  PXF/MUSIC_P.png (+ .cells)     the music room's titles: cell 0 the demo's one music, cell 1 none
+  PXF/CGC01P01_P.png, SCENEC01P01_P.png (+ .cells)   the thumbnails of the demo's one character
+  DATA/TITLE_C.BMP, OPTION_C.BMP, CONF_C.BMP, SL_C.BMP, OMAKE_C.BMP   the hit maps: region n under
+                                 the control of hit index n, 255 elsewhere
 
-The places are those of demo/src/PXS/TITLE.txt and of the OPTION and CONF defaults.
+The places are those of demo/src/PXS/TITLE.txt, SAVELOAD.txt and OMAKE.txt and of the OPTION, CONF,
+SAVELOAD and OMAKE defaults.
 
 usage: make_pictures.py OUTDIR
 
@@ -183,6 +191,16 @@ FONT = {
     "<": ["00010", "00100", "01000", "10000", "01000", "00100", "00010"],
     ">": ["01000", "00100", "00010", "00001", "00010", "00100", "01000"],
     "?": ["01110", "10001", "00001", "00010", "00100", "00000", "00100"],
+    "0": ["01110", "10001", "10011", "10101", "11001", "10001", "01110"],
+    "1": ["00100", "01100", "00100", "00100", "00100", "00100", "01110"],
+    "2": ["01110", "10001", "00001", "00010", "00100", "01000", "11111"],
+    "3": ["11110", "00001", "00001", "01110", "00001", "00001", "11110"],
+    "4": ["00010", "00110", "01010", "10010", "11111", "00010", "00010"],
+    "5": ["11111", "10000", "11110", "00001", "00001", "10001", "01110"],
+    "<": ["00010", "00100", "01000", "10000", "01000", "00100", "00010"],
+    ">": ["01000", "00100", "00010", "00001", "00010", "00100", "01000"],
+    "/": ["00001", "00010", "00010", "00100", "01000", "01000", "10000"],
+    "-": ["00000", "00000", "00000", "11111", "00000", "00000", "00000"],
     " ": ["00000"] * 7,
 }
 
@@ -640,6 +658,105 @@ def story(outdir):
     film_sheets(outdir)
 
 
+# The save/load screen at the SAVELOAD defaults' places (demo/src/PXS/SAVELOAD.txt keeps them and
+# shows three pages of six slots).
+SL_RETURN = (319, 5, 100, 36)
+SL_PAGE_X = [313, 348, 383, 416, 449]
+SL_PAGE = (32, 32)
+SL_SLOT = (380, 44)
+SL_SLOTS = 6
+
+
+def save_load(outdir):
+    panel = Canvas(W, H, (10, 16, 40, 200))
+    panel.frame(8, 90, W - 16, H - 100, (200, 210, 230, 255))
+    panel.text(20, 20, "SAVE / LOAD", 4, (240, 240, 250))
+    save(outdir, "SL_B", panel)
+    cells = [(0, 0, None, 1, 1)] * 10
+    for state in range(5):
+        cells.append((state * 100, 0, button(100, 36, "BACK", state), 100, 36))
+    for page in range(5):
+        for state in range(5):
+            cells.append((state * SL_PAGE[0], 36 + page * SL_PAGE[1], button(SL_PAGE[0], SL_PAGE[1], str(page + 1), state),
+                          SL_PAGE[0], SL_PAGE[1]))
+    top = 36 + 5 * SL_PAGE[1]
+    for state in range(5):
+        slot = Canvas(*SL_SLOT)
+        slot.fill(0, 0, SL_SLOT[0], SL_SLOT[1], (220, 228, 240, 255))
+        slot.fill(2, 2, SL_SLOT[0] - 4, SL_SLOT[1] - 4, tuple(min(255, v + 70) for v in FACES[state]))
+        cells.append((0, top + state * SL_SLOT[1], slot, SL_SLOT[0], SL_SLOT[1]))
+    s, lines = sheet(cells, max(500, SL_SLOT[0]), top + 5 * SL_SLOT[1])
+    save(outdir, "SL_P", s, lines)
+    regions = [(0,) + SL_RETURN]
+    regions += [(1 + p, x, 54) + SL_PAGE for p, x in enumerate(SL_PAGE_X)]
+    regions += [(6 + k, 18, 99 + 46 * k) + SL_SLOT for k in range(SL_SLOTS)]
+    write_hit_map(os.path.join(outdir, "DATA", "SL_C.BMP"), regions)
+
+
+# The extras screen at the OMAKE defaults' places, with one character and four thumbnails a page
+# (demo/src/PXS/OMAKE.txt): controls (hit index, x, y, w, h, first cell, label).
+OMAKE_CONTROLS = [(4, 30, 540, 100, 36, 25, "BACK"), (5, 300, 75, 46, 30, 30, "<"), (6, 350, 75, 46, 30, 35, ">"),
+                  (7, 400, 75, 46, 30, 40, "STOP"), (8, 450, 75, 46, 30, 45, ">"),
+                  (0, 650, 130, 36, 30, 0, "1"), (1, 690, 130, 36, 30, 5, "2"), (2, 740, 130, 36, 30, 10, "3"),
+                  (25, 30, 155, 140, 36, 50, "HEROINE")]
+OMAKE_MODE = (3, 30, 490, 140, 36)
+SUM_W, SUM_H = 120, 90
+SUM_PLACES = [(220, 180), (360, 180), (500, 180), (640, 180)]
+
+
+def omake(outdir):
+    for name, label in [("CG_B", "GALLERY"), ("SCENE_B", "SCENES")]:
+        panel = Canvas(W, H, (12, 18, 44, 215))
+        panel.text(30, 20, label, 4, (240, 240, 250))
+        panel.text(300, 55, "MUSIC", 2, (220, 226, 240))
+        save(outdir, name, panel)
+    # Cells 0..54: page buttons 0..14, the mode button 15..19 (to scenes) and 20..24 (to pictures),
+    # return 25..29, music 30..49, the character 50..54.
+    runs = {}
+    for _, _, _, w, h, first, label in OMAKE_CONTROLS:
+        runs[first] = (w, h, label)
+    runs[15] = (140, 36, "SCENES")
+    runs[20] = (140, 36, "PICTURES")
+    labels = {30: "<", 35: "PLAY", 40: "STOP", 45: ">"}
+    cells = []
+    y = 0
+    for first in range(0, 55, 5):
+        w, h, label = runs.get(first, (36, 30, "-"))
+        label = labels.get(first, label)
+        for state in range(5):
+            cells.append((state * 140, y, button(w, h, label, state), w, h))
+        y += 36
+    s, lines = sheet(cells, 5 * 140, y)
+    save(outdir, "OMAKE_P", s, lines)
+    regions = [(hit, x, y, w, h) for hit, x, y, w, h, _, _ in OMAKE_CONTROLS]
+    regions.append(OMAKE_MODE)
+    regions += [(9 + k, x, y, SUM_W, SUM_H) for k, (x, y) in enumerate(SUM_PLACES)]
+    write_hit_map(os.path.join(outdir, "DATA", "OMAKE_C.BMP"), regions)
+
+    music = []
+    for i, label in enumerate(["M01 THEME", "NO MUSIC"]):
+        c = Canvas(240, 24)
+        c.text(0, 2, label, 3, (255, 240, 210))
+        music.append((0, i * 24, c, 240, 24))
+    s, lines = sheet(music, 240, 48)
+    save(outdir, "MUSIC_P", s, lines)
+
+    # Thumbnails: cells 0 and 1 the closed faces every thumbnail shares, then three cells each.
+    for name, labels in [("CGC01P01_P", ["LOGO", "MENU", "-", "-"]), ("SCENEC01P01_P", ["START", "-", "-", "-"])]:
+        cells = []
+        for state in (3, 4):
+            closed = Canvas(SUM_W, SUM_H)
+            closed.fill(0, 0, SUM_W, SUM_H, FACES[state] + (255,))
+            closed.text_centred(SUM_W // 2, 40, "?", 2, INKS[state])
+            cells.append((len(cells) * SUM_W, 0, closed, SUM_W, SUM_H))
+        for k, label in enumerate(labels):
+            for state in range(3):
+                c = button(SUM_W, SUM_H, label, state)
+                cells.append(((2 + 3 * k + state) % 8 * SUM_W, (2 + 3 * k + state) // 8 * SUM_H, c, SUM_W, SUM_H))
+        s, lines = sheet(cells, 8 * SUM_W, 2 * SUM_H)
+        save(outdir, name, s, lines)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.stderr.write(__doc__)
@@ -651,6 +768,8 @@ def main():
     option(outdir)
     conf(outdir)
     story(outdir)
+    save_load(outdir)
+    omake(outdir)
     return 0
 
 

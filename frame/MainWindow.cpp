@@ -21,7 +21,9 @@
 #include "scenario/SaveData.h"
 #include "screens/DIBBaseScreen.h"
 #include "screens/DIBConfScreen.h"
+#include "screens/DIBOmakeScreen.h"
 #include "screens/DIBOptionScreen.h"
+#include "screens/DIBSaveLoadScreen.h"
 #include "screens/DIBTitleScreen.h"
 #include "screens/RootFlow.h"
 
@@ -227,6 +229,8 @@ std::unique_ptr<CDIBBaseScreen> CMainWindow::GetStartGameScreen()
     CDIBTitleScreen::SetupStatic(mScreenSetups.title, scenarios);
     CDIBConfScreen::SetupStatic(mScreenSetups.conf, scenarios);
     CDIBOptionScreen::SetupStatic(mScreenSetups.option, scenarios);
+    CDIBSaveLoadScreen::SetupStatic(mScreenSetups.saveLoad, scenarios);
+    CDIBOmakeScreen::SetupStatic(mScreenSetups.omake, scenarios);
     if (!GetStartScenario().empty()) {
         // A new game of the named scenario, as the title's Start begins one.
         mpSaveData->sceneReplay = 0;

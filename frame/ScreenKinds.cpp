@@ -7,7 +7,9 @@
 #include "screens/DIBBlankScreen.h"
 #include "screens/DIBConfScreen.h"
 #include "screens/DIBMovieScreen.h"
+#include "screens/DIBOmakeScreen.h"
 #include "screens/DIBOptionScreen.h"
+#include "screens/DIBSaveLoadScreen.h"
 #include "screens/DIBSelectScreen.h"
 #include "screens/DIBTitleScreen.h"
 #include "screens/ScreenFactory.h"
@@ -40,6 +42,8 @@ void RegisterScreenKinds(CScreenFactory& factory)
     factory.Register(ScreenKind::Blank, MakeBlank);
     factory.Register(ScreenKind::Title, CDIBTitleScreen::Make);
     factory.Register(ScreenKind::Option, CDIBOptionScreen::Make);
+    factory.Register(ScreenKind::SaveLoad, CDIBSaveLoadScreen::Make);
+    factory.Register(ScreenKind::Extras, CDIBOmakeScreen::Make);
     factory.Register(ScreenKind::Selection, CDIBSelectScreen::Make);
     factory.Register(ScreenKind::Scenario, CDIBSnrScreen::Make);
     factory.Register(ScreenKind::Movie, CDIBMovieScreen::Make);

@@ -17,6 +17,7 @@ public:
     void SkipFade() override { mMusic.SkipFade(); }
     bool CheckPlaying(const char* name) const override { return mMusic.CheckPlaying(name); }
     void SetVoicePlaying(bool playing) override { mMusic.SetVoicePlaying(playing); }
+    const char* GetName() const override { return mMusic.GetName(); }
 
 private:
     CBGMBuffer& mMusic;

@@ -24,6 +24,8 @@ public:
     virtual void SkipFade() = 0;
     // Set while a message plays its voice: with the BGMSmallVolume setting the music sinks under it.
     virtual void SetVoicePlaying(bool playing) = 0;
-    // The named track is the one playing (and not fading out); none without a player of tracks.
-    virtual bool CheckPlaying(const char*) const { return false; }
+    // The prepared track's name cut at its first '.'; empty when none is prepared.
+    virtual const char* GetName() const { return ""; }
+    // A track plays (not fading out) and its name is name, as the players compare names.
+    virtual bool CheckPlaying(const char* /*name*/) const { return false; }
 };

@@ -4,7 +4,9 @@
 // their own through the screen services.
 #include "screens/ConfScreenSetup.h"
 #include "screens/MesWndSetup.h"
+#include "screens/OmakeScreenSetup.h"
 #include "screens/OptionScreenSetup.h"
+#include "screens/SaveLoadScreenSetup.h"
 #include "screens/TitleScreenSetup.h"
 
 struct ScreenSetups {
@@ -12,4 +14,6 @@ struct ScreenSetups {
     MesWndSetup mesWnd;
     TitleScreenSetup title;
     OptionScreenSetup option;
+    SaveLoadScreenSetup saveLoad;
+    OmakeScreenSetup omake;
 };

@@ -136,6 +136,7 @@ std::string IncludeFault(const std::string& path, const std::string& line)
         return "runs upward or sideways to " + target + "/: \"" + name + "\"";
     }
     const std::string screen = ScreenClassOf(name);
+    // The application registers the screens; tests, fuzz targets and benchmarks make them to try them.
     if (folder != "frame" && folder != "tests" && folder != "fuzz" && folder != "bench" && !screen.empty() &&
         !kBaseScreens.count(screen) && OwnScreenClassOf(path) != screen) {
         return "includes another screen's class: \"" + name + "\"";
@@ -197,6 +198,7 @@ TEST(Layering, TheCheckCatchesEveryKindOfFault)
         {"screens/DIBConfScreenSetup.cpp", "#include \"screens/DIBBlankScreen.h\"", true},
         {"frame/ScreenKinds.cpp", "#include \"screens/DIBConfScreen.h\"", false},
         {"tests/conf_screen_test.cpp", "#include \"screens/DIBConfScreen.h\"", false},
+        {"bench/save_load_bench.cpp", "#include \"screens/DIBSaveLoadScreen.h\"", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(!IncludeFault(c.path, c.line).empty(), c.fault) << c.path << ": " << c.line;

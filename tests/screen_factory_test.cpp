@@ -82,10 +82,8 @@ TEST_F(ScreenFactoryTest, TheGameRegistersTheKindsItHas)
     RegisterScreenKinds(factory);
     const ScreenKind registered[] = {ScreenKind::Confirmation, ScreenKind::Blank,     ScreenKind::Title,
                                      ScreenKind::Option,       ScreenKind::Selection, ScreenKind::Scenario,
-                                     ScreenKind::Movie};
-    const ScreenKind missing[] = {ScreenKind::SaveLoad, ScreenKind::Extras};
+                                     ScreenKind::Movie,        ScreenKind::SaveLoad,  ScreenKind::Extras};
     for (ScreenKind k : registered) EXPECT_TRUE(factory.IsRegistered(k)) << static_cast<int>(k);
-    for (ScreenKind k : missing) EXPECT_FALSE(factory.IsRegistered(k)) << static_cast<int>(k);
 
     std::unique_ptr<CDIBBaseScreen> blank = factory.Create(ScreenKind::Blank, mServices, nullptr);
     ASSERT_NE(blank, nullptr);
