@@ -72,22 +72,23 @@ TEST(ScreensDemo, LoadAndExtrasFromTheTitle)
     ASSERT_TRUE(archive_fixture::WriteBytes(install + "/Novel.ini", "[System]\r\nNoneEffect=1\r\n"));
     const std::string script = dir.native() + "/input.txt";
     ASSERT_TRUE(archive_fixture::WriteBytes(script,
-                                            "40 mouse 150 440   # Load\n"
-                                            "42 tap LBUTTON\n"
-                                            "70 mouse 358 70    # page 2\n"
+                                            "20 tap LBUTTON     # cuts the opening movie short\n"
+                                            "70 mouse 150 440   # Load\n"
                                             "72 tap LBUTTON\n"
-                                            "90 tap ESCAPE      # back to the menu\n"
-                                            "120 mouse 150 530  # Extras\n"
-                                            "122 tap LBUTTON\n"
-                                            "150 mouse 60 505   # scene mode\n"
+                                            "100 mouse 358 70   # page 2\n"
+                                            "102 tap LBUTTON\n"
+                                            "120 tap ESCAPE     # back to the menu\n"
+                                            "150 mouse 150 530  # Extras\n"
                                             "152 tap LBUTTON\n"
-                                            "180 mouse 270 220  # the first scene\n"
-                                            "182 tap LBUTTON\n"));
+                                            "180 mouse 60 505   # scene mode\n"
+                                            "182 tap LBUTTON\n"
+                                            "210 mouse 270 220  # the first scene\n"
+                                            "212 tap LBUTTON\n"));
     const std::string frames = dir.native() + "/frames";
     archive_fixture::MakeDir(frames);
     archive_fixture::MakeDir(dir.native() + "/run");
     test_process::Command cmd;
-    cmd.args = {PELORUS_GAME_BIN, "--headless", "--frames", "220", "--input", script, "--dump-frames", frames};
+    cmd.args = {PELORUS_GAME_BIN, "--headless", "--frames", "250", "--input", script, "--dump-frames", frames};
     cmd.cwd = install;
     cmd.env = {{"XDG_CONFIG_HOME", dir.native() + "/config"},
                {"XDG_RUNTIME_DIR", dir.native() + "/run"},
@@ -101,22 +102,22 @@ TEST(ScreensDemo, LoadAndExtrasFromTheTitle)
         return Decode(frames + name, out);
     };
     Pixels f;
-    ASSERT_TRUE(frame(35, f));
+    ASSERT_TRUE(frame(65, f));
     EXPECT_FALSE(Near(f[slAt], saveLoad[slAt], 4)) << "the menu first";
     // The save/load screen, on its first page and after the page turn.
-    for (int n : {65, 85}) {
+    for (int n : {95, 115}) {
         ASSERT_TRUE(frame(n, f));
         EXPECT_TRUE(Near(f[slAt], saveLoad[slAt], 4)) << n << " " << std::hex << f[slAt];
     }
-    ASSERT_TRUE(frame(115, f));
+    ASSERT_TRUE(frame(145, f));
     EXPECT_EQ(f[300 * 800 + 400] & 0xFFFFFFu, menu[300 * 800 + 400] & 0xFFFFFFu) << "back in the menu";
     // The picture gallery, then the scene gallery.
-    ASSERT_TRUE(frame(145, f));
-    EXPECT_TRUE(Near(f[cgAt], gallery[cgAt], 4)) << std::hex << f[cgAt];
     ASSERT_TRUE(frame(175, f));
+    EXPECT_TRUE(Near(f[cgAt], gallery[cgAt], 4)) << std::hex << f[cgAt];
+    ASSERT_TRUE(frame(205, f));
     EXPECT_TRUE(Near(f[scAt], scenes[scAt], 4)) << std::hex << f[scAt];
     // The replay has started: the scene gallery is gone.
-    ASSERT_TRUE(frame(215, f));
+    ASSERT_TRUE(frame(245, f));
     EXPECT_FALSE(Near(f[scAt], scenes[scAt], 4));
 }
 
