@@ -1,6 +1,6 @@
 // Ogg Vorbis files decoded from memory: opened, read to the end in chunks of changing size,
-// rewound and read again. What must hold: a read never reports more bytes than asked, whole
-// samples only; the second pass gives the same bytes as the first.
+// rewound and read twice more. What must hold: a read never reports more bytes than asked, whole
+// samples only; the two passes after a rewind give the same bytes.
 #include <cstring>
 #include <vector>
 
@@ -42,12 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (stream.Format().channels < 1) __builtin_trap();
     long last = 0;
-    const std::vector<uint8_t> first = Decode(stream, size, &last);
-    if (!stream.Rewind()) return 0;
-    long again = 0;
-    const std::vector<uint8_t> second = Decode(stream, size, &again);
-    // Only a whole decode is the same twice: damage may be met at another place in another chunking.
-    if (last == 0 && again == 0 && first != second) __builtin_trap();
+    Decode(stream, size, &last);
+    // Two passes from the start give the same bytes when both reach the end. The pass straight
+    // after the open is not compared: on a damaged file vorbisfile may find less there than from
+    // a seek to the start (junk between the header pages and the first sound page).
+    std::vector<uint8_t> passes[2];
+    long ends[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        if (!stream.Rewind()) return 0;
+        passes[i] = Decode(stream, size + i, &ends[i]);
+    }
+    if (ends[0] == 0 && ends[1] == 0 && passes[0] != passes[1]) __builtin_trap();
     stream.Clear();
     if (stream.IsOpen() || stream.Read(nullptr, 0) >= 0) __builtin_trap();
     return 0;
