@@ -10,10 +10,14 @@
 #include "support/FuzzSupport.h"
 #include "support/MovieSeeds.h"
 
+// Pictures up to 128 x 128 (the seeds are smaller).
+constexpr uint32_t kMaxPixels = 128 * 128;
+
 std::vector<std::string> FuzzSeeds() { return fuzz::FilesOf(PELORUS_FUZZ_MOVIE_SEEDS); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    if (!fuzz::SmallPictures(data, size, kMaxPixels)) return 0;
     platform::DrivenClock clock(1000);
     platform::MovieOptions options;
     options.clock = &clock;

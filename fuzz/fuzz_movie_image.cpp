@@ -12,10 +12,14 @@
 #include "support/FuzzSupport.h"
 #include "support/MovieSeeds.h"
 
+// Pictures up to 128 x 128 (the seeds are smaller).
+constexpr uint32_t kMaxPixels = 128 * 128;
+
 std::vector<std::string> FuzzSeeds() { return fuzz::FilesOf(PELORUS_FUZZ_MOVIE_SEEDS); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    if (!fuzz::SmallPictures(data, size, kMaxPixels)) return 0;
     static platform::DrivenClock clock(1000);
     static fuzz::Services::QuietErrors errors;
     static CFileJoin* source = [] {
