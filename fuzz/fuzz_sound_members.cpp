@@ -62,7 +62,9 @@ struct Rig {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Rig* rig = new Rig();
+    // A rig of its own for each input: the players' stream threads end with it, so that none is
+    // left waiting when the process exits.
+    auto rig = std::make_unique<Rig>();
     const fuzz::Install& install = fuzz::Install::Get();
     const std::string bytes = fuzz::Bytes(data, size);
     for (DataSourceId id : {DS_SE, DS_BGM, DS_VOICE})
