@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (n < 0 || n > kMaxListEntries) __builtin_trap();
     for (int32_t i = 0; i < n; ++i) {
         std::string made;
-        if (registry.GetMakeDir(i, made) == made.empty() || made.size() > 255) __builtin_trap();
+        const bool found = registry.GetMakeDir(i, made);
+        if (found == made.empty() || made.size() > 255) __builtin_trap();
         if (!usable || made.empty() || !CUnInstDlg::MayRemoveFolder(made, folder)) continue;
         if (!setup_path::IsInstallFolder(made + "\\")) __builtin_trap();
         if (!setup_path::IsInside(made, folder) && !setup_path::IsInside(folder, made + "\\")) __builtin_trap();

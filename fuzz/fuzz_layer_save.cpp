@@ -53,8 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!again->Load(back) || back.Position() != saved.size()) __builtin_trap();
     if (fuzz::SavedRecord(*again) != saved) __builtin_trap();
     for (int frame = 0; frame < 2; ++frame) fuzz::LayerFrame(*vvram);
-    vvram = std::move(again);
-    vvram->Release();
     vvram = Fresh();
     return 0;
 }
