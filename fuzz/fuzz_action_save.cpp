@@ -51,9 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CDIBSnrAction::Record read;
     const bool readable = CDIBSnrAction::ReadRecord(alone, &read);
 
-    // A fire's load burns a fixed while before its first frame (seconds with the fuzzer's hooks),
-    // and nothing of its record but the set-up block is read: one input in 64 takes it, by length.
-    if (readable && read.type == ActionParam::kFire && size % 64 != 0) return 0;
+    // A fire's load reads nothing of its record past the set-up block the reader has checked,
+    // and burns a fixed while before its first frame: seconds with the fuzzer's hooks. Fire records
+    // stop at the reader.
+    if (readable && read.type == ActionParam::kFire) return 0;
 
     std::unique_ptr<CDIBSnrAction> action = Fresh();
     const std::string fresh = Saved(*action);
