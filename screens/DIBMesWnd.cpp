@@ -175,14 +175,18 @@ bool CDIBMesWnd::Initialize()
     if (!mpRecords || !mpOutList || !mpCollected || !mpRing || !mpTextBuffer) return false;
     mpRecords[0].type = MESREC_END;
 
-    const int32_t textW = setup.area[2] - setup.area[0] + 1;
-    const int32_t textH = setup.area[3] - setup.area[1] + 1;
+    // The text area comes from the setup file: its size is worked out in 64 bits, and the text
+    // images, which are drawn into the window image, are never larger than it.
+    const int64_t textW = int64_t{setup.area[2]} - setup.area[0] + 1;
+    const int64_t textH = int64_t{setup.area[3]} - setup.area[1] + 1;
+    if (textW < 1 || textW > platform::kPictureWidth || textH < 1 || textH > platform::kPictureHeight) return false;
     mpWindowImage = std::make_unique<CDIBImage>();
     mpGlyphCell = std::make_unique<CDIBImage>();
     if (!mpWindowImage->Create(platform::kPictureWidth, platform::kPictureHeight)) return false;
     for (auto& image : mTextImage) {
         image = std::make_unique<CDIBImage>();
-        if (!image->Create(textW, textH) || !image->CreateRGN()) return false;
+        if (!image->Create(static_cast<int32_t>(textW), static_cast<int32_t>(textH)) || !image->CreateRGN())
+            return false;
     }
 
     mSheet = CSpriteRef::Read(services.images, setup.sheet);
