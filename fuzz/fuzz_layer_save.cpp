@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "base/LittleEndian.h"
+#include "scenario/ActionParam.h"
+#include "scenario/DIBSnrAction.h"
 #include "scenario/DIBSnrVVram.h"
 #include "support/FuzzSupport.h"
 #include "support/LayerSeeds.h"
@@ -18,6 +20,22 @@ std::unique_ptr<CDIBSnrVVram> Fresh()
     auto vvram = std::make_unique<CDIBSnrVVram>(fuzz::LayerServices());
     if (!vvram->Initialize()) __builtin_trap();
     return vvram;
+}
+
+// Whether an action record of the compositor's record sets up a fire. Its load burns a fixed while
+// before the first frame (seconds with the fuzzer's hooks) and reads no more of its record than the
+// action target does; such records are left to that target. The action records follow the front
+// page and the screen action.
+bool HasFire(const std::vector<uint8_t>& record)
+{
+    CLittleEndianReader in(record.data(), record.size());
+    in.Skip(8);
+    for (int n = 0; n < CDIBSnrVVram::kActions; ++n) {
+        CDIBSnrAction::Record action;
+        if (!CDIBSnrAction::ReadRecord(in, &action)) return false;
+        if (action.type == ActionParam::kFire) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -41,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static std::unique_ptr<CDIBSnrVVram> vvram = Fresh();
     static const std::string fresh = fuzz::SavedRecord(*vvram);
     const std::vector<uint8_t> record(data, data + size);
+    if (HasFire(record)) return 0;
     CLittleEndianReader in(record.data(), record.size());
     if (!vvram->Load(in)) {
         if (fuzz::SavedRecord(*vvram) != fresh) __builtin_trap();
