@@ -45,6 +45,10 @@ const KeyTblEntry kFinishKeys[] = {{key::LButton, KEYTEST_PRESSED},
                                    {0, 0}};
 
 constexpr char kFontSheet[] = "FONT.PXF";
+// The longest side a text image may have. A text area a little larger than the picture only loses
+// what falls outside it; a setup file asking for a far larger one is refused before any image is
+// made for it.
+constexpr int64_t kMaxTextSide = 2048;
 
 // A byte that begins a two-byte character for the layout (the picture-glyph lead included).
 bool IsLeadByte(uint8_t b) { return (b >= 0x80 && b <= 0x9F) || b >= 0xE0 || b == kMesPictureLead; }
@@ -168,14 +172,17 @@ bool CDIBMesWnd::Initialize()
     if (!mpRecords || !mpOutList || !mpCollected || !mpRing || !mpTextBuffer) return false;
     mpRecords[0].type = MESREC_END;
 
-    const int32_t textW = setup.area[2] - setup.area[0] + 1;
-    const int32_t textH = setup.area[3] - setup.area[1] + 1;
+    // The text area comes from the setup file: its size is worked out in 64 bits and bounded.
+    const int64_t textW = int64_t{setup.area[2]} - setup.area[0] + 1;
+    const int64_t textH = int64_t{setup.area[3]} - setup.area[1] + 1;
+    if (textW < 1 || textW > kMaxTextSide || textH < 1 || textH > kMaxTextSide) return false;
     mpWindowImage = std::make_unique<CDIBImage>();
     mpGlyphCell = std::make_unique<CDIBImage>();
     if (!mpWindowImage->Create(platform::kPictureWidth, platform::kPictureHeight)) return false;
     for (auto& image : mTextImage) {
         image = std::make_unique<CDIBImage>();
-        if (!image->Create(textW, textH) || !image->CreateRGN()) return false;
+        if (!image->Create(static_cast<int32_t>(textW), static_cast<int32_t>(textH)) || !image->CreateRGN())
+            return false;
     }
 
     mSheet = CSpriteRef::Read(services.images, setup.sheet);

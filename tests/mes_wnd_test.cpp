@@ -479,6 +479,43 @@ TEST_F(MesWndMachineTest, SetupFile)
     EXPECT_EQ(s.slide, 200) << "a missing key keeps its default";
 }
 
+// The text images are (right - left + 1) x (bottom - top + 1) of the setup's text area, drawn into
+// the 800 x 600 window image: an area of no size, one larger than the window image, and one whose
+// size does not fit in 32 bits make no window (and no signed overflow nor gigabytes of images).
+TEST_F(MesWndMachineTest, TextAreasOfTheSetupAreBounded)
+{
+    const struct {
+        int32_t left, top, right, bottom;
+        bool made;
+    } cases[] = {
+        {10, 20, 300, 100, true},
+        {0, 0, 799, 599, true},
+        {-5, -5, 794, 594, true},
+        {4, 4, 4, 4, true},
+        {5, 5, 4, 100, false},
+        {0, 0, 800, 600, true},
+        {0, 0, 2047, 10, true},
+        {0, 0, 2048, 10, false},
+        {0, 0, 10, 2048, false},
+        {0, 0, 20000, 20000, false},
+        {0, 0, 2147483647, 10, false},
+        {-2147483647, 0, 100, 10, false},
+        {0, -2147483648, 10, 2147483647, false},
+    };
+    const MesWndSetup saved = mFake.setups.mesWnd;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.left << ", " << c.top << ", " << c.right << ", " << c.bottom);
+        mFake.setups.mesWnd.area[0] = c.left;
+        mFake.setups.mesWnd.area[1] = c.top;
+        mFake.setups.mesWnd.area[2] = c.right;
+        mFake.setups.mesWnd.area[3] = c.bottom;
+        meswnd_fixture::ProbeWnd wnd(mServices, nullptr, &mHost);
+        EXPECT_EQ(wnd.Initialize(), c.made);
+        wnd.Release();
+    }
+    mFake.setups.mesWnd = saved;
+}
+
 // Name plates: numbers the sheet has a cell for, none, and without a sheet none at all.
 TEST_F(MesWndMachineTest, NamePlates)
 {
