@@ -1,7 +1,9 @@
 #include "frame/MainWindow.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/DataSourceId.h"
@@ -32,8 +34,24 @@ namespace {
 constexpr char kSectionSystem[] = "System";
 constexpr char kSectionMainWindow[] = "MainWindow";
 
-// Settings are numbers written with "%d". A text that does not start with one does not parse.
-bool ParseInt(const std::string& text, int& value) { return std::sscanf(text.c_str(), "%d", &value) == 1; }
+// Settings are numbers written with "%d". A number at *text (after blanks) is read and text moved
+// past it; a number beyond int's range is held at its end. A text that does not start with one does
+// not parse.
+bool ParseLeadingInt(const char*& text, int& value)
+{
+    char* end = nullptr;
+    const long long v = std::strtoll(text, &end, 10);
+    if (end == text) return false;
+    text = end;
+    value = static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+    return true;
+}
+
+bool ParseInt(const std::string& text, int& value)
+{
+    const char* p = text.c_str();
+    return ParseLeadingInt(p, value);
+}
 
 int ReadIniInt(const char* section, const char* key, const char* def, int fallback)
 {
@@ -112,7 +130,8 @@ void CMainWindow::ReadWindowPos(int& x, int& y)
     y = (desktop.Height() - platform::kPictureHeight) / 2 + desktop.top;
     std::string pos = platform::ProfileGetString(kSectionMainWindow, "Pos", "", GetIniPath());
     int px = 0, py = 0;
-    if (std::sscanf(pos.c_str(), "%d,%d", &px, &py) == 2) {
+    const char* p = pos.c_str();
+    if (ParseLeadingInt(p, px) && *p++ == ',' && ParseLeadingInt(p, py)) {
         // Any number parses; the window's corners must still be numbers. The place is brought onto
         // a display once the window exists.
         x = std::clamp(px, -32768, 32767);

@@ -301,6 +301,7 @@ TEST_F(MainWindowTest, SettingsFromNovelIni)
         {"-3", 1, "0", false, "x,5", 560, 240, "0", false},
         {"4", 4, "7", true, " -5,-7", 0, 0, "2", true},           // parsed, then moved wholly onto the desktop
         {"2", 2, "0", false, "1120,480", 1120, 480, "0", false},  // the bottom-right corner of the desktop
+        {"2", 2, "0", false, "99999999999,-99999999999", 1120, 0, "0", false},  // beyond int: held, then moved on
     };
     for (const Case& c : cases) {
         std::string ini = mInstall.engine() + "Novel.ini";
