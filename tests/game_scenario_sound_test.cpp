@@ -4,7 +4,7 @@
 // position of the frame in which its command ran, at the default volume (oggdec's decode scaled by
 // 10^(v / 2000), v = -1362), mixed with what else plays, and every wait must last what the
 // scenario asked for. The scenario's VOICEPLAY leaves the music where it is with BGMSmallVolume on
-// or off: only a message's voice lowers it.
+// or off: only a message's voice lowers it, as the last test here shows in the message window.
 #include <gtest/gtest.h>
 
 #include <chrono>
