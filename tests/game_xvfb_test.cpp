@@ -1,10 +1,10 @@
 // The game in a real SDL window on a virtual X server (Xvfb): with a sound driver that cannot
 // open it plays on silently without an error box (a scenario's sound commands and their waits
-// too, and the close that follows does not hang on a stream thread), and a full-screen movie keeps the frame loop
-// paced in both display modes, and as a scenario's MOVIE plays it (frames counted per second of
-// the game's clock). Each case runs
-// this test program again under xvfb-run, where the child test of the same name does the work
-// with the SDL backend, the real clock and message boxes recorded instead of shown.
+// too, and the close that follows does not hang on a stream thread), and a full-screen movie
+// keeps the frame loop paced in both display modes, and as a scenario's MOVIE plays it (frames
+// counted per second of the game's clock). Each case runs this test program again under
+// xvfb-run, where the child test of the same name does the work with the SDL backend, the real
+// clock and message boxes recorded instead of shown.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
