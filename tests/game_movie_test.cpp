@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,6 +28,7 @@
 #include "support/MediaGame.h"
 #include "support/MovieFixture.h"
 #include "support/Process.h"
+#include "support/SoundRig.h"
 
 namespace {
 
@@ -406,5 +408,184 @@ INSTANTIATE_TEST_SUITE_P(Rate, LayerMovieInTheGame, testing::Values(100, 200, 50
                          [](const testing::TestParamInfo<int>& info) {
                              return "Percent" + std::to_string(info.param);
                          });
+
+// A scenario with both kinds of movie: a movie image on layer 0, shown with a cut and left to run
+// to its last picture; then MOVIE plays a movie with sound full screen (window mode, at the music
+// volume: 128, -1362 in the volume table); back on the scenario screen, the next picture. The
+// window and the frame dump (as ffmpeg decodes it) show the layer's pictures by the clock, the full
+// movie's pictures by its clock while it plays, and end on the next picture; the sound dump holds
+// the full movie's sound (ffmpeg's decode scaled by 10^(-1362 / 2000)) from the frame it starts to
+// the frame it stops, and silence around it (the movie image is silent).
+class ScenarioMovieInTheGame : public media_game::MediaGameTest {
+protected:
+    static constexpr uint32_t kNext = 0xFF10E0F0u;
+    void Prepare() override
+    {
+        mInstall.WriteFile("DATA/LAYER.MPG", movie_fixture::MovieBytes("flat_320x240.mpg"));
+        mInstall.WriteFile("DATA/FULL.MPG", movie_fixture::MovieBytes("flat_320x240_audio_tight.mpg"));
+        ctrl_fixture::PutSheet(mInstall, "NEXT", 800, 600, {SprtInfo{0, 0, 800, 600, 0, 0}},
+                               [](int, int) { return kNext; });
+        mInstall.WriteScenario("START",
+                               "LYIMAGE 0, \"LAYER.MPG\"\n"
+                               "OVERLAP 0, 0\n"
+                               "ATIMES 1200\n"
+                               "AWAIT 0, 1990, 1991, 1992, 1993, 1994\n"
+                               "MOV 10, 1\n"
+                               "MOVIE \"FULL.MPG\", \"\", 0\n"
+                               "MOV 11, 1\n"
+                               "LYIMAGE 0, \"NEXT\"\n"
+                               "OVERLAP 0, 0\n"
+                               "MOV 12, 1\n"
+                               "ATIMES -1\n"
+                               "AWAIT 0, 1990, 1991, 1992, 1993, 1994\n");
+        GameInstall::Window().SetDumpFolder(mFrames.native());
+    }
+    archive_fixture::TempDir mFrames;
+};
+
+// The largest difference between the stereo mix from frame at and the reference scaled by gain,
+// over frames reference frames; stops early once it exceeds limit.
+int ScaledDeviation(const std::vector<int16_t>& mix, size_t at, const std::vector<int16_t>& reference, size_t frames,
+                    double gain, int limit)
+{
+    int worst = 0;
+    for (size_t i = 0; i < 2 * frames && worst <= limit; ++i) {
+        if (2 * at + i >= mix.size()) return 1 << 20;
+        worst = std::max(worst, static_cast<int>(std::lround(std::fabs(mix[2 * at + i] - reference[i] * gain))));
+    }
+    return worst;
+}
+
+TEST_F(ScenarioMovieInTheGame, ShowsBothMoviesThenTheNextPictureWithTheFullMoviesSound)
+{
+    CMainWindow* w = GetMainWindow();
+    const CSaveData& game = *w->GetSaveData();
+    CVideoPlayer* player = w->GetVideoPlayer();
+    platform::HeadlessWindow& window = GameInstall::Window();
+    platform::Clock& clock = *platform::Get().clock;
+    struct Shown {
+        uint32_t ms;     // the clock when the frame ended
+        uint64_t mixed;  // where the mix stood when the frame began
+        int layer;       // the colour of the layer movie's place
+        int full;        // the colour of the whole window
+        bool next;       // the whole window shows the next picture
+        bool playing;    // the full-screen movie plays
+        int present;
+    };
+    std::vector<Shown> shown;
+    int movieRead = -1, movieBack = -1, nextShown = -1;
+    for (int i = 0; i < 600 && (nextShown < 0 || i < nextShown + 10); ++i) {
+        const uint64_t mixed = Frame();
+        const std::vector<uint32_t>& f = window.Frame();
+        shown.push_back({clock.NowMs(), mixed, RegionColour(f.data(), 800, 320, 240),
+                         ColourOf(f.data(), kPicturePixels),
+                         movie_fixture::Deviation(f.data(), f.size(), kNext & 0xFFFFFFu) <= kLayerTolerance,
+                         player->IsPlay(), window.PresentCount()});
+        if (movieRead < 0 && game.valList[10] == 1) movieRead = i;
+        if (movieBack < 0 && game.valList[11] == 1) movieBack = i;
+        if (nextShown < 0 && game.valList[12] == 1) nextShown = i;
+    }
+    ASSERT_GE(movieRead, 0) << "the scenario reached MOVIE";
+    ASSERT_GE(movieBack, 0) << "the scenario came back from the movie";
+    ASSERT_GE(nextShown, 0) << "and showed the next picture";
+    EXPECT_TRUE(GameInstall::Dialogs().Records().empty()) << "no error box";
+
+    // The layer's movie: every picture in turn before MOVIE, its last one in MOVIE's frame.
+    int layerFirst = -1;
+    for (int i = 0; i < movieRead && layerFirst < 0; ++i)
+        if (shown[i].layer == 0) layerFirst = i;
+    ASSERT_GE(layerFirst, 0);
+    int layerColour = 0;
+    for (int i = layerFirst; i <= movieRead; ++i) {
+        SCOPED_TRACE(testing::Message() << "layer frame " << i);
+        EXPECT_TRUE(shown[i].layer == layerColour || shown[i].layer == layerColour + 1) << shown[i].layer;
+        layerColour = std::max(layerColour, shown[i].layer);
+    }
+    EXPECT_EQ(shown[movieRead].layer, 4);
+
+    // The full-screen movie: played between MOVIE and the next picture, in frames one after
+    // another, each showing the picture of its time (the frame period's latitude at each change).
+    int playFrom = -1, playTo = -1;
+    for (int i = movieRead; i < movieBack; ++i) {
+        if (shown[i].playing && playFrom < 0) playFrom = i;
+        if (shown[i].playing) playTo = i + 1;
+    }
+    ASSERT_GE(playFrom, 0) << "the movie played";
+    ASSERT_LE(playTo, movieBack);
+    auto colourAt = [](int64_t t) { return static_cast<int>(std::clamp<int64_t>(t, 0, 999) / 40 / 5); };
+    std::vector<bool> seen(5);
+    for (int i = playFrom; i < playTo; ++i) {
+        SCOPED_TRACE(testing::Message() << "movie frame " << i - playFrom);
+        EXPECT_TRUE(shown[i].playing) << "the movie plays on to its end";
+        const int64_t t = static_cast<int64_t>(shown[i].ms) - shown[playFrom].ms;
+        EXPECT_TRUE(shown[i].full == colourAt(t) || shown[i].full == colourAt(t - 30) ||
+                    shown[i].full == colourAt(t + 30))
+            << "colour " << shown[i].full << " at " << t << " ms";
+        if (shown[i].full >= 0) seen[static_cast<size_t>(shown[i].full)] = true;
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 5) << "every picture of the movie";
+    const int64_t played = static_cast<int64_t>(shown[playTo - 1].ms) - shown[playFrom].ms;
+    EXPECT_GE(played, 960);
+    EXPECT_LE(played, 1000 + 3 * 30);
+
+    // The next picture within three frames of the scenario's return, to the end.
+    int firstNext = -1;
+    for (int i = playTo; i < static_cast<int>(shown.size()) && firstNext < 0; ++i)
+        if (shown[i].next) firstNext = i;
+    ASSERT_GE(firstNext, 0);
+    EXPECT_GE(firstNext, movieBack);
+    EXPECT_LE(firstNext - movieBack, 3);
+    EXPECT_TRUE(std::all_of(shown.begin() + firstNext, shown.end(), [](const Shown& s) { return s.next; }));
+
+    // The dumped frames are those shown: the layer's movie, the full movie, the next picture.
+    const int from = shown[layerFirst].present;
+    const int count = shown.back().present - from + 1;
+    const std::vector<std::vector<uint32_t>> dumped = DecodeDumpedFrames(mFrames.native(), from, count);
+    ASSERT_EQ(static_cast<int>(dumped.size()), count);
+    for (int i = layerFirst; i < static_cast<int>(shown.size()); ++i) {
+        if (shown[i].present == (i > 0 ? shown[i - 1].present : 0)) continue;  // nothing presented
+        const std::vector<uint32_t>& d = dumped[static_cast<size_t>(shown[i].present - from)];
+        SCOPED_TRACE(testing::Message() << "dumped frame " << i);
+        if (i <= movieRead) {
+            EXPECT_EQ(RegionColour(d.data(), 40, 16, 12), shown[i].layer);
+        } else if (i >= playFrom && i < playTo) {
+            EXPECT_EQ(ColourOf(d.data(), d.size()), shown[i].full);
+        } else if (i >= firstNext) {
+            EXPECT_LE(movie_fixture::Deviation(d.data(), d.size(), kNext & 0xFFFFFFu), kLayerTolerance);
+        }
+    }
+
+    // The sound: ffmpeg's decode at the movie's volume, beginning within four of its pictures of
+    // the frame the movie started in, heard until the frame it stopped in; silence around it.
+    const std::string bytes = movie_fixture::MovieBytes("flat_320x240_audio.s16");
+    std::vector<int16_t> reference(bytes.size() / 2);
+    std::memcpy(reference.data(), bytes.data(), reference.size() * 2);
+    const size_t soundFrom = shown[playFrom].mixed, soundTo = shown[playTo].mixed;
+    const wav_file::Sound dump = EndAndReadDump();
+    const double gain = GainOfVolume(-1362);
+    ASSERT_LT(soundTo * 2, dump.samples.size());
+    const auto silent = [&](size_t a, size_t b) {
+        return std::all_of(dump.samples.begin() + static_cast<std::ptrdiff_t>(a * 2),
+                           dump.samples.begin() + static_cast<std::ptrdiff_t>(b * 2), [](int16_t s) { return s == 0; });
+    };
+    EXPECT_TRUE(silent(0, soundFrom)) << "the movie image is silent, and nothing else plays";
+    EXPECT_TRUE(silent(soundTo, dump.samples.size() / 2)) << "silence after the movie";
+    const size_t heard = 44100 * 8 / 10;
+    size_t start = 0;
+    int best = 1 << 20;
+    for (size_t at = soundFrom; at <= soundFrom + 160 * 441 / 10 && best > 1; ++at) {
+        const int d = ScaledDeviation(dump.samples, at, reference, heard, gain, 1);
+        if (d < best) {
+            best = d;
+            start = at;
+        }
+    }
+    EXPECT_LE(best, 1) << "the movie's sound at its volume, from " << start;
+    if (best <= 1) {
+        const size_t all = std::min<size_t>(reference.size() / 2, soundTo - start);
+        EXPECT_GE(all, heard);
+        EXPECT_LE(ScaledDeviation(dump.samples, start, reference, all, gain, 1), 1) << "to the stop";
+    }
+}
 
 }  // namespace

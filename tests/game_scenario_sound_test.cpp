@@ -4,7 +4,7 @@
 // position of the frame in which its command ran, at the default volume (oggdec's decode scaled by
 // 10^(v / 2000), v = -1362), mixed with what else plays, and every wait must last what the
 // scenario asked for. The scenario's VOICEPLAY leaves the music where it is with BGMSmallVolume on
-// or off: only a message's voice lowers it.
+// or off: only a message's voice lowers it, as the last test here shows in the message window.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,7 +20,9 @@
 
 #include "frame/App.h"
 #include "frame/MainWindow.h"
+#include "platform/KeyCodes.h"
 #include "platform/Services.h"
+#include "platform/headless/scripted_input.h"
 #include "scenario/SaveData.h"
 #include "support/MediaGame.h"
 #include "support/SoundRig.h"
@@ -261,5 +263,134 @@ TEST_F(ScenarioSoundShutDown, ACloseDuringTheVoicesWaitEndsPromptly)
     EXPECT_EQ(dump.frames, mixed);
     ASSERT_EQ(GameInstall::Dialogs().Records().size(), 1u) << "only the close question";
 }
+
+}  // namespace
+
+namespace {
+
+// A message's voice over music: MESVPLAY before a MSG in the open message window. With
+// BGMSmallVolume on, the music sinks to half its volume index (128 -> 64, -2055 as python3 computes
+// floor(1000 ln(64 / 499)) - 1) within four frames of the voice's start and stays there until
+// MESVSTOP clears the voice, then climbs back as fast; with it off the music never moves.
+constexpr int32_t kLoweredVolume = -2055;
+constexpr int kDuckFrames = 4;
+
+enum MessageMarker : int32_t {
+    kMessageMusicStarts = 10,  // BGMPLAY of list entry 0, looping, no fade, no wait
+    kMessageVoiceStarts = 12,  // MESVPLAY of message 1 with "LINE0001", in the open window
+    kMessageVoiceStops = 14,   // MESVSTOP after the message's click wait
+};
+
+const char kMessageVoiceScenario[] =
+    "BGMLIST 0, \"TRACK\"\n"
+    "MOV 10, 1\n"
+    "BGMPLAY 0, 0, 1, 0\n"
+    "MWO\n"
+    "MOV 11, 1\n"
+    "MOV 12, 1\n"
+    "MESVPLAY 1, \"LINE0001\"\n"
+    "MSG 1, 0, \"LINE0001\", \"あいう\"\n"
+    "MOV 13, 1\n"
+    "MOV 14, 1\n"
+    "MESVSTOP\n"
+    "ATIMES -1\n"
+    "AWAIT 0, 1990, 1991, 1992, 1993, 1994\n";
+
+class MessageVoiceInTheGame : public media_game::MediaGameTest, public testing::WithParamInterface<bool> {
+protected:
+    void Prepare() override
+    {
+        mInstall.WriteFile("BGM/TRACK.OGG", mFiles.track.file);
+        mInstall.WriteFile("VOICE/LINE0001.OGG", mFiles.voice.file);
+        mInstall.WriteScenario("START", kMessageVoiceScenario);
+        mInstall.WriteFile("Novel.ini", std::string("[System]\nBGMSmallVolume=") + (GetParam() ? "1" : "0") + "\n");
+    }
+    Files mFiles;
+};
+
+// Where the music's level lies in frames [at, at + frames): every loud enough sample of what the
+// mix holds beside the voice, as a share of the music at its reference level, between low and high.
+void ExpectMusicGainBetween(const std::vector<int16_t>& mix, uint64_t at, uint64_t frames, const Part& music,
+                            const Part& voice, double low, double high)
+{
+    int outside = 0, measured = 0;
+    for (uint64_t i = 0; i < frames; ++i) {
+        for (int c = 0; c < 2; ++c) {
+            const std::vector<int16_t>& t = *music.pcm;
+            const double m = t[2 * ((music.refAt + i) % (t.size() / 2)) + c];
+            if (std::fabs(m) < 2000) continue;
+            const uint64_t v = voice.refAt + i;
+            const double rest = mix[2 * (at + i) + c] - (v < voice.pcm->size() ? (*voice.pcm)[v] * voice.gain : 0.0);
+            const double share = rest / m;
+            ++measured;
+            if (share < low - 0.01 || share > high + 0.01) ++outside;
+        }
+    }
+    EXPECT_GT(measured, 0);
+    EXPECT_EQ(outside, 0) << "samples outside the music's levels";
+}
+
+TEST_P(MessageVoiceInTheGame, TheMusicSinksUnderTheVoiceOnlyWithTheSetting)
+{
+    const bool lowers = GetParam();
+    CMainWindow* w = GetMainWindow();
+    const CSaveData& game = *w->GetSaveData();
+    platform::ScriptedInput& input = GameInstall::Input();
+    std::map<int32_t, uint64_t> at;
+    // The message's click wait is answered by Enter a second after the voice began (the voice has
+    // ended by then).
+    int voiceFrame = -1;
+    for (int i = 0; i < 400 && !at.count(kMessageVoiceStops); ++i) {
+        input.SetKey(platform::key::Return, voiceFrame >= 0 && i == voiceFrame + 33);
+        const uint64_t start = Frame();
+        for (int32_t marker : {kMessageMusicStarts, kMessageVoiceStarts, kMessageVoiceStops}) {
+            if (game.valList[marker] == 1 && !at.count(marker)) at[marker] = start;
+        }
+        if (voiceFrame < 0 && at.count(kMessageVoiceStarts)) voiceFrame = i;
+    }
+    input.SetKey(platform::key::Return, false);
+    ASSERT_EQ(at.size(), 3u) << "every command ran";
+    EXPECT_EQ(game.valList[13], 1) << "the message ended by Enter";
+    Frames(2 * kDuckFrames + 10);
+    const uint64_t end = FramesMixed();
+    EXPECT_TRUE(GameInstall::Dialogs().Records().empty()) << "no error box";
+
+    const uint64_t music = at[kMessageMusicStarts], voice = at[kMessageVoiceStarts], stop = at[kMessageVoiceStops];
+    const uint64_t voiceLength = mFiles.voice.pcm.size() * 2;  // at the mix rate
+    const uint64_t duck = kDuckFrames * kFrameSamples;
+    ASSERT_GT(voice - music, kFrameSamples) << "the window opened in between";
+    ASSERT_GT(stop, voice + voiceLength + duck);
+
+    const wav_file::Sound dump = EndAndReadDump();
+    const double full = GainOfVolume(kDefaultVolume);
+    const double lowered = lowers ? GainOfVolume(kLoweredVolume) : full;
+    std::vector<int16_t> voicePcm = DoubleRate(mFiles.voice.pcm);
+    voicePcm.back() = static_cast<int16_t>(mFiles.voice.pcm.back() / 2);
+    auto trackFrom = [&](uint64_t mixAt, double gain) { return Part{&mFiles.track.pcm, 2, mixAt - music, gain, true}; };
+    const Part voiceFromStart{&voicePcm, 1, 0, full, false};
+
+    EXPECT_EQ(MaxDeviationOfSum(dump.samples, 0, music, {}), 0) << "silence before the music";
+    EXPECT_LE(MaxDeviationOfSum(dump.samples, music, voice - music, {trackFrom(music, full)}), 1)
+        << "the music alone at its level before the voice";
+    // The voice from the frame of its command; the music sinking for the first frames.
+    ExpectMusicGainBetween(dump.samples, voice, duck, trackFrom(voice, 1.0), voiceFromStart, lowered, full);
+    Part voiceAfterDuck = voiceFromStart;
+    voiceAfterDuck.refAt = duck;
+    EXPECT_LE(MaxDeviationOfSum(dump.samples, voice + duck, voiceLength - duck,
+                                {trackFrom(voice + duck, lowered), voiceAfterDuck}),
+              2)
+        << "the voice over the music " << (lowers ? "at half its volume" : "at its level");
+    EXPECT_LE(MaxDeviationOfSum(dump.samples, voice + voiceLength, stop - voice - voiceLength,
+                                {trackFrom(voice + voiceLength, lowered)}),
+              1)
+        << "the music stays where it was while the message holds its voice";
+    const Part none{&voicePcm, 1, voicePcm.size(), 0.0, false};
+    ExpectMusicGainBetween(dump.samples, stop, duck, trackFrom(stop, 1.0), none, lowered, full);
+    EXPECT_LE(MaxDeviationOfSum(dump.samples, stop + duck, end - stop - duck, {trackFrom(stop + duck, full)}), 1)
+        << "the music back at its level once MESVSTOP has cleared the voice";
+}
+
+INSTANTIATE_TEST_SUITE_P(BGMSmallVolume, MessageVoiceInTheGame, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
 
 }  // namespace

@@ -1,13 +1,15 @@
 // The game in a real SDL window on a virtual X server (Xvfb): with a sound driver that cannot
 // open it plays on silently without an error box (a scenario's sound commands and their waits
-// too, and the close that follows does not hang on a stream thread), and a full-screen movie keeps the frame loop
-// paced in both display modes (frames counted per second of the game's clock). Each case runs
-// this test program again under xvfb-run, where the child test of the same name does the work
-// with the SDL backend, the real clock and message boxes recorded instead of shown.
+// too, and the close that follows does not hang on a stream thread), and a full-screen movie
+// keeps the frame loop paced in both display modes, and as a scenario's MOVIE plays it (frames
+// counted per second of the game's clock). Each case runs this test program again under
+// xvfb-run, where the child test of the same name does the work with the SDL backend, the real
+// clock and message boxes recorded instead of shown.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -91,6 +93,11 @@ TEST_F(GameOnAnXDisplay, AMovieKeepsTheFrameLoopPacedInBothModes)
 {
     // SDL's dummy driver: a real SDL sound output that plays in real time into nothing.
     ExpectPassed(RunChild("GameOnAnXDisplayChild.PlaysAMoviePaced", "dummy"));
+}
+
+TEST_F(GameOnAnXDisplay, AScenariosMovieKeepsTheFrameLoopPaced)
+{
+    ExpectPassed(RunChild("GameOnAnXDisplayMovieChild.PlaysTheScenariosMoviePaced", "dummy"));
 }
 
 // The children: a game over a test install, on the SDL backend that xvfb-run's display allows.
@@ -213,6 +220,51 @@ TEST_F(GameOnAnXDisplayChild, PlaysAMoviePaced)
         for (int i = 0; i < 300 && (flow->IsChanging() || flow->GetCurrentScreen() != below); ++i) Frames(1);
         ASSERT_EQ(flow->GetCurrentScreen(), below);
     }
+    Close();
+    EXPECT_EQ(mDialogs->Records().size(), 1u) << "no box but the close question";
+}
+
+// The first scenario plays the movie full screen with MOVIE (window mode), then goes on.
+class GameOnAnXDisplayMovieChild : public GameOnAnXDisplayChild {
+protected:
+    void Prepare() override
+    {
+        mInstall->WriteScenario("START",
+                                "MOVIE \"OPENING.MPG\", \"\", 0\n"
+                                "MOV 10, 1\n"
+                                "ATIMES -1\n"
+                                "AWAIT 0, 1990, 1991, 1992, 1993, 1994\n");
+    }
+};
+
+TEST_F(GameOnAnXDisplayMovieChild, PlaysTheScenariosMoviePaced)
+{
+    CMainWindow* w = GetMainWindow();
+    const CSaveData& game = *w->GetSaveData();
+    CVideoPlayer* player = w->GetVideoPlayer();
+    platform::Clock& clock = *platform::Get().clock;
+    // The scenario fades to black before the movie screen starts the movie.
+    for (int i = 0; i < 200 && !player->IsPlay(); ++i) Frames(1);
+    ASSERT_TRUE(player->IsPlay());
+    const uint32_t frames0 = w->GetFramesRun();
+    const uint32_t start = clock.NowMs();
+    uint64_t passes = 0;
+    while (player->IsPlay() && !player->IsFinished() && clock.NowMs() - start < 5000) {
+        ASSERT_TRUE(Pass());
+        ++passes;
+    }
+    EXPECT_TRUE(player->IsFinished());
+    const uint32_t ms = clock.NowMs() - start;
+    const uint32_t frames = w->GetFramesRun() - frames0;
+    const double perSecond = 1000.0 * frames / std::max<uint32_t>(ms, 1);
+    RecordProperty("scenario_movie_fps", std::to_string(perSecond));
+    EXPECT_GE(ms, 900u);
+    EXPECT_GE(frames, 5u);
+    EXPECT_LE(perSecond, 1000.0 / 30 + 0.5) << frames << " frames in " << ms << " ms";
+    EXPECT_LE(passes, 4u * frames + 50) << "the message loop waits between frames";
+    // The scenario goes on after the movie screen hands back.
+    for (int i = 0; i < 300 && game.valList[10] != 1; ++i) Frames(1);
+    EXPECT_EQ(game.valList[10], 1);
     Close();
     EXPECT_EQ(mDialogs->Records().size(), 1u) << "no box but the close question";
 }
