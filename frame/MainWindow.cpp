@@ -23,6 +23,7 @@
 #include "scenario/SaveData.h"
 #include "screens/DIBBaseScreen.h"
 #include "screens/DIBConfScreen.h"
+#include "screens/DIBMesWnd.h"
 #include "screens/DIBOmakeScreen.h"
 #include "screens/DIBOptionScreen.h"
 #include "screens/DIBSaveLoadScreen.h"
@@ -250,6 +251,7 @@ std::unique_ptr<CDIBBaseScreen> CMainWindow::GetStartGameScreen()
     CDIBOptionScreen::SetupStatic(mScreenSetups.option, scenarios);
     CDIBSaveLoadScreen::SetupStatic(mScreenSetups.saveLoad, scenarios);
     CDIBOmakeScreen::SetupStatic(mScreenSetups.omake, scenarios);
+    CDIBMesWnd::SetupStatic(mScreenSetups.mesWnd, scenarios);
     if (!GetStartScenario().empty()) {
         // A new game of the named scenario, as the title's Start begins one.
         mpSaveData->sceneReplay = 0;

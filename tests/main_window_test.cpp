@@ -20,7 +20,10 @@
 #include "platform/Services.h"
 #include "platform/headless/headless_window.h"
 #include "platform/headless/scripted_input.h"
+#include "screens/MesWndSetup.h"
 #include "screens/RootFlow.h"
+#include "screens/ScreenServices.h"
+#include "screens/ScreenSetups.h"
 #include "support/ArchiveFixture.h"
 #include "support/GameInstall.h"
 
@@ -90,6 +93,22 @@ TEST_F(MainWindowTest, StartsFromTheRegistryFolderWithDefaults)
     EXPECT_EQ(w->GetWindowRect().left, 560);
     EXPECT_EQ(w->GetWindowRect().top, 240);
     for (int i = 0; i < DS_COUNT; ++i) EXPECT_EQ(w->GetFileJoin(DataSourceId(i))->GetMode(), CFileJoin::Mode::Folder);
+}
+
+// Start-up reads the message window's setup with the screens' own: its buttons stand where the
+// game's file puts them, and what the file leaves out keeps its default.
+TEST_F(MainWindowTest, StartUpReadsTheMessageWindowSetup)
+{
+    mInstall.WriteScenario("MESWND", "SETUP 3, 35, 460, 440\nSETUP 3, 114, 15, 466\nEND\n");
+    ASSERT_TRUE(InitApp());
+    EnterFirstScreen();
+    const MesWndSetup& setup = GetMainWindow()->GetScreenServices().setups->mesWnd;
+    EXPECT_EQ(setup.control[5].x, 460);
+    EXPECT_EQ(setup.control[5].y, 440);
+    EXPECT_EQ(setup.windowX, 15);
+    EXPECT_EQ(setup.windowY, 466);
+    EXPECT_EQ(setup.control[0].x, 180) << "a button the file does not place keeps its default place";
+    EXPECT_EQ(setup.control[0].y, 429);
 }
 
 TEST_F(MainWindowTest, MissingDataSourceFailsStartUpWithItsMessage)

@@ -1,6 +1,7 @@
 // The demo in a real SDL window on a virtual X server (Xvfb), driven by xdotool: pointer moves and
 // button presses at the title's buttons reach the option, save/load and extras screens, and a right
-// click brings each back to the title. The test runs this test program again under xvfb-run, where
+// click brings each back to the title; Start begins a new game, whose message window's SAVE button
+// opens the save/load screen. The test runs this test program again under xvfb-run, where
 // the child test of the same name plays the demo with the SDL backend and the real clock and checks
 // the screen the game's screen stack holds after each click.
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 
 #include "frame/App.h"
 #include "frame/MainWindow.h"
+#include "interpreter/DIBSnrScreen.h"
 #include "platform/Services.h"
 #include "screens/DIBOmakeScreen.h"
 #include "screens/DIBOptionScreen.h"
@@ -168,6 +170,16 @@ TEST_F(ScreensOnAnXDisplayChild, ClicksReachTheScreens)
         ASSERT_TRUE(WaitFor<CDIBTitleScreen>());
         Frames(10);
     }
+    // Start begins a new game; once the message window is up, its SAVE button (the demo's MESWND
+    // row at y 440) opens the save/load screen over the game, and a right click returns to it.
+    Click(150, 398);
+    ASSERT_TRUE(WaitFor<CDIBSnrScreen>());
+    Frames(120);
+    Click(480, 450);
+    ASSERT_TRUE(WaitFor<CDIBSaveLoadScreen>());
+    Frames(10);
+    Click(400, 300, 3);
+    ASSERT_TRUE(WaitFor<CDIBSnrScreen>());
 }
 
 }  // namespace
