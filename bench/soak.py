@@ -8,9 +8,11 @@ Exits 0 when it does, 1 when it does not, 2 when the run could not be made. Not 
                         [--game PROGRAM] [--install FOLDER]
 
 --input SCRIPT   an input script of one playthrough (the game's --input format), from the title
-                 back to the title; it is repeated every --loop-frames frames. Without one, a
-                 built-in loop clicks Start on the title and the message window's Auto button.
---loop-frames N  frames of one loop (default: the script's last frame + 300, or 3000 without one).
+                 back to the title; it is repeated every --loop-frames frames. By default the
+                 demo's own demo/playthrough.txt (both endings, a save and its load, the option
+                 screen and the extras), without its last lines from the title's End button on,
+                 so that each loop ends on the title where the next one begins.
+--loop-frames N  frames of one loop (default: the script's last frame + 300).
 
 Game time is read from the game's own sound dump, which holds 44.1 kHz stereo 16-bit samples for
 every millisecond of the game's clock: the dump goes into a pipe and only its length is counted.
@@ -31,31 +33,21 @@ BYTES_PER_MS = 44100 * 4 / 1000.0
 WAV_HEADER = 44
 SOURCES = ("DATA", "PXF", "PXS", "SE", "BGM", "VOICE")
 # The places of the demo's TITLE and MESWND setup files.
-START_BUTTON = (160, 398)
-AUTO_BUTTON = (630, 450)
-
-
-def built_in_loop():
-    # Clicks land where no title button is until Start: they cut the opening and the logos short.
-    return [
-        "18 mouse 400 200",
-        "20 tap LBUTTON   # the opening movie",
-        "60 tap LBUTTON   # the logos",
-        "300 mouse %d %d" % START_BUTTON,
-        "302 tap LBUTTON  # Start",
-        "600 mouse %d %d" % AUTO_BUTTON,
-        "602 tap LBUTTON  # Auto",
-        "604 mouse 400 200",
-    ]
+# The place of the title's End button (the demo's TITLE setup file): a loop stops before it.
+END_BUTTON = (150, 575)
 
 
 def script_lines(path):
     lines = []
+    end = "mouse %d %d" % END_BUTTON
     with open(path, encoding="utf-8") as f:
         for raw in f:
-            line = raw.split("#", 1)[0].strip()
-            if line:
-                lines.append(line)
+            line = " ".join(raw.split("#", 1)[0].split())
+            if not line:
+                continue
+            if line.split(None, 1)[1].lower() == end:
+                break
+            lines.append(line)
     return lines
 
 
@@ -81,7 +73,7 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     build = os.path.join(here, "..", "build", "release")
     p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    p.add_argument("--input")
+    p.add_argument("--input", default=os.path.join(here, "..", "demo", "playthrough.txt"))
     p.add_argument("--loop-frames", type=int)
     p.add_argument("--minutes", type=int, default=60)
     p.add_argument("--tolerance", type=float, default=5.0)
@@ -89,9 +81,12 @@ def main():
     p.add_argument("--install", default=os.path.join(build, "demo", "setup"))
     args = p.parse_args()
 
-    lines = script_lines(args.input) if args.input else built_in_loop()
+    lines = script_lines(args.input)
+    if not lines:
+        sys.stderr.write("soak: no input in %s\n" % args.input)
+        return 2
     last = max(int(line.split()[0]) for line in lines)
-    loop_frames = args.loop_frames or (last + 300 if args.input else 3000)
+    loop_frames = args.loop_frames or last + 300
     if loop_frames <= last:
         sys.stderr.write("soak: --loop-frames must be above the script's last frame (%d)\n" % last)
         return 2
