@@ -742,7 +742,7 @@ def omake(outdir):
     save(outdir, "MUSIC_P", s, lines)
 
     # Thumbnails: cells 0 and 1 the closed faces every thumbnail shares, then three cells each.
-    for name, labels in [("CGC01P01_P", ["LOGO", "MENU", "-", "-"]), ("SCENEC01P01_P", ["START", "-", "-", "-"])]:
+    for name, labels in [("CGC01P01_P", ["LOGO", "MENU", "SKY", "DUSK"]), ("SCENEC01P01_P", ["START", "-", "-", "-"])]:
         cells = []
         for state in (3, 4):
             closed = Canvas(SUM_W, SUM_H)

@@ -149,7 +149,7 @@ TEST_F(Playthrough, BothEndingsFromTheTitleBackToEnd)
 
     // What CONFIG.SAV holds: every message of START (0-14) and CH02 (0-13, both sides of the
     // selection screen's choice) read; in CH03 both endings, all but perhaps one of the two lines
-    // drawn at random; the replayable scene.
+    // drawn at random; the replayable scene and the two endings' pictures.
     test_process::Command info;
     info.args = {PELORUS_DATA_BIN, "save-info", mInstall + "/SAVE/CONFIG.SAV"};
     const test_process::Result saved = test_process::Run(info);
@@ -160,6 +160,7 @@ TEST_F(Playthrough, BothEndingsFromTheTitleBackToEnd)
                 saved.out.find("CH03: 1024 bytes, 19 messages read") != std::string::npos)
         << saved.out;
     EXPECT_NE(saved.out.find("scenes seen 1 of"), std::string::npos) << saved.out;
+    EXPECT_NE(saved.out.find("CG seen     2 of"), std::string::npos) << "both endings' pictures\n" << saved.out;
     EXPECT_TRUE(std::filesystem::exists(mInstall + "/SAVE/GAME00.SAV"));
 
     // The opening movie's three flat colours, then the classroom alone before the window opens.
