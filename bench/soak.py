@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Soak run: plays the demo headless, its playthrough looped for an hour of game time (by default),
 and reports the game's resident memory once a minute of game time. After the first loop the
-memory must stay flat: every later report within 5 % (by default) of the first report after it.
+memory must stay flat. The minutes fall at different places of the story, whose scenes hold
+different pictures and movies, so flat is judged at the same place of every loop: the resident
+memory as each loop after the first begins, within 5 % (by default) of the second loop's.
 Exits 0 when it does, 1 when it does not, 2 when the run could not be made. Not part of CI.
 
   python3 bench/soak.py [--input SCRIPT] [--loop-frames N] [--minutes M] [--tolerance PERCENT]
@@ -127,10 +129,17 @@ def main():
         print("soak: %d loops of %d frames, %d frames (%d minutes of game time)" %
               (loops, loop_frames, total_frames, args.minutes))
         reports = []  # (game minute, resident kB)
+        starts = []  # (loop, resident kB as it begins)
         next_minute = 1
+        next_loop = 1
         while game.poll() is None:
             time.sleep(0.05)
             game_ms = max(counted[0] - WAV_HEADER, 0) / BYTES_PER_MS
+            while next_loop < loops and game_ms >= next_loop * loop_frames * FRAME_MS:
+                kb = resident_kb(game.pid)
+                if kb is not None:
+                    starts.append((next_loop + 1, kb))
+                next_loop += 1
             while game_ms >= next_minute * 60000:
                 kb = resident_kb(game.pid)
                 if kb is not None:
@@ -144,16 +153,18 @@ def main():
             sys.stderr.write("soak: the game ended with %d after %d minutes\n%s" %
                              (game.returncode, next_minute - 1, err))
             return 2
-        first_loop_minutes = loop_frames * FRAME_MS / 60000.0
-        after = [(m, kb) for m, kb in reports if m > first_loop_minutes]
+        print("soak: resident memory as each loop begins: " + ", ".join("%d kB" % kb for _, kb in starts))
+        after = starts  # from the second loop's beginning: the first loop has run whole before it
         if len(after) < 2:
-            sys.stderr.write("soak: too few reports after the first loop (%d); run longer\n" % len(after))
+            sys.stderr.write("soak: too few loops after the first (%d); run longer\n" % len(after))
             return 2
         base = after[0][1]
         worst = max(after[1:], key=lambda r: abs(r[1] - base))
         change = 100.0 * (worst[1] - base) / base
-        print("soak: after the first loop %d kB at minute %d; the furthest report %d kB at minute %d (%+.1f %%)" %
-              (base, after[0][0], worst[1], worst[0], change))
+        print("soak: loop %d began at %d kB; the furthest, loop %d, at %d kB (%+.1f %%)" %
+              (after[0][0], base, worst[0], worst[1], change))
+        low, high = min(kb for _, kb in reports), max(kb for _, kb in reports)
+        print("soak: the minute reports lay between %d and %d kB" % (low, high))
         if abs(change) > args.tolerance:
             print("soak: FAILED, resident memory moved more than %.1f %%" % args.tolerance)
             return 1
