@@ -227,12 +227,10 @@ bool ParseSaveSlot(const uint8_t* data, size_t size, const char* signature, cons
     names[count++] = out.musicName;
     for (const SaveSlotEffect& effect : out.effects) names[count++] = effect.name;
     for (size_t i = 0; i < count; ++i) {
-        if (!NameStaysInSource(names[i]))
-            return Fail(why, "the name " + Quoted(names[i]) + " leaves its data source");
+        if (!NameStaysInSource(names[i])) return Fail(why, "the name " + Quoted(names[i]) + " leaves its data source");
     }
 
     out.work.assign(data + workAt, data + workAt + workSize);
     SnrScramble(out.work.data(), out.work.size(), key);
     return true;
 }
-

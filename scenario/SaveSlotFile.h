@@ -85,4 +85,3 @@ std::vector<uint8_t> BuildSaveSlot(const SaveSlot& slot, const char* signature, 
 // in *why (when given), for anything but a whole, consistent slot file of this signature.
 bool ParseSaveSlot(const uint8_t* data, size_t size, const char* signature, const char* key, SaveSlot& out,
                    std::string* why);
-
