@@ -5,6 +5,7 @@
 
 #include "base/ExecLog.h"
 #include "base/LittleEndian.h"
+#include "base/NameStaysInSource.h"
 #include "platform/Encoding.h"
 
 namespace {
@@ -16,30 +17,6 @@ constexpr size_t MaxHeaderSize()
     return most;
 }
 constexpr size_t kMaxHeaderSize = MaxHeaderSize();
-
-// A member key stays inside its source: no leading separator, no drive, no ".." component.
-// '\' is a separator only outside double-byte characters; '/' is never part of one.
-bool StaysInSource(std::string_view key)
-{
-    if (key.empty()) return false;
-    if (key[0] == '\\' || key[0] == '/') return false;
-    // A trail byte is never ':', so a ':' second is a drive letter before it.
-    if (key.size() >= 2 && key[1] == ':') return false;
-    size_t start = 0;
-    for (size_t i = 0; i <= key.size(); ++i) {
-        if (i < key.size()) {
-            uint8_t c = static_cast<uint8_t>(key[i]);
-            if (platform::IsSjisLeadByte(c) && i + 1 < key.size()) {
-                ++i;
-                continue;
-            }
-            if (c != '\\' && c != '/') continue;
-        }
-        if (key.substr(start, i - start) == "..") return false;
-        start = i + 1;
-    }
-    return true;
-}
 
 std::string Quote(std::string_view sjis) { return "\"" + platform::SjisToUtf8Lossy(sjis) + "\""; }
 
@@ -216,7 +193,8 @@ bool CFileJoin::MakeKey(const char* name, std::string& key) const
     if (!name) return false;
     key = name;
     if (key.find('.') == std::string::npos) key += mDefaultExt;
-    if (!StaysInSource(key)) return false;
+    // The empty key names no member.
+    if (key.empty() || !NameStaysInSource(key)) return false;
     // The same limit in both modes, so that data behaves alike packed or in a folder: in folder
     // mode mPath already ends in its separator, in archive mode count one for it.
     size_t prefix = mPath.size() + (mMode == Mode::Folder ? 0 : 1);

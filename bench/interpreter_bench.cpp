@@ -17,6 +17,7 @@
 #include "base/ExecLog.h"
 #include "base/FileJoin.h"
 #include "base/FrameClock.h"
+#include "bench/BenchServices.h"
 #include "interpreter/DIBSnrBaseScreen.h"
 #include "platform/Services.h"
 #include "scenario/SaveData.h"
@@ -26,17 +27,8 @@
 
 namespace {
 
-class CountingErrors : public IErrorReport {
-public:
-    void ShowError(const char*) override { ++shown; }
-    int shown = 0;
-};
-
-class FixedTick : public IFrameClock {
-public:
-    int GetFrameTick() const override { return 30; }
-    void ResetLossTime() override {}
-};
+using bench::CountingErrors;
+using bench::FixedTick;
 
 class OneSource : public IDataSources {
 public:

@@ -14,6 +14,7 @@
 #include "base/FrameClock.h"
 #include "base/GameRandom.h"
 #include "bench/BenchFrames.h"
+#include "bench/BenchServices.h"
 #include "graphics/DIBSprite.h"
 #include "graphics/ScreenSurface.h"
 #include "graphics/SpriteCache.h"
@@ -21,11 +22,7 @@
 
 namespace {
 
-class FixedTick : public IFrameClock {
-public:
-    int GetFrameTick() const override { return 30; }
-    void ResetLossTime() override {}
-};
+using bench::FixedTick;
 
 // The compositor over an image cache of pictures made in memory, and a back buffer that presents
 // nowhere.

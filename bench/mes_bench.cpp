@@ -17,6 +17,7 @@
 #include "base/ErrorReport.h"
 #include "base/FrameClock.h"
 #include "base/Input.h"
+#include "bench/BenchServices.h"
 #include "graphics/DIBSprite.h"
 #include "graphics/ScreenSurface.h"
 #include "graphics/SpriteCache.h"
@@ -28,6 +29,9 @@
 #include "screens/ScreenSetups.h"
 
 namespace {
+
+using FixedClock = bench::FixedTick;
+using bench::NoOptions;
 
 // 「吾輩は猫である。名前はまだ無い。」 and ASCII, repeated to 512 bytes and cut at a character.
 std::string MixedPage()
@@ -73,17 +77,6 @@ BENCHMARK(BM_MesLayout);
 class QuietErrors : public IErrorReport {
 public:
     void ShowError(const char*) override {}
-};
-
-class FixedClock : public IFrameClock {
-public:
-    int GetFrameTick() const override { return 30; }
-    void ResetLossTime() override {}
-};
-
-class NoOptions : public IGameOptions {
-public:
-    bool GetNoneEffect() const override { return false; }
 };
 
 // A sheet made in memory under the name the window asks the image cache for.

@@ -15,6 +15,7 @@
 #include "base/FileJoin.h"
 #include "base/FrameClock.h"
 #include "base/Input.h"
+#include "bench/BenchServices.h"
 #include "graphics/ScreenSurface.h"
 #include "graphics/SpriteCache.h"
 #include "interpreter/DIBSnrScreen.h"
@@ -29,22 +30,9 @@
 
 namespace {
 
-class CountingErrors : public IErrorReport {
-public:
-    void ShowError(const char*) override { ++shown; }
-    int shown = 0;
-};
-
-class FixedTick : public IFrameClock {
-public:
-    int GetFrameTick() const override { return 30; }
-    void ResetLossTime() override {}
-};
-
-class NoOptions : public IGameOptions {
-public:
-    bool GetNoneEffect() const override { return false; }
-};
+using bench::CountingErrors;
+using bench::FixedTick;
+using bench::NoOptions;
 
 class TwoSources : public IDataSources {
 public:

@@ -14,22 +14,15 @@
 #include "support/FuzzSupport.h"
 #include "support/Pictures.h"
 #include "support/ScenarioSeeds.h"
-#include "tools/SnrAssembler.h"
 
 std::vector<std::string> FuzzSeeds()
 {
     std::vector<std::string> seeds = fuzz::ScenarioSeedFiles(false);
     std::string many;
     for (int i = 0; i < 40; ++i) many += "SETUP 100, 0, 2, 0, \"A" + std::to_string(i) + "\", \"B\"\n";
-    for (const std::string& text : {
-             std::string("SETUP 100, 0, 4, 0, \"V1\", \"V2\", \"V3\", \"V4\"\nSETUP 101, 0, 0, \"SCENE01\"\n"),
-             many + "SETUP 101, 0, 19, \"S\"\nSETUP 100, 0, 1, 20, \"X\"\n",
-         }) {
-        SnrAssembly assembly;
-        std::string error;
-        if (!AssembleScenario(text, assembly, error)) __builtin_trap();
-        seeds.push_back(assembly.image);
-    }
+    const std::string lists = "SETUP 100, 0, 4, 0, \"V1\", \"V2\", \"V3\", \"V4\"\nSETUP 101, 0, 0, \"SCENE01\"\n";
+    const std::string full = many + "SETUP 101, 0, 19, \"S\"\nSETUP 100, 0, 1, 20, \"X\"\n";
+    for (std::string& file : fuzz::CompiledSeeds({lists.c_str(), full.c_str()})) seeds.push_back(std::move(file));
     return seeds;
 }
 
@@ -70,15 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (screen->Initialize("")) {
         const int32_t items = screen->GetItems(), pages = screen->GetPages();
         if (items < 0 || items > CSaveData::kCGRowCount || pages < 0 || pages > items) __builtin_trap();
-        for (int frame = 0; frame < 4; ++frame) {
-            services.Poll();
-            services.backBuffer.NextFrame(30);
-            screen->Move();
-            screen->UpdateForcus();
-            screen->Update();
-            services.backBuffer.BuildRgnData();
-            screen->Draw(services.backBuffer.GetImage());
-        }
+        services.RunFrames(*screen, 4);
     }
     screen->Release();
     services.setups.omake = OmakeScreenSetup();

@@ -15,12 +15,11 @@
 #include "support/FuzzSupport.h"
 #include "support/Pictures.h"
 #include "support/ScenarioSeeds.h"
-#include "tools/SnrAssembler.h"
 
 std::vector<std::string> FuzzSeeds()
 {
     std::vector<std::string> seeds = fuzz::ScenarioSeedFiles(false);
-    for (const char* text : {
+    for (std::string& file : fuzz::CompiledSeeds({
              "SETUP 5, 0, \"PARTS\"\nSETUP 5, 1, 0, \"M01\"\nSETUP 5, 1, 99, \"M99\"\nSETUP 5, 1, 100, \"X\"\n"
              "SETUP 5, 13, 1, 1, \"PARTS\"\nSETUP 5, 23, 20, 10, \"PARTS\"\nSETUP 5, 13, 0, 0, \"X\"\n"
              "SETUP 5, 1100, 4\nSETUP 5, 1101, 30\nSETUP 5, 1200, 20\nSETUP 5, 1201, 0\n"
@@ -28,12 +27,8 @@ std::vector<std::string> FuzzSeeds()
              "SETUP 5, 1400, \"CGVIEW\", 1999, 0, 5\nSETUP 5, 1500, 0\nSETUP 5, 765, 255, 1, 2, 3, 4, 5\n",
              "SETUP 5, 1100, 0\nSETUP 5, 1101, -1\nSETUP 5, 1200, 21\nSETUP 5, 1400, \"\", 2000, -1, 2147483647\n"
              "SETUP 5, 800, -1, 0, 0, 0, 0, 0\nSETUP 5, 305, -2147483647, 2147483647\nSETUP 5, 1, -1, \"M\"\n",
-         }) {
-        SnrAssembly assembly;
-        std::string error;
-        if (!AssembleScenario(text, assembly, error)) __builtin_trap();
-        seeds.push_back(assembly.image);
-    }
+         }))
+        seeds.push_back(std::move(file));
     return seeds;
 }
 
@@ -70,17 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::strcpy(setup->musicSprite, "PARTS");
     services.setups.omake = *setup;
     auto screen = std::make_unique<CDIBOmakeScreen>(services.services, nullptr);
-    if (screen->Initialize("M01")) {
-        for (int frame = 0; frame < 4; ++frame) {
-            services.Poll();
-            services.backBuffer.NextFrame(30);
-            screen->Move();
-            screen->UpdateForcus();
-            screen->Update();
-            services.backBuffer.BuildRgnData();
-            screen->Draw(services.backBuffer.GetImage());
-        }
-    }
+    if (screen->Initialize("M01")) services.RunFrames(*screen, 4);
     screen->Release();
     services.setups.omake = OmakeScreenSetup();
     return 0;

@@ -14,12 +14,11 @@
 #include "support/FuzzSupport.h"
 #include "support/Pictures.h"
 #include "support/ScenarioSeeds.h"
-#include "tools/SnrAssembler.h"
 
 std::vector<std::string> FuzzSeeds()
 {
     std::vector<std::string> seeds = fuzz::ScenarioSeedFiles(false);
-    for (const char* text : {
+    for (std::string& file : fuzz::CompiledSeeds({
              "SETUP 4, 0, \"PARTS\"\nSETUP 4, 1, \"PARTS\"\nSETUP 4, 2, \"PARTS\"\nSETUP 4, 3, \"HITS.DAT\"\n"
              "SETUP 4, 100, 1, 2, 3, 4, 5\nSETUP 4, 106, 6, 7, 8, 9, 10\nSETUP 4, 210, 3, 4\n"
              "SETUP 4, 151, 1, 5, 6, 7, 8, 9\nSETUP 4, 150, 0, -1, 2, -1, 1, 1\nSETUP 4, 220, 255, 1, 2, 3\n"
@@ -27,12 +26,8 @@ std::vector<std::string> FuzzSeeds()
              "SETUP 4, 210, 2147483647, -2147483647\nSETUP 4, 56, -2147483647, 2147483647\n"
              "SETUP 4, 242, -5, -5, 2147483647, -1\nSETUP 4, 175, 255, 25, 25, 25, 25, 25\n"
              "SETUP 4, 243, 0, 0, 99999, -99999, \"\", -1, -1\nSETUP 4, 203, -1, -1\n",
-         }) {
-        SnrAssembly assembly;
-        std::string error;
-        if (!AssembleScenario(text, assembly, error)) __builtin_trap();
-        seeds.push_back(assembly.image);
-    }
+         }))
+        seeds.push_back(std::move(file));
     return seeds;
 }
 
@@ -56,17 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     services.setups.saveLoad = *setup;
     for (uint8_t save : {uint8_t{1}, uint8_t{0}}) {
         auto screen = std::make_unique<CDIBSaveLoadScreen>(services.services, nullptr);
-        if (screen->Initialize(save)) {
-            for (int frame = 0; frame < 4; ++frame) {
-                services.Poll();
-                services.backBuffer.NextFrame(30);
-                screen->Move();
-                screen->UpdateForcus();
-                screen->Update();
-                services.backBuffer.BuildRgnData();
-                screen->Draw(services.backBuffer.GetImage());
-            }
-        }
+        if (screen->Initialize(save)) services.RunFrames(*screen, 4);
         screen->Release();
     }
     services.setups.saveLoad = SaveLoadScreenSetup();

@@ -8,6 +8,7 @@
 #include "base/ExecLog.h"
 #include "base/LittleEndian.h"
 #include "base/MD5.h"
+#include "base/NameStaysInSource.h"
 #include "platform/Encoding.h"
 #include "scenario/SnrKeyStream.h"
 
@@ -226,35 +227,10 @@ bool ParseSaveSlot(const uint8_t* data, size_t size, const char* signature, cons
     names[count++] = out.musicName;
     for (const SaveSlotEffect& effect : out.effects) names[count++] = effect.name;
     for (size_t i = 0; i < count; ++i) {
-        if (!SaveNameStaysInSource(names[i]))
-            return Fail(why, "the name " + Quoted(names[i]) + " leaves its data source");
+        if (!NameStaysInSource(names[i])) return Fail(why, "the name " + Quoted(names[i]) + " leaves its data source");
     }
 
     out.work.assign(data + workAt, data + workAt + workSize);
     SnrScramble(out.work.data(), out.work.size(), key);
-    return true;
-}
-
-bool SaveNameStaysInSource(const char* name)
-{
-    AddExecLog("SaveNameStaysInSource");
-    const std::string_view key(name);
-    if (key.empty()) return true;
-    if (key[0] == '\\' || key[0] == '/') return false;
-    // A trail byte is never ':', so a ':' second is a drive letter before it.
-    if (key.size() >= 2 && key[1] == ':') return false;
-    size_t start = 0;
-    for (size_t i = 0; i <= key.size(); ++i) {
-        if (i < key.size()) {
-            const uint8_t c = static_cast<uint8_t>(key[i]);
-            if (platform::IsSjisLeadByte(c) && i + 1 < key.size()) {
-                ++i;
-                continue;
-            }
-            if (c != '\\' && c != '/') continue;
-        }
-        if (key.substr(start, i - start) == "..") return false;
-        start = i + 1;
-    }
     return true;
 }

@@ -85,8 +85,3 @@ std::vector<uint8_t> BuildSaveSlot(const SaveSlot& slot, const char* signature, 
 // in *why (when given), for anything but a whole, consistent slot file of this signature.
 bool ParseSaveSlot(const uint8_t* data, size_t size, const char* signature, const char* key, SaveSlot& out,
                    std::string* why);
-
-// A name of a slot file stays inside its data source: no '\' or '/' at its start, no drive ("C:"),
-// no ".." component; '\' counts as a separator only outside double-byte characters. The empty name
-// (no resource) passes.
-bool SaveNameStaysInSource(const char* name);

@@ -26,6 +26,7 @@
 #include "screens/ScreenServices.h"
 #include "screens/ScreenSetups.h"
 #include "screens/SetupJumpRows.h"
+#include "screens/SetupRecord.h"
 
 namespace {
 
@@ -86,9 +87,8 @@ bool CDIBMesWnd::SetupStatic(MesWndSetup& setup, CFileJoin* scenarios)
     CSnrBuffer file(scenarios);
     if (!file.Read(kSetupFileMesWnd)) return true;
     const int32_t g = SETUP_GROUP_MESWND;
-    const auto one = [&](int32_t key, const char* signature, auto*... out) {
-        file.SeekBegin(0);
-        file.GetSetupParam(g, key, signature, out...);
+    const auto one = [&file, g](int32_t key, const char* signature, auto*... out) {
+        return ReadSetupRecord(file, g, key, signature, out...);
     };
     one(0, "S", setup.sheet);
     one(1, "S", setup.hitMap);

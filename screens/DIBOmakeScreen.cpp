@@ -28,6 +28,7 @@
 #include "screens/RootFlow.h"
 #include "screens/ScreenServices.h"
 #include "screens/ScreenSetups.h"
+#include "screens/SetupRecord.h"
 #include "screens/SystemSound.h"
 
 namespace {
@@ -80,9 +81,8 @@ bool CDIBOmakeScreen::SetupStatic(OmakeScreenSetup& setup, CFileJoin* scenarios)
     CSnrBuffer file(scenarios);
     if (!file.Read(kSetupFileOmake)) return false;
     const int32_t g = SETUP_GROUP_OMAKE;
-    const auto single = [&file, g](int32_t key, const char* signature, auto... out) {
-        file.SeekBegin(0);
-        return file.GetSetupParam(g, key, signature, out...);
+    const auto single = [&file, g](int32_t key, const char* signature, auto*... out) {
+        return ReadSetupRecord(file, g, key, signature, out...);
     };
     // A value read into v only when it lies in [low, high].
     const auto bounded = [&single](int32_t key, int32_t& v, int32_t low, int32_t high) {

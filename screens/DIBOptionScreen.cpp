@@ -26,6 +26,7 @@
 #include "screens/ScreenServices.h"
 #include "screens/ScreenSetups.h"
 #include "screens/SetupJumpRows.h"
+#include "screens/SetupRecord.h"
 #include "screens/SystemSound.h"
 #include "screens/VoicePlayer.h"
 
@@ -56,9 +57,8 @@ bool CDIBOptionScreen::SetupStatic(OptionScreenSetup& setup, CFileJoin* scenario
     CSnrBuffer file(scenarios);
     if (!file.Read(kSetupFileOption)) return true;
     const int32_t g = SETUP_GROUP_OPTION;
-    const auto single = [&file, g](int32_t key, const char* signature, auto... out) {
-        file.SeekBegin(0);
-        file.GetSetupParam(g, key, signature, out...);
+    const auto single = [&file, g](int32_t key, const char* signature, auto*... out) {
+        return ReadSetupRecord(file, g, key, signature, out...);
     };
     single(0, "S", setup.background);
     single(1, "S", setup.parts);

@@ -28,6 +28,7 @@
 #include "screens/SaveLoadScreenSetup.h"
 #include "screens/ScreenServices.h"
 #include "screens/ScreenSetups.h"
+#include "screens/SetupRecord.h"
 #include "screens/SystemSound.h"
 
 namespace {
@@ -103,9 +104,8 @@ bool CDIBSaveLoadScreen::SetupStatic(SaveLoadScreenSetup& setup, CFileJoin* scen
     CSnrBuffer file(scenarios);
     if (!file.Read(kSetupFileSaveLoad)) return true;
     const int32_t g = SETUP_GROUP_SAVELOAD;
-    const auto single = [&file, g](int32_t key, const char* signature, auto... out) {
-        file.SeekBegin(0);
-        return file.GetSetupParam(g, key, signature, out...);
+    const auto single = [&file, g](int32_t key, const char* signature, auto*... out) {
+        return ReadSetupRecord(file, g, key, signature, out...);
     };
     single(0, "S", setup.saveBackground);
     single(1, "S", setup.loadBackground);

@@ -34,6 +34,7 @@
 #include "screens/ScreenServices.h"
 #include "screens/ScreenSetups.h"
 #include "screens/SetupJumpRows.h"
+#include "screens/SetupRecord.h"
 #include "screens/SnrScreenParam.h"
 #include "screens/TitleScreenSetup.h"
 #include "screens/VoicePlayer.h"
@@ -115,9 +116,8 @@ bool CDIBTitleScreen::SetupStatic(TitleScreenSetup& setup, CFileJoin* scenarios)
     CSnrBuffer file(scenarios);
     if (!file.Read(kSetupFileTitle)) return true;
     const int32_t g = SETUP_GROUP_TITLE;
-    const auto single = [&file, g](int32_t key, const char* signature, auto... out) {
-        file.SeekBegin(0);
-        file.GetSetupParam(g, key, signature, out...);
+    const auto single = [&file, g](int32_t key, const char* signature, auto*... out) {
+        return ReadSetupRecord(file, g, key, signature, out...);
     };
     single(0, "SSSSSS", setup.picture[0], setup.rule[0], setup.picture[1], setup.rule[1], setup.picture[2],
            setup.rule[2]);

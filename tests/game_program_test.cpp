@@ -19,6 +19,7 @@
 #include "scenario/SnrFormat.h"
 #include "scenario/SnrKeyStream.h"
 #include "support/ArchiveFixture.h"
+#include "support/GameRun.h"
 #include "support/MesWndInstall.h"
 #include "support/Process.h"
 #include "support/TitleFixture.h"
@@ -70,13 +71,8 @@ protected:
     void SetUp() override
     {
         mInstall = mDir.native() + "/install";
-        archive_fixture::MakeDir(mInstall);
-        for (const char* s : {"DATA", "PXF", "PXS", "SE", "BGM", "VOICE"}) archive_fixture::MakeDir(mInstall + "/" + s);
-        SnrAssembly start;
-        std::string error;
-        // The first scenario waits for ever, so the game runs until it is closed.
-        ASSERT_TRUE(AssembleScenario("ATIMES -1\nAWAIT 0, 1995, 1996, 1997, 1998, 1999\n", start, error)) << error;
-        ASSERT_TRUE(archive_fixture::WriteBytes(mInstall + "/PXS/START.PXS", start.image));
+        game_run::MakeInstall(mInstall, game_run::kWaitingScenario);
+        if (HasFatalFailure()) return;
         title_fixture::PutTitle(mInstall, false);
         meswnd_install::PutMesWnd(mInstall);
         archive_fixture::MakeDir(mDir.native() + "/run");
@@ -84,14 +80,7 @@ protected:
 
     test_process::Command Game(std::vector<std::string> args)
     {
-        test_process::Command cmd;
-        cmd.args = {PELORUS_GAME_BIN, "--headless"};
-        cmd.args.insert(cmd.args.end(), args.begin(), args.end());
-        cmd.cwd = mInstall;
-        cmd.env = {{"XDG_CONFIG_HOME", mDir.native() + "/config"},
-                   {"XDG_RUNTIME_DIR", mDir.native() + "/run"},
-                   {"ASAN_OPTIONS", "detect_leaks=0"}};
-        return cmd;
+        return game_run::HeadlessGame(mDir.native(), mInstall, args);
     }
 
     TempDir mDir;

@@ -79,22 +79,14 @@ void PutPictures(const GameInstall& install)
     for (const char* variant : {"V1", "V2", "V3", "V4"})
         ctrl_fixture::PutSheet(install, variant, 4, 4, {SprtInfo{0, 0, 4, 4, 0, 0}}, solid);
     const std::vector<Spot> spots = DefaultSpots();
-    ctrl_fixture::PutHitMap(install, "OMAKE_C", [&spots](int x, int y) -> uint8_t {
+    ctrl_fixture::PutHitMapFile(install, "OMAKE_C.BMP", [&spots](int x, int y) -> uint8_t {
         for (const Spot& s : spots)
             if (x >= s.x && x < s.x + kW && y >= s.y && y < s.y + kH) return static_cast<uint8_t>(s.region);
         return 255;
     });
-    std::rename((install.native() + "/DATA/OMAKE_C.DAT").c_str(), (install.native() + "/DATA/OMAKE_C.BMP").c_str());
 }
 
-class Below : public CDIBBaseScreen {
-public:
-    explicit Below(ScreenServices& services) : CDIBBaseScreen(services, nullptr) {}
-    void Move() override {}
-    void Update() override {}
-    void Draw(CDIBImage* target) override { target->FillFull(0xFF204060u); }
-    void CopyImage(CDIBImage* target) override { target->FillFull(0xFF204060u); }
-};
+using Below = ctrl_fixture::BelowScreen;
 
 // The music player with a track name and a playing flag, recording every call.
 class NamedMusic : public screen_recorders::RecMusic {

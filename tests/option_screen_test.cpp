@@ -60,7 +60,7 @@ void PutOptionPictures(const GameInstall& install)
         cells.push_back(SprtInfo{static_cast<int16_t>((c - 51) * kThumbW), 40, 10, 20, 0, 0});
     ctrl_fixture::PutSheet(install, "OPTION_P", 45 * kButtonW, 60, cells,
                            [](int x, int y) { return 0xFF000000u | static_cast<uint32_t>(x + y); });
-    ctrl_fixture::PutHitMap(install, "OPTION_C", [](int x, int y) -> uint8_t {
+    ctrl_fixture::PutHitMapFile(install, "OPTION_C.BMP", [](int x, int y) -> uint8_t {
         for (int id = 0; id < 19; ++id) {
             const int w = IsSlider(id) ? kBarW : kButtonW;
             if (x >= kPlaces[id][0] && x < kPlaces[id][0] + w && y >= kPlaces[id][1] && y < kPlaces[id][1] + 20)
@@ -68,17 +68,9 @@ void PutOptionPictures(const GameInstall& install)
         }
         return 255;
     });
-    std::rename((install.native() + "/DATA/OPTION_C.DAT").c_str(), (install.native() + "/DATA/OPTION_C.BMP").c_str());
 }
 
-class Below : public CDIBBaseScreen {
-public:
-    explicit Below(ScreenServices& services) : CDIBBaseScreen(services, nullptr) {}
-    void Move() override {}
-    void Update() override {}
-    void Draw(CDIBImage* target) override { target->FillFull(0xFF204060u); }
-    void CopyImage(CDIBImage* target) override { target->FillFull(0xFF204060u); }
-};
+using Below = ctrl_fixture::BelowScreen;
 
 class OptionScreenTest : public ctrl_fixture::ControlTest {
 protected:

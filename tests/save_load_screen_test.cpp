@@ -64,7 +64,7 @@ void PutPictures(const GameInstall& install)
     ctrl_fixture::PutSheet(install, "SL_P", 5 * kSlotW, kSmallH + kSlotH, cells, [](int x, int y) {
         return y >= kSmallH ? kSlotPixel : 0xFF000000u | static_cast<uint32_t>(x);
     });
-    ctrl_fixture::PutHitMap(install, "SL_C", [](int x, int y) -> uint8_t {
+    ctrl_fixture::PutHitMapFile(install, "SL_C.BMP", [](int x, int y) -> uint8_t {
         for (int id = 0; id < 26; ++id) {
             int px = 0, py = 0;
             Place(id, px, py);
@@ -73,7 +73,6 @@ void PutPictures(const GameInstall& install)
         }
         return 255;
     });
-    std::rename((install.native() + "/DATA/SL_C.DAT").c_str(), (install.native() + "/DATA/SL_C.BMP").c_str());
 
     for (const char* name : {"CONF01_B", "CONF02_B", "CONF03_B", "CONF04_B", "CONF05_B"}) {
         ctrl_fixture::PutSheet(install, name, 800, 600, {SprtInfo{0, 0, 800, 600, 0, 0}},
@@ -83,20 +82,12 @@ void PutPictures(const GameInstall& install)
     for (int i = 0; i <= 10; ++i) conf.push_back(SprtInfo{static_cast<int16_t>(i * kConfW), 0, kConfW, kConfH, 0, 0});
     ctrl_fixture::PutSheet(install, "CONF_P", 11 * kConfW, kConfH, conf,
                            [](int x, int) { return 0xFF000000u | static_cast<uint32_t>(x); });
-    ctrl_fixture::PutHitMap(install, "CONF_C", [](int x, int y) -> uint8_t {
+    ctrl_fixture::PutHitMapFile(install, "CONF_C.BMP", [](int x, int y) -> uint8_t {
         return y >= kOkY && y < kOkY + kConfH && x >= kOkX && x < kOkX + kConfW ? 0 : 255;
     });
-    std::rename((install.native() + "/DATA/CONF_C.DAT").c_str(), (install.native() + "/DATA/CONF_C.BMP").c_str());
 }
 
-class Below : public CDIBBaseScreen {
-public:
-    explicit Below(ScreenServices& services) : CDIBBaseScreen(services, nullptr) {}
-    void Move() override {}
-    void Update() override {}
-    void Draw(CDIBImage* target) override { target->FillFull(0xFF204060u); }
-    void CopyImage(CDIBImage* target) override { target->FillFull(0xFF204060u); }
-};
+using Below = ctrl_fixture::BelowScreen;
 
 // What the stand-in scenario kind was asked, and whether its resume of the slot worked.
 struct Resumed {

@@ -17,12 +17,12 @@
 
 #include "graphics/PngDecode.h"
 #include "support/ArchiveFixture.h"
+#include "support/GameRun.h"
 #include "support/MesWndInstall.h"
 #include "support/Process.h"
 #include "support/SoundRig.h"
 #include "support/TitleFixture.h"
 #include "tools/PxfEncode.h"
-#include "tools/SnrAssembler.h"
 
 namespace {
 
@@ -146,12 +146,9 @@ protected:
 
     void MakeInstall(const std::string& folder)
     {
-        archive_fixture::MakeDir(folder);
-        for (const char* s : {"DATA", "PXF", "PXS", "SE", "BGM", "VOICE"}) archive_fixture::MakeDir(folder + "/" + s);
-        SnrAssembly start;
+        game_run::MakeInstall(folder, kScenario);
+        if (HasFatalFailure()) return;
         std::string error;
-        ASSERT_TRUE(AssembleScenario(kScenario, start, error)) << error;
-        ASSERT_TRUE(archive_fixture::WriteBytes(folder + "/PXS/START.PXS", start.image));
         title_fixture::PutTitle(folder, false);
         meswnd_install::PutMesWnd(folder);
         for (auto [name, colour] : {std::pair{"BGA", kPictureA}, std::pair{"BGB", kPictureB}}) {
@@ -167,15 +164,9 @@ protected:
     test_process::Result Game(const std::string& install, const std::string& input, const std::string& frames,
                               int count)
     {
-        test_process::Command cmd;
-        cmd.args = {PELORUS_GAME_BIN, "--headless", "--frames",      std::to_string(count),
-                    "--input",        input,        "--dump-frames", frames,
-                    "--start",        "START"};
-        cmd.cwd = install;
-        cmd.env = {{"XDG_CONFIG_HOME", mDir.native() + "/config"},
-                   {"XDG_RUNTIME_DIR", mDir.native() + "/run"},
-                   {"ASAN_OPTIONS", "detect_leaks=0"}};
-        return test_process::Run(cmd);
+        return test_process::Run(game_run::HeadlessGame(
+            mDir.native(), install,
+            {"--frames", std::to_string(count), "--input", input, "--dump-frames", frames, "--start", "START"}));
     }
 
     archive_fixture::TempDir mDir;

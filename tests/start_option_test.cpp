@@ -8,9 +8,9 @@
 #include "frame/App.h"
 #include "platform/Encoding.h"
 #include "support/ArchiveFixture.h"
+#include "support/GameRun.h"
 #include "support/MesWndInstall.h"
 #include "support/Process.h"
-#include "tools/SnrAssembler.h"
 
 namespace {
 
@@ -44,26 +44,16 @@ protected:
     void SetUp() override
     {
         mInstall = mDir.native() + "/install";
-        archive_fixture::MakeDir(mInstall);
-        for (const char* s : {"DATA", "PXF", "PXS", "SE", "BGM", "VOICE"}) archive_fixture::MakeDir(mInstall + "/" + s);
-        SnrAssembly start;
-        std::string error;
-        ASSERT_TRUE(AssembleScenario("ATIMES -1\nAWAIT 0, 1995, 1996, 1997, 1998, 1999\n", start, error)) << error;
-        ASSERT_TRUE(archive_fixture::WriteBytes(mInstall + "/PXS/START.PXS", start.image));
+        game_run::MakeInstall(mInstall, game_run::kWaitingScenario);
+        if (HasFatalFailure()) return;
         meswnd_install::PutMesWnd(mInstall);
         archive_fixture::MakeDir(mDir.native() + "/run");
     }
 
     test_process::Result Game(std::vector<std::string> args)
     {
-        test_process::Command cmd;
-        cmd.args = {PELORUS_GAME_BIN, "--headless", "--frames", "5"};
-        cmd.args.insert(cmd.args.end(), args.begin(), args.end());
-        cmd.cwd = mInstall;
-        cmd.env = {{"XDG_CONFIG_HOME", mDir.native() + "/config"},
-                   {"XDG_RUNTIME_DIR", mDir.native() + "/run"},
-                   {"ASAN_OPTIONS", "detect_leaks=0"}};
-        return test_process::Run(cmd);
+        args.insert(args.begin(), {"--frames", "5"});
+        return test_process::Run(game_run::HeadlessGame(mDir.native(), mInstall, args));
     }
 
     archive_fixture::TempDir mDir;

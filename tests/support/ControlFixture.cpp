@@ -19,8 +19,14 @@ void PutSheet(const GameInstall& install, const std::string& name, int width, in
 
 void PutHitMap(const GameInstall& install, const std::string& name, const std::function<uint8_t(int, int)>& region)
 {
+    PutHitMapFile(install, name + ".DAT", region);
+}
+
+void PutHitMapFile(const GameInstall& install, const std::string& fileName,
+                   const std::function<uint8_t(int, int)>& region)
+{
     ASSERT_TRUE(
-        archive_fixture::WriteBytes(install.native() + "/DATA/" + name + ".DAT", picture_files::HitMapBitmap(region)));
+        archive_fixture::WriteBytes(install.native() + "/DATA/" + fileName, picture_files::HitMapBitmap(region)));
 }
 
 void Hold(const Held& held)

@@ -44,11 +44,26 @@ public:
     }
 };
 
+// A still screen under the one a test opens: it draws and copies one colour, kColour.
+class BelowScreen : public CDIBBaseScreen {
+public:
+    static constexpr uint32_t kColour = 0xFF204060u;
+    explicit BelowScreen(ScreenServices& services) : CDIBBaseScreen(services, nullptr) {}
+    void Move() override {}
+    void Update() override {}
+    void Draw(CDIBImage* target) override { target->FillFull(kColour); }
+    void CopyImage(CDIBImage* target) override { target->FillFull(kColour); }
+};
+
 // A PXF member of the install's PXF source: a width x height sheet whose pixel (x, y) is pixel(x, y).
 void PutSheet(const GameInstall& install, const std::string& name, int width, int height,
               const std::vector<SprtInfo>& cells, const std::function<uint32_t(int, int)>& pixel);
 // An 800x600 8-bit bitmap member of the install's DATA source whose region at (x, y) is region(x, y).
 void PutHitMap(const GameInstall& install, const std::string& name, const std::function<uint8_t(int, int)>& region);
+// The same under a whole file name, for screens whose setup names the hit map with its extension
+// ("OPTION_C.BMP").
+void PutHitMapFile(const GameInstall& install, const std::string& fileName,
+                   const std::function<uint8_t(int, int)>& region);
 // Sets the scripted keys and pointer the next poll reads.
 void Hold(const Held& held);
 

@@ -23,28 +23,35 @@ inline std::string PlayText(uint32_t fadeIn, bool loop)
     return "play " + std::to_string(fadeIn) + (loop ? " loop" : "");
 }
 
-class RecMusic : public IMusicPlayer {
+// What the music and voice recorders share: a player of one sound at a time, whose Read succeeds
+// while readable is set.
+template <class Player>
+class RecOnePlayer : public Player {
 public:
     bool Read(const char* name) override
     {
         calls.push_back(std::string("read ") + name);
         return readable;
     }
+    void Stop(uint32_t fade) override { calls.push_back("stop " + std::to_string(fade)); }
+    void SetMute(bool mute) override { calls.push_back(mute ? "mute 1" : "mute 0"); }
+    void SetVolume(int index) override { calls.push_back("volume " + std::to_string(index)); }
+    std::vector<std::string> calls;
+    bool readable = true;
+    bool playing = false;
+};
+
+class RecMusic : public RecOnePlayer<IMusicPlayer> {
+public:
     bool Play(uint32_t fadeIn, bool loop) override
     {
         calls.push_back(PlayText(fadeIn, loop));
         return true;
     }
-    void Stop(uint32_t fade) override { calls.push_back("stop " + std::to_string(fade)); }
-    void SetMute(bool mute) override { calls.push_back(mute ? "mute 1" : "mute 0"); }
-    void SetVolume(int index) override { calls.push_back("volume " + std::to_string(index)); }
     bool IsPlay() const override { return playing; }
     int GetFadeMode() const override { return fadeMode; }
     void SkipFade() override { calls.push_back("skip"); }
     void SetVoicePlaying(bool on) override { calls.push_back(on ? "voice 1" : "voice 0"); }
-    std::vector<std::string> calls;
-    bool readable = true;
-    bool playing = false;
     int fadeMode = 0;
 };
 
@@ -86,25 +93,15 @@ public:
     std::map<int, int> fadeMode;
 };
 
-class RecVoice : public IVoicePlayer {
+// Play succeeds while readable is set.
+class RecVoice : public RecOnePlayer<IVoicePlayer> {
 public:
-    bool Read(const char* name) override
-    {
-        calls.push_back(std::string("read ") + name);
-        return readable;
-    }
     bool Play(uint32_t fadeIn, bool loop) override
     {
         calls.push_back(PlayText(fadeIn, loop));
         return readable;
     }
-    void Stop(uint32_t fade) override { calls.push_back("stop " + std::to_string(fade)); }
     bool IsPlaying() const override { return playing; }
-    void SetMute(bool mute) override { calls.push_back(mute ? "mute 1" : "mute 0"); }
-    void SetVolume(int index) override { calls.push_back("volume " + std::to_string(index)); }
-    std::vector<std::string> calls;
-    bool readable = true;
-    bool playing = false;
 };
 
 // A window whose display mode is a flag; every message sent is kept as its wParam.
