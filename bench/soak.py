@@ -3,7 +3,8 @@
 and reports the game's resident memory once a minute of game time. After the first loop the
 memory must stay flat. The minutes fall at different places of the story, whose scenes hold
 different pictures and movies, so flat is judged at the same place of every loop: the resident
-memory as each loop after the first begins, within 5 % (by default) of the second loop's.
+memory as each loop after the first begins: the mean of the last five loops within 5 % (by default)
+of the mean of the first five after the first loop.
 Exits 0 when it does, 1 when it does not, 2 when the run could not be made. Not part of CI.
 
   python3 bench/soak.py [--input SCRIPT] [--loop-frames N] [--minutes M] [--tolerance PERCENT]
@@ -154,15 +155,18 @@ def main():
                              (game.returncode, next_minute - 1, err))
             return 2
         print("soak: resident memory as each loop begins: " + ", ".join("%d kB" % kb for _, kb in starts))
-        after = starts  # from the second loop's beginning: the first loop has run whole before it
-        if len(after) < 2:
+        # From the second loop's beginning: the first loop has run whole before it. One loop's
+        # figure moves by some percent with what the allocator keeps of its threads' freed
+        # blocks, so the first loops' mean is compared with the last loops' mean: a leak grows it.
+        after = [kb for _, kb in starts]
+        if len(after) < 4:
             sys.stderr.write("soak: too few loops after the first (%d); run longer\n" % len(after))
             return 2
-        base = after[0][1]
-        worst = max(after[1:], key=lambda r: abs(r[1] - base))
-        change = 100.0 * (worst[1] - base) / base
-        print("soak: loop %d began at %d kB; the furthest, loop %d, at %d kB (%+.1f %%)" %
-              (after[0][0], base, worst[0], worst[1], change))
+        k = min(5, len(after) // 2)
+        first, last = sum(after[:k]) / k, sum(after[-k:]) / k
+        change = 100.0 * (last - first) / first
+        print("soak: the first %d loops after the first began at %.0f kB on average, the last %d at %.0f kB (%+.1f %%);"
+              " single loops between %d and %d kB" % (k, first, k, last, change, min(after), max(after)))
         low, high = min(kb for _, kb in reports), max(kb for _, kb in reports)
         print("soak: the minute reports lay between %d and %d kB" % (low, high))
         if abs(change) > args.tolerance:
