@@ -8,12 +8,12 @@
 #include "base/ErrorReport.h"
 #include "base/ExecLog.h"
 #include "base/FileJoin.h"
+#include "base/NameStaysInSource.h"
 #include "graphics/DIBImage.h"
 #include "media/MovieSound.h"
 #include "media/VideoOutput.h"
 #include "platform/AudioDevice.h"
 #include "platform/Clock.h"
-#include "platform/Encoding.h"
 #include "platform/FileSystem.h"
 #include "platform/MovieDecoder.h"
 
@@ -24,26 +24,11 @@ constexpr uint32_t kBlack = 0xFF000000u;
 // when the sound starts.
 constexpr uint32_t kFirstFrameWaitMs = 500;
 
-// A plain name stays below its folder: no leading separator, no drive, no ".." component. '\' is
-// a separator only outside double-byte characters; '/' is never part of one, nor is ':'.
+// A plain name stays below its folder: a name of its data source (NameStaysInSource) with no ':'
+// at all, so no drive and no stream name either.
 bool StaysInFolder(std::string_view name)
 {
-    if (name.empty() || name[0] == '\\' || name[0] == '/') return false;
-    if (name.find(':') != std::string_view::npos) return false;
-    size_t start = 0;
-    for (size_t i = 0; i <= name.size(); ++i) {
-        if (i < name.size()) {
-            const auto c = static_cast<uint8_t>(name[i]);
-            if (platform::IsSjisLeadByte(c) && i + 1 < name.size()) {
-                ++i;
-                continue;
-            }
-            if (c != '\\' && c != '/') continue;
-        }
-        if (name.substr(start, i - start) == "..") return false;
-        start = i + 1;
-    }
-    return true;
+    return !name.empty() && name.find(':') == std::string_view::npos && NameStaysInSource(name);
 }
 
 }  // namespace
