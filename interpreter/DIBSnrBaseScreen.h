@@ -217,6 +217,13 @@ protected:
     // The command has finished: the cursor moves on, the phase is reset, and the next command
     // runs in this frame when sameFrame is set.
     void Next(bool sameFrame);
+    // The command runs again in the next frame, at step (or at the step it is in).
+    void Hold(int32_t step)
+    {
+        mStep = step;
+        mContinue = 0;
+    }
+    void Hold() { mContinue = 0; }
     // Jumps to label; false after the invalid-parameter error on parameter number for a label
     // outside the table.
     bool Jump(const char* command, int number, int32_t label);

@@ -143,8 +143,7 @@ void CDIBSnrBaseScreen::MoveCmdAWAIT()
         }
     }
     if (mTimerElapsed < mTimerTarget) {
-        mStep = 1;
-        mContinue = 0;
+        Hold(1);
         return;
     }
     // The wait has ended: every variable is checked before any is written.

@@ -233,19 +233,17 @@ void CDIBSnrBaseScreen::MoveCmdOVERLAP()
     CDIBOverlap* overlap = mpVVram->GetOverlap();
     if (mStep == 0) {
         // One frame first, so that the compositor redraws the changed back page.
-        mStep = 1;
-        mContinue = 0;
+        Hold(1);
         return;
     }
     if (mStep == 1) {
         const OverlapParam param = SnrOverlapParamOf(k, values, count, text);
         overlap->InitEffect(mpVVram->GetImage(), mpVVram->GetBackImage(), param);
-        mStep = 2;
-        mContinue = 0;
+        Hold(2);
         return;
     }
     if (overlap->IsActive()) {
-        mContinue = 0;
+        Hold();
         return;
     }
     Next(false);
@@ -278,7 +276,7 @@ void CDIBSnrBaseScreen::MoveCmdCAMMOVE()
         return;
     }
     if (camera->IsMoving()) {
-        mContinue = 0;
+        Hold();
         return;
     }
     Next(true);

@@ -106,8 +106,7 @@ void CDIBSnrBaseScreen::MoveCmdBGMPLAY()
             Next(false);
             return;
         }
-        mStep = 1;
-        mContinue = 0;
+        Hold(1);
         return;
     }
     if (!music) {
@@ -117,7 +116,7 @@ void CDIBSnrBaseScreen::MoveCmdBGMPLAY()
     if (IsSkip()) music->SkipFade();
     // Until the fade-in has ended; a track that stops before (shorter than its fade) ends the wait.
     if (music->IsPlay() && music->GetFadeMode() == 1) {
-        mContinue = 0;
+        Hold();
         return;
     }
     Next(false);
@@ -140,8 +139,7 @@ void CDIBSnrBaseScreen::MoveCmdBGMSTOP()
             Next(false);
             return;
         }
-        mStep = 1;
-        mContinue = 0;
+        Hold(1);
         return;
     }
     if (!music) {
@@ -150,7 +148,7 @@ void CDIBSnrBaseScreen::MoveCmdBGMSTOP()
     }
     if (IsSkip()) music->SkipFade();
     if (music->GetFadeMode() == 2 || music->IsPlay()) {
-        mContinue = 0;
+        Hold();
         return;
     }
     Next(false);
@@ -166,8 +164,7 @@ void CDIBSnrBaseScreen::MoveCmdBGMWAIT()
     if (music) {
         if (IsSkip()) music->SkipFade();
         if (music->GetFadeMode() == mode + 1) {
-            mStep = 1;
-            mContinue = 0;
+            Hold(1);
             return;
         }
     }
@@ -230,8 +227,7 @@ void CDIBSnrBaseScreen::MoveCmdVOICEPLAY()
             Next(false);
             return;
         }
-        mStep = 1;
-        mContinue = 0;
+        Hold(1);
         return;
     }
     if (!voice) {
@@ -240,7 +236,7 @@ void CDIBSnrBaseScreen::MoveCmdVOICEPLAY()
     }
     if (IsSkip()) voice->Stop(0);
     if (voice->IsPlaying()) {
-        mContinue = 0;
+        Hold();
         return;
     }
     Next(false);
@@ -261,8 +257,7 @@ void CDIBSnrBaseScreen::MoveCmdVOICEWAIT()
     if (IVoicePlayer* voice = Services().voice) {
         if (IsSkip()) voice->Stop(0);
         if (voice->IsPlaying()) {
-            mStep = 1;
-            mContinue = 0;
+            Hold(1);
             return;
         }
     }
@@ -313,15 +308,14 @@ void CDIBSnrBaseScreen::MoveCmdSEPLAY()
             Next(false);
             return;
         }
-        mStep = 1;
-        mContinue = 0;
+        Hold(1);
         return;
     }
     // An id of 0 (nothing played) has no fade: the wait ends at once.
     const int32_t id = byName ? mLastSE : SlotId(slot);
     if (id > 0 && IsSkip()) effects->SkipFade(id);
     if (id > 0 && effects->GetFadeMode(id) == 1) {
-        mContinue = 0;
+        Hold();
         return;
     }
     Next(false);
@@ -349,13 +343,12 @@ void CDIBSnrBaseScreen::MoveCmdSESTOP()
             Next(false);
             return;
         }
-        mStep = 1;
-        mContinue = 0;
+        Hold(1);
         return;
     }
     if (id > 0 && IsSkip()) effects->SkipFade(id);
     if (id > 0 && effects->IsPlay(id)) {
-        mContinue = 0;
+        Hold();
         return;
     }
     Next(false);
@@ -379,8 +372,7 @@ void CDIBSnrBaseScreen::MoveCmdSEWAIT()
             waits = effects->GetFadeMode(id) == mode + 1;
         }
         if (waits) {
-            mStep = 1;
-            mContinue = 0;
+            Hold(1);
             return;
         }
     }

@@ -527,15 +527,14 @@ void CDIBSnrScreen::MoveCmdMOVIE()
     if (services.factory) screen = services.factory->Create(ScreenKind::Movie, services, this, movie);
     if (!screen || !services.flow) {
         ForcedClose();
-        mContinue = 0;
+        Hold();
         return;
     }
     const OverlapParam out = Fade(kMovieInMs);
     const OverlapParam in = Fade(kMovieOutMs);
     const FlowBGMParam music = Music(nullptr, FlowBGMParam::kFadeOut, 0, 1000);
     services.flow->ChangeScreen(&out, &in, &music, std::move(screen), true);
-    mStep = 1;
-    mContinue = 0;
+    Hold(1);
 }
 
 void CDIBSnrScreen::MoveCmdSELECT()
@@ -568,7 +567,7 @@ void CDIBSnrScreen::MoveCmdSELECT()
     if (services.factory) screen = services.factory->Create(ScreenKind::Selection, services, this, select);
     if (!screen || !services.flow) {
         ForcedClose();
-        mContinue = 0;
+        Hold();
         return;
     }
     const OverlapParam fade = Fade(kSelectFadeMs);

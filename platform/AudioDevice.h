@@ -134,10 +134,9 @@ public:
     // position 0, full volume, filled with silence.
     virtual std::unique_ptr<SoundBuffer> CreateBuffer(const SoundBufferDesc& desc, AudioResult* result = nullptr) = 0;
     // A buffer playing the same PCM (writes through either are heard in both) with its own cursor,
-    // state and notification positions; it starts stopped at position 0 with the original's
-    // volume. The original must come from this device and not be lost.
-    virtual std::unique_ptr<SoundBuffer> DuplicateBuffer(const SoundBuffer& original,
-                                                         AudioResult* result = nullptr) = 0;
+    // state and notification positions; it starts stopped at position 0 with the source's
+    // volume. The source must come from this device and not be lost.
+    virtual std::unique_ptr<SoundBuffer> DuplicateBuffer(const SoundBuffer& source, AudioResult* result = nullptr) = 0;
 
     // Main thread, once a frame: the null device mixes up to its clock's time here; a device that
     // mixes on its own thread does nothing.

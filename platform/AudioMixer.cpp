@@ -409,9 +409,9 @@ std::unique_ptr<SoundBuffer> AudioMixer::CreateBuffer(const SoundBufferDesc& des
     return std::make_unique<MixerBuffer>(mCore, std::move(voice));
 }
 
-std::unique_ptr<SoundBuffer> AudioMixer::DuplicateBuffer(const SoundBuffer& original, AudioResult* result)
+std::unique_ptr<SoundBuffer> AudioMixer::DuplicateBuffer(const SoundBuffer& source, AudioResult* result)
 {
-    const auto* from = dynamic_cast<const MixerBuffer*>(&original);
+    const auto* from = dynamic_cast<const MixerBuffer*>(&source);
     if (!from || from->CoreOf() != mCore.get()) {
         SetResult(result, AudioResult::invalidParam);
         return nullptr;

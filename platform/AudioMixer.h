@@ -29,7 +29,7 @@ public:
     AudioMixer& operator=(const AudioMixer&) = delete;
 
     std::unique_ptr<SoundBuffer> CreateBuffer(const SoundBufferDesc& desc, AudioResult* result);
-    std::unique_ptr<SoundBuffer> DuplicateBuffer(const SoundBuffer& original, AudioResult* result);
+    std::unique_ptr<SoundBuffer> DuplicateBuffer(const SoundBuffer& source, AudioResult* result);
 
     // Mixes the next frames output frames into out (2 * frames values), advancing every playing
     // buffer, hands them to sink when one is given, then sets the events whose positions were

@@ -435,45 +435,45 @@ TEST(AudioMixer, BuffersAddUpAndTheSumSaturates)
 TEST(AudioMixer, DuplicatesShareThePcmButNotTheirState)
 {
     AudioMixer mixer;
-    auto original = MakeBuffer(mixer, 44100, 1, 100);
-    ASSERT_EQ(original->SetVolume(-600), AudioResult::ok);
-    Fill(*original, Ramp(100));
-    auto dup = mixer.DuplicateBuffer(*original, nullptr);
+    auto source = MakeBuffer(mixer, 44100, 1, 100);
+    ASSERT_EQ(source->SetVolume(-600), AudioResult::ok);
+    Fill(*source, Ramp(100));
+    auto dup = mixer.DuplicateBuffer(*source, nullptr);
     ASSERT_TRUE(dup);
-    EXPECT_EQ(dup->Format(), original->Format());
-    EXPECT_EQ(dup->Size(), original->Size());
+    EXPECT_EQ(dup->Format(), source->Format());
+    EXPECT_EQ(dup->Size(), source->Size());
     EXPECT_EQ(dup->GetVolume(), -600);
     EXPECT_EQ(dup->GetStatus(), 0u);
     ASSERT_EQ(dup->SetVolume(0), AudioResult::ok);
-    EXPECT_EQ(original->GetVolume(), -600);
+    EXPECT_EQ(source->GetVolume(), -600);
 
-    // Only the duplicate plays: what the original holds, from the duplicate's own cursor.
+    // Only the duplicate plays: what the source holds, from the duplicate's own cursor.
     ASSERT_EQ(dup->SetCurrentPosition(20), AudioResult::ok);
     ASSERT_EQ(dup->Play(true), AudioResult::ok);
-    EXPECT_EQ(original->GetStatus(), 0u);
+    EXPECT_EQ(source->GetStatus(), 0u);
     auto out = Mix(mixer, 5);
     EXPECT_EQ(out[0], 11);
     EXPECT_EQ(out[8], 15);
-    EXPECT_EQ(PlayCursor(*original), 0u);
+    EXPECT_EQ(PlayCursor(*source), 0u);
 
-    // Writes through the original are heard in the duplicate.
+    // Writes through the source are heard in the duplicate.
     LockedSpans s;
-    ASSERT_EQ(original->Lock(30, 2, s), AudioResult::ok);
+    ASSERT_EQ(source->Lock(30, 2, s), AudioResult::ok);
     const int16_t x = 5000;
     std::memcpy(s.first.data(), &x, 2);
-    ASSERT_EQ(original->Unlock(s), AudioResult::ok);
+    ASSERT_EQ(source->Unlock(s), AudioResult::ok);
     out = Mix(mixer, 1);
     EXPECT_EQ(out[0], 5000);
 
     // Both playing: each at its own volume and place.
-    ASSERT_EQ(original->Play(true), AudioResult::ok);
+    ASSERT_EQ(source->Play(true), AudioResult::ok);
     out = Mix(mixer, 1);
     const double half = std::pow(10.0, -600 / 2000.0);
     EXPECT_NEAR(out[0], 17 + 1 * half, 0.51);
 
-    // Stopping or dropping the original leaves the duplicate playing.
-    ASSERT_EQ(original->Stop(), AudioResult::ok);
-    original.reset();
+    // Stopping or dropping the source leaves the duplicate playing.
+    ASSERT_EQ(source->Stop(), AudioResult::ok);
+    source.reset();
     out = Mix(mixer, 1);
     EXPECT_EQ(out[0], 18);
     auto dupOfDup = mixer.DuplicateBuffer(*dup, nullptr);

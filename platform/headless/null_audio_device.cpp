@@ -23,9 +23,9 @@ std::unique_ptr<SoundBuffer> NullAudioDevice::CreateBuffer(const SoundBufferDesc
     return mMixer.CreateBuffer(desc, result);
 }
 
-std::unique_ptr<SoundBuffer> NullAudioDevice::DuplicateBuffer(const SoundBuffer& original, AudioResult* result)
+std::unique_ptr<SoundBuffer> NullAudioDevice::DuplicateBuffer(const SoundBuffer& source, AudioResult* result)
 {
-    return mMixer.DuplicateBuffer(original, result);
+    return mMixer.DuplicateBuffer(source, result);
 }
 
 void NullAudioDevice::SetDumpSink(AudioSink* sink)

@@ -21,7 +21,7 @@ public:
 
     std::string Name() const override { return "null"; }
     std::unique_ptr<SoundBuffer> CreateBuffer(const SoundBufferDesc& desc, AudioResult* result) override;
-    std::unique_ptr<SoundBuffer> DuplicateBuffer(const SoundBuffer& original, AudioResult* result) override;
+    std::unique_ptr<SoundBuffer> DuplicateBuffer(const SoundBuffer& source, AudioResult* result) override;
     // Mixes up to the clock's time. Call it without holding a lock a stream thread needs: with
     // waitForNotifyConsumers it waits for the threads it signals.
     void Pump() override;

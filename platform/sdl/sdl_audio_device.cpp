@@ -49,9 +49,9 @@ std::unique_ptr<SoundBuffer> SdlAudioDevice::CreateBuffer(const SoundBufferDesc&
     return mMixer.CreateBuffer(desc, result);
 }
 
-std::unique_ptr<SoundBuffer> SdlAudioDevice::DuplicateBuffer(const SoundBuffer& original, AudioResult* result)
+std::unique_ptr<SoundBuffer> SdlAudioDevice::DuplicateBuffer(const SoundBuffer& source, AudioResult* result)
 {
-    return mMixer.DuplicateBuffer(original, result);
+    return mMixer.DuplicateBuffer(source, result);
 }
 
 void SdlAudioDevice::SetDumpSink(AudioSink* sink)

@@ -22,7 +22,7 @@ public:
 
     std::string Name() const override;
     std::unique_ptr<SoundBuffer> CreateBuffer(const SoundBufferDesc& desc, AudioResult* result) override;
-    std::unique_ptr<SoundBuffer> DuplicateBuffer(const SoundBuffer& original, AudioResult* result) override;
+    std::unique_ptr<SoundBuffer> DuplicateBuffer(const SoundBuffer& source, AudioResult* result) override;
     void Pump() override {}
     void SetDumpSink(AudioSink* sink) override;
     void SimulateBufferLoss() override { mMixer.LoseAllBuffers(); }
