@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/PngDecode.h"
 #include "support/ArchiveFixture.h"
+#include "support/FramePixels.h"
 #include "support/GameRun.h"
 #include "support/MesWndInstall.h"
 #include "support/Process.h"
@@ -26,7 +26,10 @@
 
 namespace {
 
-using Pixels = std::vector<uint32_t>;
+using frame_pixels::Channel;
+using frame_pixels::Decode;
+using frame_pixels::Near;
+using frame_pixels::Pixels;
 
 constexpr uint32_t kPictureA = 0xFF4080C0u;  // the background before the load point
 constexpr uint32_t kPictureB = 0xFF20A040u;  // the background after it
@@ -77,30 +80,11 @@ const char kInput[] =
     "440 tap RETURN     # the resumed game's message\n";
 constexpr int kFrames = 560;
 
-bool Decode(const std::string& path, Pixels& out)
-{
-    const std::string png = archive_fixture::ReadBytes(path);
-    out.assign(800 * 600, 0);
-    size_t end = 0;
-    return !png.empty() &&
-           PngDecode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), 800, 600, out.data(), end);
-}
-
 std::string FramePath(const std::string& folder, int n)
 {
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%06d.png", n);
     return folder + name;
-}
-
-int Channel(uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); }
-
-bool Near(uint32_t a, uint32_t b, int d)
-{
-    for (int s : {0, 8, 16}) {
-        if (std::abs(Channel(a, s) - Channel(b, s)) > d) return false;
-    }
-    return true;
 }
 
 // Pixels of the text area that are text: bright on the dark background.

@@ -16,10 +16,13 @@
 
 #include "graphics/PngDecode.h"
 #include "support/ArchiveFixture.h"
+#include "support/FramePixels.h"
 #include "support/Process.h"
 
 namespace {
 
+using frame_pixels::Channel;
+using frame_pixels::Near;
 struct Picture {
     int width = 0;
     int height = 0;
@@ -44,16 +47,6 @@ bool Decode(const std::string& path, Picture& out)
     size_t end = 0;
     return PngDecode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), out.width, out.height, out.pixels.data(),
                      end);
-}
-
-int Channel(uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); }
-
-bool Near(uint32_t a, uint32_t b, int d)
-{
-    for (int s : {0, 8, 16}) {
-        if (std::abs(Channel(a, s) - Channel(b, s)) > d) return false;
-    }
-    return true;
 }
 
 // The first opaque pixel of a picture, row by row (the screens' titles are drawn opaque).

@@ -10,34 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "graphics/PngDecode.h"
 #include "support/ArchiveFixture.h"
+#include "support/FramePixels.h"
 #include "support/Process.h"
 
 namespace {
 
-using Pixels = std::vector<uint32_t>;
-
-bool Decode(const std::string& path, Pixels& out)
-{
-    const std::string png = archive_fixture::ReadBytes(path);
-    out.assign(800 * 600, 0);
-    size_t end = 0;
-    return !png.empty() &&
-           PngDecode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), 800, 600, out.data(), end);
-}
-
-int Channel(uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); }
+using frame_pixels::Channel;
+using frame_pixels::Decode;
+using frame_pixels::Near;
+using frame_pixels::Pixels;
 
 // The colours of a and b differ by at most d in every channel.
-bool Near(uint32_t a, uint32_t b, int d)
-{
-    for (int s : {0, 8, 16}) {
-        if (std::abs(Channel(a, s) - Channel(b, s)) > d) return false;
-    }
-    return true;
-}
-
 TEST(TitleDemo, MenuOptionAndEndThroughAnInputScript)
 {
     namespace fs = std::filesystem;
